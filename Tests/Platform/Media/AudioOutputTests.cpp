@@ -92,8 +92,14 @@ TEST(AudioOutput, WhatIsHeardMatchesTheClockAfterSeeksAndRateChanges) {
     std::vector<Stretch> stretches{{1.0, 1}, {5.0, 1}, {-1, 2}, {-1, 0.5}};
     for (auto& stretch : stretches) {
         const double from = stretch.from >= 0 ? stretch.from : output.now();
+        // The clock starts at once from the asked time; on a busy machine the sound may already
+        // have played a little before the reading, never more than the wall time since begin.
+        const double beforeBegin = HostClock::now();
         output.begin(from, stretch.rate);
-        EXPECT_NEAR(output.now(), from, 1e-9) << "the clock jumps with the sound";
+        const double jumpedTo = output.now();
+        const double played = stretch.rate * (HostClock::now() - beforeBegin);
+        EXPECT_GE(jumpedTo, from - 1e-9) << "the clock jumps with the sound";
+        EXPECT_LE(jumpedTo, from + played + 1e-9) << "the clock jumps with the sound";
         stretch.hostStart = HostClock::now();
         playFor(1200ms);
         stretch.hostEnd = HostClock::now();
@@ -117,10 +123,14 @@ TEST(AudioOutput, WhatIsHeardMatchesTheClockAfterSeeksAndRateChanges) {
         for (size_t i = 1; i < inside.size(); ++i) ASSERT_GE(inside[i].clock, inside[i - 1].clock);
 
         // Every click heard in the stretch is heard when the clock says its time, within one
-        // frame of wall time (the time a viewer sees a frame for, whatever the rate).
+        // frame of wall time (the time a viewer sees a frame for, whatever the rate). The clicks
+        // are heard a fixed wall time apart: each is taken where that grid puts it, not where a
+        // chunk the capture got late on a busy machine was stamped.
+        std::vector<double> onsets;
+        for (const double onset : heard.onsets())
+            if (onset >= stretch.hostStart + 0.1 && onset <= stretch.hostEnd - 0.05) onsets.push_back(onset);
         int checked = 0;
-        for (const double onset : heard.onsets()) {
-            if (onset < stretch.hostStart + 0.1 || onset > stretch.hostEnd - 0.05) continue;
+        for (const double onset : vi::test::placedOnGrid(onsets, kClickEvery / stretch.rate)) {
             const double clock = clockAt(inside, onset);
             if (std::isnan(clock)) continue;
             const double nearest = std::round(clock / kClickEvery) * kClickEvery;

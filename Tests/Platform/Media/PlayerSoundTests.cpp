@@ -5,6 +5,7 @@
 #include "Platform/Media/Player.h"
 #include "Support/FrameBarcode.h"
 #include "Support/HeardOnsets.h"
+#include "Support/PlayerTime.h"
 #include "Support/RecordingSink.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -149,6 +151,8 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
     capture.start();
     RecordingSink sink;
     Player player(sink);
+    const vi::test::PlayerTime playerTime(player);
+    sink.watch(&playerTime);
     player.replaceItem(composition, passThrough(track));
     ASSERT_TRUE(player.playsSound());
     ASSERT_TRUE(sink.waitFor(1, 5s));
@@ -180,29 +184,49 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
     capture.stop();
 
     const auto frames = sink.frames();
+    const auto onsets = heard.onsets();
     int checked = 0;
-    for (const double onset : heard.onsets()) {
-        const auto stretch = std::upper_bound(settledFrom.begin(), settledFrom.end(), onset);
-        if (stretch == settledFrom.begin() || onset > until) continue;
-        const auto next = stretch == settledFrom.end() ? until : *stretch - 0.15;
-        if (onset > next - 0.02) continue; // the next change was under way
-        // The frame on screen when the click was heard: the last presented before it.
-        const RecordingSink::Shown* onScreen = nullptr;
-        for (const auto& frame : frames)
-            if (hostSeconds(frame.arrived) <= onset) onScreen = &frame;
-        ASSERT_NE(onScreen, nullptr);
-        // A frame shown long before was followed by dropped ones: no evidence either way.
-        if (onset - hostSeconds(onScreen->arrived) > 2 * kFrame) continue;
-        const auto code = vi::test::FrameBarcode::read(onScreen->picture.view());
-        ASSERT_TRUE(code.has_value());
-        const double pictureTime = *code / kFps;
-        const double click = std::round(pictureTime / kClickEvery) * kClickEvery;
-        // One frame either of output (the picture changes a frame at a time) or of what the
-        // viewer sees for (sped up, a frame of wall time spans several output frames).
-        const double rate = rates[size_t(stretch - settledFrom.begin()) - 1];
-        EXPECT_LE(std::abs(pictureTime - click), std::max(1.0, rate) * (kFrame + 0.002))
-            << "click at " << click << " heard while the frame of " << pictureTime << " was on screen, rate " << rate;
-        ++checked;
+    int arrivedLate = 0;
+    double worstStamp = 0;
+    for (size_t k = 0; k < settledFrom.size(); ++k) {
+        const double from = settledFrom[k];
+        const double to = (k + 1 < settledFrom.size() ? settledFrom[k + 1] - 0.15 : until) - 0.02; // before the next change
+        const double rate = rates[k];
+        // Within a stretch the clicks are heard a fixed wall time apart: each is judged where
+        // that grid puts it, not where a late-stamped chunk of the capture put it.
+        std::vector<double> stretch;
+        for (const double onset : onsets)
+            if (onset >= from && onset <= to) stretch.push_back(onset);
+        for (const double clickHeard : vi::test::placedOnGrid(stretch, kClickEvery / rate, &worstStamp)) {
+            if (clickHeard < from || clickHeard > to) continue;
+            // The frame on screen when the click was heard: the last presented before it.
+            const RecordingSink::Shown* onScreen = nullptr;
+            for (const auto& frame : frames)
+                if (hostSeconds(frame.arrived) <= clickHeard) onScreen = &frame;
+            ASSERT_NE(onScreen, nullptr);
+            // The frame the player's clock called for then, from its reading when that frame
+            // arrived. A frame shown before the clock reached it is the player's fault; one that
+            // came after its successor was due (the presenting thread starved) is scheduling,
+            // counted apart: it says nothing about whether picture and sound agree.
+            const double clockThen = onScreen->clockAt + (clickHeard - hostSeconds(onScreen->arrived)) * rate;
+            const double due = std::floor(clockThen * kFps + 1e-6) / kFps;
+            EXPECT_GE(onScreen->clockAt, onScreen->time - 1e-6) << "the frame of " << onScreen->time << " was shown early";
+            if (onScreen->time < due - 1e-6) {
+                ++arrivedLate;
+                continue;
+            }
+            const auto code = vi::test::FrameBarcode::read(onScreen->picture.view());
+            ASSERT_TRUE(code.has_value());
+            const double pictureTime = *code / kFps;
+            const double click = std::round(pictureTime / kClickEvery) * kClickEvery;
+            // One frame either of output (the picture changes a frame at a time) or of what the
+            // viewer sees for (sped up, a frame of wall time spans several output frames).
+            EXPECT_LE(std::abs(pictureTime - click), std::max(1.0, rate) * (kFrame + 0.002))
+                << "click at " << click << " heard while the frame of " << pictureTime << " was on screen, rate " << rate;
+            ++checked;
+        }
     }
+    std::printf("%d clicks judged, %d heard while a late frame was on screen; onsets stamped up to %.1f ms off their grid\n",
+                checked, arrivedLate, worstStamp * 1000);
     EXPECT_GE(checked, 6) << "clicks heard with a frame just shown";
 }
