@@ -1,13 +1,13 @@
 # Every dependency is a Debian 12 package; the README says why each one is here.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Network)
 find_package(nlohmann_json 3.11 REQUIRED)
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET
-  xcb xcb-shm xcb-randr xcb-xfixes xcb-damage xcb-composite xcb-xinput xcb-keysyms xcb-xtest)
+  xcb xcb-shm xcb-randr xcb-xfixes xcb-damage xcb-composite xcb-xinput xcb-keysyms xcb-xtest xcb-xkb)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 
 # pocketsphinx's .pc file names an include folder that does not exist, which an
