@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RecordCore/Editor/EditorClock.h"
-#include "RecordCore/Project.h"
+#include "RecordCore/Documents/Project.h"
 
 #include <filesystem>
 #include <functional>

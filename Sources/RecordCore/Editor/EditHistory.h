@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordCore/Project.h"
+#include "RecordCore/Documents/Project.h"
 
 #include <cstddef>
 #include <deque>

@@ -3,7 +3,7 @@
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Editor/EditorWork.h"
 #include "RecordCore/Editor/RecordingContents.h"
-#include "RecordCore/RecordError.h"
+#include "RecordCore/Documents/RecordError.h"
 
 namespace vi {
 

@@ -1,7 +1,7 @@
 #include "RecordCore/Editor/EditorModel.h"
 
 #include "RecordCore/Editor/Autosave.h"
-#include "RecordCore/Planner.h"
+#include "RecordCore/Planning/Planner.h"
 
 #include <QCoreApplication>
 #include <QThread>

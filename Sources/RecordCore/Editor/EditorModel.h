@@ -2,17 +2,17 @@
 
 #include "Platform/Media/Player.h"
 #include "Platform/Raster/Image.h"
-#include "RecordCore/ActivitySample.h"
+#include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Editor/EditHistory.h"
 #include "RecordCore/Editor/EditorClock.h"
 #include "RecordCore/Editor/EditorFrameSink.h"
 #include "RecordCore/Editor/EditorState.h"
-#include "RecordCore/InputLog.h"
-#include "RecordCore/OutputFormat.h"
-#include "RecordCore/Plan.h"
-#include "RecordCore/Preview.h"
-#include "RecordCore/Project.h"
-#include "RecordCore/SourceInfo.h"
+#include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Look/OutputFormat.h"
+#include "RecordCore/Planning/Plan.h"
+#include "RecordCore/Preview/Preview.h"
+#include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/SourceInfo.h"
 
 #include <QObject>
 

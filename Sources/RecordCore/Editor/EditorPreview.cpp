@@ -3,7 +3,7 @@
 // build a new item behind a still of the current frame.
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Editor/EditorWork.h"
-#include "RecordCore/Scene.h"
+#include "RecordCore/Composing/Scene.h"
 
 namespace vi {
 void EditorModel::rebuild(double delay) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordCore/TimeRange.h"
-#include "RecordCore/Uuid.h"
+#include "RecordCore/Documents/TimeRange.h"
+#include "RecordCore/Documents/Uuid.h"
 
 #include <string>
 #include <variant>

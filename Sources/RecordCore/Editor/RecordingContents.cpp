@@ -2,9 +2,9 @@
 
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/MediaError.h"
-#include "RecordCore/ActivityAnalyzer.h"
+#include "RecordCore/Analysis/ActivityAnalyzer.h"
 #include "RecordCore/Editor/Autosave.h"
-#include "RecordCore/RecordError.h"
+#include "RecordCore/Documents/RecordError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "RecordCore/Planner.h"
+#include "RecordCore/Planning/Planner.h"
 
 #include <gtest/gtest.h>
 
