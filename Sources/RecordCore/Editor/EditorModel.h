@@ -185,6 +185,8 @@ signals:
     void captionStateChanged();
     void frozenFrameChanged();
     void saveProblemChanged();
+    // A new preview item is in the player (a change of timing or of the camera recording).
+    void previewItemChanged();
 
 private:
     EditorModel(Contents contents, Environment environment);

@@ -117,6 +117,7 @@ void EditorModel::rebuildPreview(double moment, bool wasPlaying, bool hasCamera,
                 if (auto alive = weak.lock(); alive && alive->stillGeneration_ == still) alive->setFrozenFrame({});
             });
             model.player_->replaceItem(model.built_->composition, model.built_->videoComposition);
+            emit model.previewItemChanged();
             const double out = model.itemPlan_.outputTime(moment);
             model.player_->seek(out);
             model.setTime(out);
