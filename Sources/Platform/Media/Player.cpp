@@ -65,8 +65,12 @@ int64_t Player::indexAt(double seconds) const {
 int64_t Player::endIndex() const { return int64_t(std::ceil(duration_ * fps_ - kBoundarySlack)); }
 
 void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video) {
+    replaceItem(std::move(composition), std::move(video), currentTime());
+}
+
+void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video, double seconds) {
     const bool wasPlaying = playing_;
-    const double at = currentTime();
+    const double at = std::isfinite(seconds) ? seconds : 0.0;
     scheduler_->stop();
     clock_.halt();
     const double previousFps = fps_;

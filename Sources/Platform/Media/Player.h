@@ -45,6 +45,9 @@ public:
     // Plays this composition from now on, keeping the time (within the new duration) and
     // whether it plays. While paused the frame at the time is shown.
     void replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video);
+    // The same from output time `seconds` of the new composition (clamped to it): one jump
+    // where a replacement and then a seek would make two.
+    void replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video, double seconds);
     // Another way of composing the same item (a new look or render size): used from the next
     // frame made on; while paused the frame at the time is made again.
     void setVideoComposition(VideoComposition video);

@@ -37,6 +37,7 @@ void EditorModel::load(LoadRequest request, std::function<void(LoadResult)> done
                 return;
             }
             auto model = make(std::move(*contents), shared->environment);
+            model->attachView(shared->view);
             model->loadPreview([model, done = std::move(done)]() mutable {
                 model->makeFilmstrip();
                 LoadResult loaded;

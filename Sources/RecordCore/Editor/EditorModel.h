@@ -61,6 +61,7 @@ public:
         std::filesystem::path libraryRoot;
         Progress progress; // fractions 0 to 1 while the activity is analysed; any thread
         std::shared_ptr<std::atomic<bool>> cancel; // set to stop the load
+        media::FrameSink* view = nullptr;           // shows the player's frames from the first on
         Environment environment;
     };
     struct LoadResult {

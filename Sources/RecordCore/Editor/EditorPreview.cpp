@@ -116,10 +116,10 @@ void EditorModel::rebuildPreview(double moment, bool wasPlaying, bool hasCamera,
             model.renderer_->onNextFrame([weak, still] {
                 if (auto alive = weak.lock(); alive && alive->stillGeneration_ == still) alive->setFrozenFrame({});
             });
-            model.player_->replaceItem(model.built_->composition, model.built_->videoComposition);
-            emit model.previewItemChanged();
+            // The new item starts on the same source moment, at its output time there.
             const double out = model.itemPlan_.outputTime(moment);
-            model.player_->seek(out);
+            model.player_->replaceItem(model.built_->composition, model.built_->videoComposition, out);
+            emit model.previewItemChanged();
             model.setTime(out);
             if (wasPlaying) model.player_->play();
             model.stillTimer_ = model.environment_.clock->after(stillTimeout, [&model, still] {
