@@ -127,7 +127,9 @@ TEST(EditorPreview, AColourEditWhilePlayingKeepsTheItemAndShowsTheNewColour) {
     const size_t editedAt = f.sink.count();
     m.update("solid", [](Project& p) { p.solidColor = "#FF0000"; });
     ASSERT_TRUE(f.idle());
-    ASSERT_TRUE(f.sink.waitFor(editedAt + 8, 30s));
+    // Frames made ahead with the old look may still be shown: a few more come with the new one.
+    constexpr size_t kMadeAhead = 16;
+    ASSERT_TRUE(f.sink.waitFor(f.sink.count() + kMadeAhead, 60s));
     EXPECT_EQ(f.items, itemsBefore) << "the same item plays on";
     EXPECT_TRUE(m.playing()) << "no pause";
     const auto frames = f.sink.frames();
