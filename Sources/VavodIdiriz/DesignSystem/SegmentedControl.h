@@ -26,6 +26,8 @@ public:
     QVariant selected() const { return selected_; }
     void setSelected(const QVariant& value);
     const std::vector<Option>& options() const { return options_; }
+    // Whether the indicator shows (the selection matches an option).
+    bool showsIndicator() const { return hasIndicator_ && selectedIndex() >= 0; }
     // The rectangle of segment `index` in the control's coordinates.
     QRectF segmentRect(int index) const;
 
