@@ -1,6 +1,6 @@
 #include "VavodIdiriz/Theme/Theme.h"
 
-#include "Platform/Raster/Fonts.h"
+#include "VavodIdiriz/App/Fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -19,7 +19,7 @@ constexpr double pointsPerInch = 72.0;
 // What Qt assumes when no screen exists yet.
 constexpr double fallbackLogicalDpi = 96.0;
 
-bool interfaceFontsReady() { return raster::Fonts::interfaceFontsRegistered(); }
+bool interfaceFontsReady() { return app::Fonts::ready(); }
 
 double logicalDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();

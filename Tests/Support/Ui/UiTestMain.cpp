@@ -1,4 +1,4 @@
-#include "Platform/Raster/Fonts.h"
+#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    vi::raster::Fonts::registerInterfaceFonts();
+    vi::app::Fonts::registerFonts();
     QApplication::setPalette(vi::ui::Theme::palette());
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
