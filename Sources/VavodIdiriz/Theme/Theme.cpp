@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace vi::ui {
@@ -80,6 +81,11 @@ QFont Theme::mono(double size, Weight weight, bool fontsReady) {
 QFont Theme::tracked(QFont font, double tracking) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
+}
+
+void Theme::installApplicationStyle() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(palette());
 }
 
 QPalette Theme::palette() {

@@ -67,6 +67,9 @@ public:
     // The application palette made from the colours in effect, so menus, tooltips and text
     // fields never take the desktop's theme.
     static QPalette palette();
+    // Gives the application the Fusion style with that palette, so nothing of the desktop's
+    // theme shows. Called once a QApplication exists, before any window.
+    static void installApplicationStyle();
 
 signals:
     void appearanceChanged(vi::ui::Appearance appearance);

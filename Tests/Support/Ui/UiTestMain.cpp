@@ -3,7 +3,6 @@
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,9 +17,8 @@ int main(int argc, char** argv) {
     setenv("QT_FONT_DPI", "96", 1);
     setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     vi::app::Fonts::registerFonts();
-    QApplication::setPalette(vi::ui::Theme::palette());
+    vi::ui::Theme::installApplicationStyle();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
