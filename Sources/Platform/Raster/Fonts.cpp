@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdlib>
+#include <system_error>
 
 namespace vi::raster::Fonts {
 
