@@ -81,6 +81,7 @@ void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoCo
     const bool hasSound = options_.sound && composition_ && !composition_->tracks(TrackKind::audio).empty();
     if (hasSound && !audio_) {
         sound_ = std::make_unique<CompositionSound>(composition_);
+        sound_->setGain(volume_);
         try {
             audio_ = std::make_unique<AudioOutput>(*sound_, options_.soundSink);
         } catch (const MediaError&) {
@@ -215,6 +216,12 @@ void Player::seek(double seconds) {
     } else {
         showAt(clamped);
     }
+}
+
+void Player::setVolume(float volume) {
+    if (std::isnan(volume)) return;
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (sound_) sound_->setGain(volume_);
 }
 
 double Player::currentTime() const {

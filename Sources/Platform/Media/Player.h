@@ -57,6 +57,11 @@ public:
     // frame is shown as soon as it is made.
     void seek(double seconds);
 
+    // The loudness of the played sound, clamped to 0 (silent) .. 1 (as recorded); a NaN leaves
+    // it as it was. Heard once the sound already handed to the server has played (about 0.1 s).
+    void setVolume(float volume);
+    float volume() const { return volume_; }
+
     double currentTime() const;
     double duration() const;
     double rate() const;
@@ -109,6 +114,7 @@ private:
     std::atomic<double> rate_{1};
     std::atomic<double> pausedAt_{0};
     std::atomic<bool> ended_{false};
+    float volume_ = 1;
 
     SteadyPlaybackClock steady_;
     std::unique_ptr<CompositionSound> sound_;
