@@ -27,9 +27,25 @@ SoundSpec SoundSpec::clicks(double every, double offset)
     return sound;
 }
 
+SoundSpec SoundSpec::of(std::shared_ptr<const std::vector<int16_t>> samples) {
+    SoundSpec sound;
+    sound.kind = Kind::samples;
+    sound.samples = std::move(samples);
+    return sound;
+}
+
 void synthesize(const SoundSpec& sound, int64_t firstFrame, std::span<int16_t> interleaved)
 {
     const size_t frames = interleaved.size() / media::kAudioChannels;
+    if (sound.kind == SoundSpec::Kind::samples) {
+        for (size_t i = 0; i < frames; ++i) {
+            const auto at = size_t(firstFrame) + i;
+            const int16_t sample = sound.samples && at < sound.samples->size() ? (*sound.samples)[at] : int16_t(0);
+            interleaved[2 * i] = sample;
+            interleaved[2 * i + 1] = sample;
+        }
+        return;
+    }
     for (size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(firstFrame + static_cast<int64_t>(i)) / media::kAudioSampleRate;
         double value = std::sin(2 * std::numbers::pi * sound.frequency * t) * sound.amplitude;

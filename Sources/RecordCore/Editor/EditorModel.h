@@ -2,6 +2,7 @@
 
 #include "Platform/Media/Player.h"
 #include "Platform/Raster/Image.h"
+#include "RecordCore/Captions/Transcriber.h"
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Editor/EditHistory.h"
 #include "RecordCore/Editor/EditorClock.h"
@@ -52,6 +53,9 @@ public:
         std::shared_ptr<EditorClock> clock = EditorClock::system();
         media::PlayerOptions player;
         Diagnostics diagnostics;
+        // Speech to words; tests put a fake in its place.
+        std::function<std::vector<CaptionWord>(const std::filesystem::path&, const Transcriber::Options&)>
+            transcribe = &Transcriber::words;
     };
 
     struct LoadRequest {
@@ -154,6 +158,13 @@ public:
     // Pauses and moves by `frames` source frames plus `seconds` source seconds.
     void step(int frames, double seconds);
 
+    // ---- captions ----
+    // Recognises the recording's speech in the background ("en", "en-GB"; none: the system's
+    // language); progress and outcome arrive in captionState, words replace the captions as one
+    // undo step and turn them on. Does nothing while a run is working or in film mode.
+    void generateCaptions(std::optional<std::string> language);
+    static const char* const kNoSpeechFound;
+
     // ---- preview ----
     // Asks for the preview to follow the current plan and project; requests during a build
     // give exactly one more build.
@@ -203,6 +214,9 @@ private:
     void setFrozenFrame(raster::Image frame);
     void diagnose(const std::string& line) const;
 
+    void finishCaptions(uint64_t run, const std::optional<std::vector<CaptionWord>>& words,
+                        const std::string& failure);
+
     // The common tail of update, undo and redo.
     void apply(Project project);
     Plan planFor(const Project& project) const;
@@ -248,6 +262,7 @@ private:
 
     // Working state.
     EditHistory history_;
+    uint64_t captionRun_ = 0; // one per caption run, so a late call of an earlier run changes nothing
     std::unique_ptr<Autosave> autosave_;
     std::optional<Preview::Built> built_;
     std::shared_ptr<PreviewRenderer> renderer_;

@@ -1,0 +1,153 @@
+#include "RecordCore/Captions/Transcriber.h"
+
+#include "Platform/Media/Asset.h"
+#include "Platform/Media/MediaError.h"
+#include "Platform/Speech/SpeechSoundReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace vi {
+
+const char* const Transcriber::kNotAuthorised =
+    "Vavod Idiriz needs Speech Recognition. Allow it in the settings of this computer.";
+const char* const Transcriber::kNotAvailable = "Speech recognition isn't available for this language on this computer.";
+const char* const Transcriber::kNoSound = "This recording has no sound. Turn on Mic before recording to get captions.";
+const char* const Transcriber::kUnreadableSound = "Couldn't read the recording's sound.";
+
+namespace {
+
+double onChunkTimescale(double seconds) {
+    return std::round(seconds * Transcriber::kChunkTimescale) / Transcriber::kChunkTimescale;
+}
+
+// A language the engine serves, or none: the one asked for, else the system's own.
+bool languageServed(const std::optional<std::string>& asked) {
+    if (asked && Transcriber::understands(*asked)) return true;
+    // A language the engine does not know falls back to the user's own rather than failing.
+    return Transcriber::understands(Transcriber::systemLanguage());
+}
+
+} // namespace
+
+std::vector<Transcriber::Chunk> Transcriber::chunkPlan(double duration) {
+    std::vector<Chunk> plan;
+    if (!std::isfinite(duration) || duration - kTailLeftOut <= 0) return plan;
+    double start = 0;
+    while (true) {
+        const double end = onChunkTimescale(std::min(start + kChunkSeconds, duration));
+        plan.push_back({start, end});
+        if (!(duration - kTailLeftOut > end)) break;
+        start = end;
+    }
+    return plan;
+}
+
+std::vector<CaptionWord> Transcriber::captionWords(const std::vector<speech::RecognizedWord>& heard,
+                                                   double chunkStart) {
+    std::vector<CaptionWord> words;
+    for (const speech::RecognizedWord& word : heard) {
+        if (word.text.empty()) continue;
+        const double start = chunkStart + word.startSeconds();
+        const double length = word.durationSeconds();
+        words.push_back({word.text, start, start + (length < kShortestWord ? kShortestWord : length)});
+    }
+    return words;
+}
+
+bool Transcriber::understands(const std::string& language) {
+    if (language.size() < 2) return false;
+    const std::string primary = language.substr(0, 2);
+    const bool english = std::tolower(static_cast<unsigned char>(primary[0])) == 'e' &&
+                         std::tolower(static_cast<unsigned char>(primary[1])) == 'n';
+    return english && (language.size() == 2 || language[2] == '-' || language[2] == '_');
+}
+
+std::string Transcriber::systemLanguage() {
+    // The order the C library itself reads the message language in.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string language(value);
+        language = language.substr(0, language.find_first_of(".@"));
+        if (language == "C" || language == "POSIX") return "en";
+        std::replace(language.begin(), language.end(), '_', '-');
+        return language;
+    }
+    return "";
+}
+
+std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, const Options& options) {
+    if (options.authorise && !options.authorise()) throw Failure(kNotAuthorised);
+    if (!languageServed(options.language)) throw Failure(kNotAvailable);
+
+    std::optional<speech::Recognizer> recognizer;
+    try {
+        recognizer.emplace(options.modelFolder);
+    } catch (const speech::SpeechError& error) {
+        if (options.log) options.log(std::string("captions: ") + error.what());
+        throw Failure(kNotAvailable);
+    }
+
+    const media::Asset asset = media::Asset::open(video);
+    const std::vector<media::TrackInfo> sounds = asset.audioTracks();
+    if (sounds.empty()) throw Failure(kNoSound);
+    double duration = asset.durationSeconds();
+    if (!std::isfinite(duration) || duration <= 0) duration = sounds.back().duration.seconds();
+    if (!std::isfinite(duration)) throw Failure(kUnreadableSound);
+
+    const std::vector<Chunk> plan = chunkPlan(duration);
+    if (plan.empty()) return {};
+
+    std::optional<speech::SpeechSoundReader> sound;
+    try {
+        sound.emplace(asset, int(sounds.size()) - 1);
+    } catch (const media::MediaError&) {
+        throw Failure(kUnreadableSound);
+    }
+
+    // Latched, so one answer of the caller's decides and is asked for no more.
+    bool stopped = false;
+    const std::function<bool()> stopAsked = [&] {
+        if (!stopped && options.shouldStop && options.shouldStop()) stopped = true;
+        return stopped;
+    };
+    std::vector<CaptionWord> all;
+    int recognised = 0;
+    for (const Chunk& chunk : plan) {
+        bool heard = true;
+        try {
+            recognizer->begin();
+        } catch (const speech::SpeechError&) {
+            heard = false;
+        }
+        sound->readUntil(chunk.end, [&](std::span<const int16_t> samples) {
+            if (!heard) return;
+            try {
+                recognizer->feed(samples);
+            } catch (const speech::SpeechError&) {
+                heard = false;
+            }
+        }, stopAsked);
+        if (stopped) throw Stopped();
+        if (heard) {
+            try {
+                const std::vector<CaptionWord> words = captionWords(recognizer->end(), chunk.start);
+                all.insert(all.end(), words.begin(), words.end());
+                ++recognised;
+            } catch (const speech::SpeechError&) {
+                heard = false;
+            }
+        }
+        if (!heard && options.log) options.log("captions: the speech engine could not recognise the sound from " +
+                                               std::to_string(chunk.start) + " s");
+        if (options.progress) options.progress(chunk.end / duration);
+    }
+    // An engine that decoded nothing is broken, which is not the same as a silent recording.
+    if (recognised == 0) throw Failure(kNotAvailable);
+    return all;
+}
+
+} // namespace vi

@@ -1,0 +1,158 @@
+// The transcriber against the real speech engine, on speech made at test time.
+#include "RecordCore/Captions/Transcriber.h"
+
+#include "Support/SpokenSound.h"
+#include "Support/SyntheticRecording.h"
+#include "Support/TestOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace vi {
+namespace {
+
+using test::SoundSpec;
+
+// The engine's start times agree with the voice's to about 50 ms on sentence starts.
+constexpr double kStartTolerance = 0.15;
+
+// Each line is placed alone and starts with a content word, whose start is then known from the
+// voice itself; the engine hears everyday words like these reliably.
+const std::vector<test::SpokenLine> kScript = {
+    {"open the window", 1.0},
+    {"close the door", 3.0},
+    {"weather is nice today", 5.5},
+};
+const std::set<std::string> kOpeningWords = {"open", "close", "weather"};
+
+Transcriber::Options english() {
+    Transcriber::Options options;
+    options.language = "en-US";
+    return options;
+}
+
+TEST(TranscriberSpeech, TheLastSoundTrackIsHeardAsWordsInTimeOrderAtTheirTimes) {
+    test::TempDir folder;
+    const test::SpokenSound spoken = test::speak(kScript, 9);
+    test::RecordingSpec spec;
+    spec.width = 160;
+    spec.height = 90;
+    spec.fps = 10;
+    spec.duration = 9;
+    // The first track holds another sound, so only the last one can give these words.
+    spec.sounds = {SoundSpec::tone(660, 0.3), spoken.sound};
+    const auto recording = test::makeRecording(folder / "recording.mp4", spec);
+
+    // The run makes no files of its own.
+    test::TempDir scratch;
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string kept = savedTmp ? savedTmp : "";
+    setenv("TMPDIR", scratch.path().c_str(), 1);
+    std::vector<double> progress;
+    Transcriber::Options options = english();
+    options.progress = [&](double p) { progress.push_back(p); };
+    const auto words = Transcriber::words(recording.path, options);
+    if (savedTmp) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+
+    EXPECT_EQ(progress, std::vector<double>{1.0});
+    ASSERT_FALSE(words.empty());
+    for (size_t i = 0; i < words.size(); ++i) {
+        EXPECT_GE(words[i].start, 0);
+        EXPECT_LE(words[i].end, spec.duration + 0.01);
+        EXPECT_GE(words[i].end - words[i].start, Transcriber::kShortestWord - 1e-9);
+        if (i > 0) {
+            EXPECT_LE(words[i - 1].start, words[i].start);
+        }
+    }
+    int placed = 0;
+    for (size_t line = 0; line < kScript.size(); ++line) {
+        for (const CaptionWord& word : words) {
+            if (kOpeningWords.count(word.text) && std::abs(word.start - spoken.voiceStarts[line]) <= kStartTolerance)
+                ++placed;
+        }
+    }
+    std::string heard;
+    for (const CaptionWord& word : words) heard += word.text + "@" + std::to_string(word.start) + " ";
+    EXPECT_GE(placed, 1) << "heard: " << heard;
+}
+
+TEST(TranscriberSpeech, SpeechInTheSecondChunkIsTimedInSourceSeconds) {
+    test::TempDir folder;
+    const test::SpokenSound spoken = test::speak({{"open the window and close the door", 51.0}}, 55);
+    const auto file = test::makeAudioOnlyFile(folder / "long.m4a", {spoken.sound}, 55);
+    std::vector<double> progress;
+    Transcriber::Options options = english();
+    options.progress = [&](double p) { progress.push_back(p); };
+    const auto words = Transcriber::words(file, options);
+    ASSERT_FALSE(words.empty());
+    for (const CaptionWord& word : words) EXPECT_GT(word.start, 50.0) << word.text;
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_NEAR(progress[0], 50.0 / 55.0, 0.01);
+    EXPECT_DOUBLE_EQ(progress[1], 1.0);
+}
+
+TEST(TranscriberSpeech, NoSoundAShortFileAndSilenceGiveTheirOutcomes) {
+    test::TempDir folder;
+    test::RecordingSpec silent;
+    silent.width = 160;
+    silent.height = 90;
+    silent.duration = 1;
+    const auto noSound = test::makeRecording(folder / "nosound.mp4", silent);
+    try {
+        Transcriber::words(noSound.path, english());
+        ADD_FAILURE() << "a file without sound gave words";
+    } catch (const Transcriber::Failure& failure) {
+        EXPECT_EQ(failure.message(), Transcriber::kNoSound);
+    }
+
+    const auto brief = test::makeAudioOnlyFile(folder / "brief.m4a", {test::noiseFloor(0.2)}, 0.2);
+    std::vector<double> progress;
+    Transcriber::Options options = english();
+    options.progress = [&](double p) { progress.push_back(p); };
+    EXPECT_TRUE(Transcriber::words(brief, options).empty());
+    EXPECT_TRUE(progress.empty());
+
+    const auto hiss = test::makeAudioOnlyFile(folder / "hiss.m4a", {test::noiseFloor(6)}, 6);
+    EXPECT_TRUE(Transcriber::words(hiss, english()).empty());
+}
+
+TEST(TranscriberSpeech, ALanguageTheEngineLacksFallsBackToTheSystemsOwn) {
+    test::TempDir folder;
+    const test::SpokenSound spoken = test::speak({{"open the window", 0.5}}, 3);
+    const auto file = test::makeAudioOnlyFile(folder / "open.m4a", {spoken.sound}, 3);
+    const char* savedLang = std::getenv("LANG");
+    const std::string kept = savedLang ? savedLang : "";
+    setenv("LANG", "en_GB.UTF-8", 1);
+    const char* savedAll = std::getenv("LC_ALL");
+    const std::string keptAll = savedAll ? savedAll : "";
+    unsetenv("LC_ALL");
+    Transcriber::Options german;
+    german.language = "de-DE";
+    const auto words = Transcriber::words(file, german);
+    if (savedLang) setenv("LANG", kept.c_str(), 1);
+    else unsetenv("LANG");
+    if (savedAll) setenv("LC_ALL", keptAll.c_str(), 1);
+    EXPECT_FALSE(words.empty());
+}
+
+TEST(TranscriberSpeech, AStopEndsTheRunInsideTheChunkItCameIn) {
+    test::TempDir folder;
+    const auto file = test::makeAudioOnlyFile(folder / "two-minutes.m4a", {test::noiseFloor(120)}, 120);
+    int progressCalls = 0;
+    int asked = 0;
+    Transcriber::Options options = english();
+    options.progress = [&](double) { ++progressCalls; };
+    // The stop comes a few blocks into the first chunk, as a quit would.
+    options.shouldStop = [&] { return ++asked > 5; };
+    EXPECT_THROW(Transcriber::words(file, options), Transcriber::Stopped);
+    EXPECT_EQ(progressCalls, 0);
+    EXPECT_EQ(asked, 6) << "blocks went on being read after the stop";
+}
+
+} // namespace
+} // namespace vi
