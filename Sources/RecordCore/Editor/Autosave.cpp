@@ -69,25 +69,24 @@ void Autosave::flush() {
             },
             Qt::QueuedConnection);
     };
-    std::string bytes;
-    try {
-        bytes = pending_->encode();
-    } catch (const std::exception& error) {
-        pending_.reset();
-        tell(std::string(problemPrefix) + error.what());
-        return;
-    }
+    // The snapshot is a copy of its own: a long project's encoding (caption words, blocks) is the
+    // writer's work, not the GUI thread's.
+    auto snapshot = std::make_shared<const Project>(std::move(*pending_));
     pending_.reset();
     const auto files = files_;
-    SerialWriter::shared().submit((files->folder / fileName).string(),
-                                  [files, bytes = std::move(bytes), tell = std::move(tell)] {
-                                      const auto result = files->write(bytes);
-                                      if (result) {
-                                          tell(std::nullopt);
-                                      } else {
-                                          tell(std::string(problemPrefix) + result.error);
-                                      }
-                                  });
+    SerialWriter::shared().submit((files->folder / fileName).string(), [files, snapshot, tell = std::move(tell)] {
+        platform::WriteResult result;
+        try {
+            result = files->write(snapshot->encode());
+        } catch (const std::exception& error) {
+            result = {false, error.what()};
+        }
+        if (result) {
+            tell(std::nullopt);
+        } else {
+            tell(std::string(problemPrefix) + result.error);
+        }
+    });
 }
 
 void Autosave::waitForWrites() { SerialWriter::shared().waitUntilIdle(); }
