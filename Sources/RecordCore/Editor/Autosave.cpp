@@ -1,11 +1,11 @@
 #include "RecordCore/Editor/Autosave.h"
 
 #include "Platform/Desktop/AtomicFile.h"
+#include "Platform/Desktop/GuiThread.h"
 #include "Platform/Desktop/ReadFile.h"
 #include "RecordCore/Editor/SerialWriter.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <cerrno>
 #include <cstring>
@@ -60,14 +60,10 @@ void Autosave::flush() {
     if (!pending_) return;
     std::weak_ptr<Report> report = report_;
     auto tell = [report](std::optional<std::string> problem) {
-        auto* application = QCoreApplication::instance();
-        if (!application) return;
-        QMetaObject::invokeMethod(
-            application,
-            [report, problem = std::move(problem)] {
-                if (const auto alive = report.lock(); alive && *alive) (*alive)(problem);
-            },
-            Qt::QueuedConnection);
+        if (!QCoreApplication::instance()) return; // nobody to tell
+        platform::runOnGuiThread([report, problem = std::move(problem)] {
+            if (const auto alive = report.lock(); alive && *alive) (*alive)(problem);
+        });
     };
     // The snapshot is a copy of its own: a long project's encoding (caption words, blocks) is the
     // writer's work, not the GUI thread's.
