@@ -35,6 +35,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -295,10 +296,12 @@ int main(int argc, char** argv) {
 
     // ---- history ----
     {
+        // One project's size: the heap that ten independent copies take, over ten.
+        constexpr int kCopies = 10;
         const size_t before = heapInUse();
-        auto copy = std::make_unique<Project>(model->project());
-        const size_t oneProject = heapInUse() - before;
-        copy.reset();
+        std::vector<Project> copies(kCopies, model->project());
+        const size_t oneProject = (heapInUse() - before) / kCopies;
+        copies.clear();
         const size_t historyBefore = heapInUse();
         for (int i = 0; i < kHistorySteps; ++i) model->update(std::nullopt, [i](Project& p) { p.radius = 0.001 * (i + 1); });
         const size_t history = heapInUse() - historyBefore;
