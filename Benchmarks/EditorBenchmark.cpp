@@ -1,8 +1,8 @@
 // The editor model on a one-hour recording: a 1080p video written with variable frame times as
 // capture writes a mostly still screen (or the "recording.mp4" of a folder given on the command
-// line), the samples and input log of a synthetic session, and a project with 300 cuts, 200
-// blocks and 10,000 caption words. Each figure is printed with its ratio against a baseline
-// measured in the same run:
+// line, made there when the folder holds none), the samples and input log of a synthetic
+// session, and a project with 300 cuts, 200 blocks and 10,000 caption words. Each figure is
+// printed with its ratio against a baseline measured in the same run:
 //   load with "activity.json" until the model exists   / the same file reads, decoding and first plan
 //   a look edit while paused, time on the GUI thread     / one plan
 //   a look edit while paused, until its frame is shown   / plan + scene + compositor + one composed frame
@@ -35,6 +35,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
     test::TempDir scratch;
     std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : scratch.path();
     const auto session = test::makeSyntheticSession(kSeconds);
-    if (argc <= 1) {
+    if (!std::filesystem::exists(folder / "recording.mp4")) {
+        std::filesystem::create_directories(folder);
         std::printf("making a one-hour 1080p recording of a mostly still screen...\n");
         test::RecordingSpec spec;
         spec.width = 1920;
@@ -264,7 +266,8 @@ int main(int argc, char** argv) {
 
     // ---- a slider drag ----
     {
-        double longest = 0;
+        double longest = 0;     // running the GUI thread's events between edits
+        double longestEdit = 0; // one edit
         const auto dragStart = Clock::now();
         for (int i = 0; i < kDragEdits; ++i) {
             const auto due = dragStart + std::chrono::microseconds(i * 1000000 / 60);
@@ -275,7 +278,7 @@ int main(int argc, char** argv) {
             }
             const auto editStart = Clock::now();
             model->update("padding", [i](Project& p) { p.padding = 0.02 + 0.1 * i / kDragEdits; });
-            longest = std::max(longest, msSince(editStart));
+            longestEdit = std::max(longestEdit, msSince(editStart));
         }
         const auto lastEdit = Clock::now();
         const int seen = sink.count();
@@ -287,16 +290,18 @@ int main(int argc, char** argv) {
         const auto shown = sink.waitFor(seen - 1, [](double) { return true; }, 5s);
         const double lastMs = shown ? std::max(0.0, std::chrono::duration<double, std::milli>(*shown - lastEdit).count()) : -1;
         std::printf("slider drag, %d edits at 60 Hz: last value shown %.0f ms after the last edit (target <= 100 ms); "
-                    "longest GUI-thread block %.1f ms (target <= 16 ms)\n",
-                    kDragEdits, lastMs, longest);
+                    "longest GUI-thread block %.1f ms in an edit, %.1f ms between edits (target <= 16 ms)\n",
+                    kDragEdits, lastMs, longestEdit, longest);
     }
 
     // ---- history ----
     {
+        // One project's size: the heap that ten independent copies take, over ten.
+        constexpr int kCopies = 10;
         const size_t before = heapInUse();
-        auto copy = std::make_unique<Project>(model->project());
-        const size_t oneProject = heapInUse() - before;
-        copy.reset();
+        std::vector<Project> copies(kCopies, model->project());
+        const size_t oneProject = (heapInUse() - before) / kCopies;
+        copies.clear();
         const size_t historyBefore = heapInUse();
         for (int i = 0; i < kHistorySteps; ++i) model->update(std::nullopt, [i](Project& p) { p.radius = 0.001 * (i + 1); });
         const size_t history = heapInUse() - historyBefore;

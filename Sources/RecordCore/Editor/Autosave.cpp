@@ -1,11 +1,11 @@
 #include "RecordCore/Editor/Autosave.h"
 
 #include "Platform/Desktop/AtomicFile.h"
+#include "Platform/Desktop/GuiThread.h"
 #include "Platform/Desktop/ReadFile.h"
 #include "RecordCore/Editor/SerialWriter.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <cerrno>
 #include <cstring>
@@ -60,34 +60,29 @@ void Autosave::flush() {
     if (!pending_) return;
     std::weak_ptr<Report> report = report_;
     auto tell = [report](std::optional<std::string> problem) {
-        auto* application = QCoreApplication::instance();
-        if (!application) return;
-        QMetaObject::invokeMethod(
-            application,
-            [report, problem = std::move(problem)] {
-                if (const auto alive = report.lock(); alive && *alive) (*alive)(problem);
-            },
-            Qt::QueuedConnection);
+        if (!QCoreApplication::instance()) return; // nobody to tell
+        platform::runOnGuiThread([report, problem = std::move(problem)] {
+            if (const auto alive = report.lock(); alive && *alive) (*alive)(problem);
+        });
     };
-    std::string bytes;
-    try {
-        bytes = pending_->encode();
-    } catch (const std::exception& error) {
-        pending_.reset();
-        tell(std::string(problemPrefix) + error.what());
-        return;
-    }
+    // The snapshot is a copy of its own: a long project's encoding (caption words, blocks) is the
+    // writer's work, not the GUI thread's.
+    auto snapshot = std::make_shared<const Project>(std::move(*pending_));
     pending_.reset();
     const auto files = files_;
-    SerialWriter::shared().submit((files->folder / fileName).string(),
-                                  [files, bytes = std::move(bytes), tell = std::move(tell)] {
-                                      const auto result = files->write(bytes);
-                                      if (result) {
-                                          tell(std::nullopt);
-                                      } else {
-                                          tell(std::string(problemPrefix) + result.error);
-                                      }
-                                  });
+    SerialWriter::shared().submit((files->folder / fileName).string(), [files, snapshot, tell = std::move(tell)] {
+        platform::WriteResult result;
+        try {
+            result = files->write(snapshot->encode());
+        } catch (const std::exception& error) {
+            result = {false, error.what()};
+        }
+        if (result) {
+            tell(std::nullopt);
+        } else {
+            tell(std::string(problemPrefix) + result.error);
+        }
+    });
 }
 
 void Autosave::waitForWrites() { SerialWriter::shared().waitUntilIdle(); }

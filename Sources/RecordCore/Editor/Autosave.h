@@ -13,8 +13,8 @@ namespace vi {
 
 // Saves the project of one editing session to "project.json" in the recording's folder,
 // `delay` after the last change, so a burst of edits is written once with its last result.
-// The project is encoded on the GUI thread and written by the shared writer thread, atomically
-// (a kill mid-save leaves the whole old file or the whole new one). The first save of a session
+// A snapshot of the project is taken on the GUI thread; the shared writer thread encodes and
+// writes it atomically (a kill mid-save leaves the whole old file or the whole new one). The first save of a session
 // keeps the file it replaces as "project.json.bak"; a "project.json" that did not load is moved,
 // unchanged, to "project.json.bad" instead of being written over. What is pending when the
 // session ends, or the application quits, is written then.

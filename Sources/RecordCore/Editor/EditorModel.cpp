@@ -1,5 +1,6 @@
 #include "RecordCore/Editor/EditorModel.h"
 
+#include "Platform/Desktop/GuiThread.h"
 #include "RecordCore/Editor/Autosave.h"
 #include "RecordCore/Planning/Planner.h"
 
@@ -18,12 +19,11 @@ constexpr const char* kCameraFileName = "camera.mp4";
 // A model is a QObject of the GUI thread: the last owner may be a worker's finished job, so the
 // model is deleted on the GUI thread whichever thread lets it go.
 void deleteOnGuiThread(EditorModel* model) {
-    auto* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == model->thread()) {
+    if (QThread::currentThread() == model->thread()) {
         delete model;
         return;
     }
-    QMetaObject::invokeMethod(application, [model] { delete model; }, Qt::QueuedConnection);
+    platform::runOnGuiThread([model] { delete model; });
 }
 
 std::string titleOf(const std::filesystem::path& source, const std::filesystem::path& folder) {

@@ -70,6 +70,9 @@ void EditorModel::reusePreview(std::function<void()> done) {
             if (!scene || !compositor) {
                 self->diagnose("editor: the preview could not take the edit: " + failure);
             } else {
+                // The pair it replaces can be large (a long recording's pointer track and
+                // caption lines): it is let go on a worker, not here.
+                editorwork::inBackground([previous = self->renderer_->scene(), previousCompositor = self->renderer_->compositor()] {});
                 self->renderer_->update(scene, compositor);
                 // The player composes with the new look from its next frame; paused, it redraws.
                 self->player_->setVideoComposition(Preview::videoComposition(

@@ -1,34 +1,29 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "Platform/Desktop/BackgroundWork.h"
+#include "Platform/Desktop/GuiThread.h"
+
 #include <QObject>
-#include <QThreadPool>
 
 #include <functional>
 #include <utility>
 
 namespace vi::editorwork {
 
-// Runs `job` on a worker thread of the shared pool.
-inline void inBackground(std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); }
+// Runs `job` on a shared worker thread.
+inline void inBackground(std::function<void()> job) { platform::runInBackground(std::move(job)); }
 
-// Runs `call` on the thread of `context` (the GUI thread for the models), as a queued call that
-// is dropped when the context is gone first. The caller must keep `context` alive while posting.
+// Runs `call` on the GUI thread, dropped when `context` is gone first (the caller keeps it
+// alive while posting).
 template <typename Call>
 void onGuiThread(QObject* context, Call&& call) {
-    QMetaObject::invokeMethod(context, std::forward<Call>(call), Qt::QueuedConnection);
+    platform::runOnGuiThread(std::function<void()>(std::forward<Call>(call)), context);
 }
 
-// The same with the application as the context (while no model exists yet); runs at once
-// without an application.
+// The same while no model exists yet.
 template <typename Call>
 void onGuiThread(Call&& call) {
-    if (auto* application = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(application, std::forward<Call>(call), Qt::QueuedConnection);
-    } else {
-        call();
-    }
+    platform::runOnGuiThread(std::function<void()>(std::forward<Call>(call)));
 }
 
 } // namespace vi::editorwork

@@ -1,9 +1,7 @@
 #include "RecordCore/Preview/PreviewRenderer.h"
 
+#include "Platform/Desktop/GuiThread.h"
 #include "Platform/Media/ColorConverter.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +15,6 @@ namespace {
 raster::Image imageOf(const media::PixelBuffer& frame) {
     auto owner = std::make_shared<media::PixelBuffer>(frame);
     return raster::Image(owner, owner->data(0), owner->width(), owner->height(), owner->stride(0));
-}
-
-void runOnGuiThread(std::function<void()> call) {
-    auto* application = QCoreApplication::instance();
-    if (!application) {
-        call();
-        return;
-    }
-    QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
 }
 
 // Puts the canvas into the destination: as is when the sizes match, otherwise scaled by the
@@ -94,7 +83,7 @@ void PreviewRenderer::render(const media::PixelBuffer& source, const media::Pixe
     thread_local raster::Bitmap canvas;
     compositor->frame(sourceImage, scene->state(seconds), camera ? &cameraImage : nullptr, canvas);
     place(canvas, destination);
-    if (callback) runOnGuiThread(std::move(callback));
+    if (callback) platform::runOnGuiThread(std::move(callback));
 }
 
 } // namespace vi

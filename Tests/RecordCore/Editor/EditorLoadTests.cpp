@@ -67,7 +67,7 @@ TEST(EditorLoad, TitlesAndFoldersFollowTheSourceAndTheFolderGiven) {
         recordingAt(c.source);
         auto request = requestFor(c.source, library);
         request.folder = c.folder;
-        const auto result = test::loadNow(std::move(request));
+        auto result = test::loadNow(std::move(request));
         ASSERT_TRUE(result.model) << c.source << ": " << result.error;
         EXPECT_EQ(result.model->title(), c.title);
         EXPECT_EQ(result.model->folder(), c.expectedFolder);
@@ -75,6 +75,7 @@ TEST(EditorLoad, TitlesAndFoldersFollowTheSourceAndTheFolderGiven) {
         EXPECT_GT(result.model->player().duration(), 0) << "the first preview is in the player";
         EXPECT_FALSE(result.model->playing());
         EXPECT_NEAR(result.model->info().duration, 2, 0.1);
+        test::release(std::move(result.model));
     }
 }
 
@@ -84,16 +85,18 @@ TEST(EditorLoad, TheDefaultFolderNeverBelongsToAnotherRecording) {
     recordingAt(library / "Demo" / "recording.mp4");     // another recording named Demo
     std::filesystem::create_directories(library / "Demo 2"); // a folder without a recording is free
     const auto source = recordingAt(dir / "Demo.mp4").path;
-    const auto result = test::loadNow(requestFor(source, library));
+    auto result = test::loadNow(requestFor(source, library));
     ASSERT_TRUE(result.model) << result.error;
     EXPECT_EQ(result.model->folder(), library / "Demo 2");
+    test::release(std::move(result.model));
 
     // The recording's own folder is its own.
     const auto own = library / "Demo" / "recording.mp4";
     auto request = requestFor(own, library);
-    const auto reopened = test::loadNow(std::move(request));
+    auto reopened = test::loadNow(std::move(request));
     ASSERT_TRUE(reopened.model) << reopened.error;
     EXPECT_EQ(reopened.model->folder(), library / "recording") << "named after the source, recording.mp4";
+    test::release(std::move(reopened.model));
 }
 
 TEST(EditorLoad, TheActivityCacheIsUsedExactlyWhenItHoldsOrderedSamples) {
@@ -119,19 +122,21 @@ TEST(EditorLoad, TheActivityCacheIsUsedExactlyWhenItHoldsOrderedSamples) {
         auto request = requestFor(source, dir / "Library");
         request.folder = dir / "rec";
         request.progress = progress.callback();
-        const auto result = test::loadNow(std::move(request));
+        auto result = test::loadNow(std::move(request));
         ASSERT_TRUE(result.model) << c.name << ": " << result.error;
+        const auto samples = result.model->samples();
+        test::release(std::move(result.model));
         std::lock_guard lock(progress.mutex);
         if (!c.analyses) {
             EXPECT_TRUE(progress.fractions.empty()) << c.name;
-            EXPECT_EQ(result.model->samples(), cached) << c.name;
+            EXPECT_EQ(samples, cached) << c.name;
             continue;
         }
         ASSERT_FALSE(progress.fractions.empty()) << c.name;
         EXPECT_GE(progress.fractions.front(), 0) << c.name;
         EXPECT_EQ(progress.fractions.back(), 1) << c.name;
         EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end())) << c.name;
-        EXPECT_GT(result.model->samples().size(), 20u) << c.name;
+        EXPECT_GT(samples.size(), 20u) << c.name;
     }
 }
 
@@ -173,7 +178,7 @@ TEST(EditorLoad, TheFilmstripArrivesOnceWithSixtyStills) {
     const auto source = recordingAt(dir / "rec" / "recording.mp4").path;
     auto request = requestFor(source, dir / "Library");
     request.folder = dir / "rec";
-    const auto result = test::loadNow(std::move(request));
+    auto result = test::loadNow(std::move(request));
     ASSERT_TRUE(result.model) << result.error;
     int published = 0;
     QObject::connect(result.model.get(), &EditorModel::filmstripChanged, [&] { ++published; });
@@ -184,6 +189,7 @@ TEST(EditorLoad, TheFilmstripArrivesOnceWithSixtyStills) {
     ASSERT_EQ(result.model->filmstrip().size(), 60u);
     EXPECT_EQ(result.model->filmstrip().front().width(), 240);
     EXPECT_EQ(result.model->filmstrip().front().height(), 135);
+    test::release(std::move(result.model));
 }
 
 } // namespace vi

@@ -23,4 +23,14 @@ inline EditorModel::LoadResult loadNow(EditorModel::LoadRequest request,
     return std::move(*result);
 }
 
+// Lets a loaded model's background work (its filmstrip, a preview build) come back, then lets the
+// model go, so no model outlives its test.
+inline void release(std::shared_ptr<EditorModel> model) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (model && model.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+        spin(std::chrono::milliseconds(2));
+    model.reset();
+    spin(std::chrono::milliseconds(2));
+}
+
 } // namespace vi::test

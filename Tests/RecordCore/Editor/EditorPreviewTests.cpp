@@ -79,7 +79,9 @@ struct PreviewFixture {
         QObject::connect(model.get(), &EditorModel::previewItemChanged, [this] { ++items; });
     }
     ~PreviewFixture() {
-        if (model) model->attachView(nullptr);
+        if (!model) return;
+        model->attachView(nullptr);
+        test::release(std::move(model));
     }
 
     // Waits until nothing of the model runs in the background (its rebuilds have come back).

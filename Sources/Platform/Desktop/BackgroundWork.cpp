@@ -1,0 +1,72 @@
+#include "Platform/Desktop/BackgroundWork.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace vi::platform {
+namespace {
+
+// Enough for a preview build, a scene, thumbnails and an analysis side by side; these jobs
+// spread their own heavy work over threads of their own.
+constexpr unsigned kWorkers = 4;
+
+class Workers {
+public:
+    Workers() {
+        for (unsigned i = 0; i < kWorkers; ++i) threads_.emplace_back([this] { run(); });
+    }
+    ~Workers() {
+        std::deque<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+            dropped.swap(waiting_);
+        }
+        wake_.notify_all();
+        for (auto& thread : threads_) thread.join();
+    }
+
+    void add(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        pthread_setname_np(pthread_self(), "vi.background");
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || !waiting_.empty(); });
+            if (quit_) return;
+            auto job = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // what it holds goes before the next is taken
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> waiting_;
+    bool quit_ = false;
+    std::vector<std::thread> threads_; // last: they start once the rest exists
+};
+
+} // namespace
+
+void runInBackground(std::function<void()> job) {
+    static Workers workers;
+    workers.add(std::move(job));
+}
+
+} // namespace vi::platform
