@@ -4,6 +4,7 @@
 #include "Platform/Media/MediaError.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vi::media {
 
@@ -82,6 +83,11 @@ int CompositionSound::read(int16_t* interleaved, int frames) {
         std::copy_n(held_.data() + heldFrom_, count, interleaved + size_t(given) * kAudioChannels);
         heldFrom_ += count;
         given += int(count / kAudioChannels);
+    }
+    const float gain = gain_;
+    if (gain != 1.0f) {
+        for (int16_t* sample = interleaved; sample < interleaved + size_t(given) * kAudioChannels; ++sample)
+            *sample = int16_t(std::lround(*sample * gain));
     }
     return given;
 }

@@ -4,6 +4,7 @@
 #include "Platform/Media/CompositionAudioReader.h"
 #include "Platform/Media/SoundSource.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,8 @@ public:
 
     // From any thread: used from the next seek on.
     void replace(std::shared_ptr<const Composition> composition);
+    // From any thread: the factor every sample read from now on is multiplied by (0..1).
+    void setGain(float gain) { gain_ = gain; }
 
     void seek(double seconds) override;
     int read(int16_t* interleaved, int frames) override;
@@ -26,6 +29,7 @@ public:
 private:
     std::mutex mutex_;
     std::shared_ptr<const Composition> pending_; // guarded by mutex_
+    std::atomic<float> gain_{1.0f};
 
     // The sound thread's own.
     std::shared_ptr<const Composition> composition_;

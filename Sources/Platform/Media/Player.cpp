@@ -65,8 +65,12 @@ int64_t Player::indexAt(double seconds) const {
 int64_t Player::endIndex() const { return int64_t(std::ceil(duration_ * fps_ - kBoundarySlack)); }
 
 void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video) {
+    replaceItem(std::move(composition), std::move(video), currentTime());
+}
+
+void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video, double seconds) {
     const bool wasPlaying = playing_;
-    const double at = currentTime();
+    const double at = std::isfinite(seconds) ? seconds : 0.0;
     scheduler_->stop();
     clock_.halt();
     const double previousFps = fps_;
@@ -81,6 +85,7 @@ void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoCo
     const bool hasSound = options_.sound && composition_ && !composition_->tracks(TrackKind::audio).empty();
     if (hasSound && !audio_) {
         sound_ = std::make_unique<CompositionSound>(composition_);
+        sound_->setGain(volume_);
         try {
             audio_ = std::make_unique<AudioOutput>(*sound_, options_.soundSink);
         } catch (const MediaError&) {
@@ -215,6 +220,12 @@ void Player::seek(double seconds) {
     } else {
         showAt(clamped);
     }
+}
+
+void Player::setVolume(float volume) {
+    if (std::isnan(volume)) return;
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (sound_) sound_->setGain(volume_);
 }
 
 double Player::currentTime() const {

@@ -45,6 +45,9 @@ public:
     // Plays this composition from now on, keeping the time (within the new duration) and
     // whether it plays. While paused the frame at the time is shown.
     void replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video);
+    // The same from output time `seconds` of the new composition (clamped to it): one jump
+    // where a replacement and then a seek would make two.
+    void replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video, double seconds);
     // Another way of composing the same item (a new look or render size): used from the next
     // frame made on; while paused the frame at the time is made again.
     void setVideoComposition(VideoComposition video);
@@ -56,6 +59,11 @@ public:
     // Goes to the output frame at or before `seconds` (clamped to the item); while paused that
     // frame is shown as soon as it is made.
     void seek(double seconds);
+
+    // The loudness of the played sound, clamped to 0 (silent) .. 1 (as recorded); a NaN leaves
+    // it as it was. Heard once the sound already handed to the server has played (about 0.1 s).
+    void setVolume(float volume);
+    float volume() const { return volume_; }
 
     double currentTime() const;
     double duration() const;
@@ -109,6 +117,7 @@ private:
     std::atomic<double> rate_{1};
     std::atomic<double> pausedAt_{0};
     std::atomic<bool> ended_{false};
+    float volume_ = 1;
 
     SteadyPlaybackClock steady_;
     std::unique_ptr<CompositionSound> sound_;

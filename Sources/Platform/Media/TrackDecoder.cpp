@@ -12,6 +12,10 @@ namespace {
 // A few undecodable packets (a damaged frame in an otherwise good file) are passed over;
 // this many means the file is not what it claims to be.
 constexpr int kDamagedPacketLimit = 64;
+// A video whose packets end this much before the length its index declares has lost its end
+// (a file cut short): reading it is a failure, not an end. Less than this may be the last
+// fragment of a recording killed mid-write, whose index holds what the file holds.
+constexpr double kMissingEndTolerance = 2.0;
 
 MediaError damaged(const std::string& step, int result)
 {
@@ -93,6 +97,9 @@ bool TrackDecoder::feedDecoder()
             if (!atEnd)
                 throw MediaError(MediaErrorKind::readFailed, "the file could not be read to the end",
                                  ffmpegDetail("av_read_frame", result));
+            if (endsEarly())
+                throw MediaError(MediaErrorKind::readFailed, "the file ends before its recorded length",
+                                 ffmpegDetail("av_read_frame", result));
             draining_ = true;
             result = avcodec_send_packet(codec_.get(), nullptr);
             return result == 0 || result == AVERROR_EOF;
@@ -101,6 +108,8 @@ bool TrackDecoder::feedDecoder()
             av_packet_unref(packet_.get());
             continue;
         }
+        if (packet_->pts != AV_NOPTS_VALUE)
+            lastPacketEnd_ = std::max(lastPacketEnd_, packet_->pts + std::max<int64_t>(packet_->duration, 0));
         result = avcodec_send_packet(codec_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (result == 0 || result == AVERROR(EAGAIN))
@@ -140,6 +149,14 @@ std::optional<MediaTime> TrackDecoder::keyFrameAtOrBefore(MediaTime time) const
                                              static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX)),
                             kMediaTimescale};
     return keyTime - startOffset_;
+}
+
+bool TrackDecoder::endsEarly() const
+{
+    if (track_.kind != TrackKind::video || lastPacketEnd_ == AV_NOPTS_VALUE || track_.duration.value <= 0)
+        return false;
+    const double readTo = double(lastPacketEnd_) * av_q2d(stream_->time_base) - startOffset_.seconds();
+    return readTo < track_.duration.seconds() - kMissingEndTolerance;
 }
 
 MediaTime TrackDecoder::timeOf(const AVFrame* frame) const

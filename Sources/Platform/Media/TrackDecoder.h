@@ -35,6 +35,8 @@ public:
 
 private:
     bool feedDecoder();
+    // At the end of the file: whether the packets read stopped well short of the declared length.
+    bool endsEarly() const;
 
     TrackInfo track_;
     MediaTime startOffset_;
@@ -44,6 +46,7 @@ private:
     AVStream* stream_ = nullptr;
     bool draining_ = false;
     int damagedPackets_ = 0;
+    int64_t lastPacketEnd_ = AV_NOPTS_VALUE; // the furthest end of a packet read, in the stream's time base
 };
 
 } // namespace vi::media::detail

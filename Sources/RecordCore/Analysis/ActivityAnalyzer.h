@@ -6,7 +6,9 @@
 #include "RecordCore/Analysis/PixelView.h"
 #include "RecordCore/Documents/SourceInfo.h"
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -92,11 +94,18 @@ struct Analysis {
 // Receives the share of the video measured so far, 0 to 1, on the analysing thread.
 using Progress = std::function<void(double fraction)>;
 
+// Thrown by an analysis that was told to stop.
+struct Cancelled : std::exception {
+    const char* what() const noexcept override { return "the analysis was stopped"; }
+};
+
 // Measures the activity of a video file's first video track at sampleFPS frames a second of
 // video time, picking frames by their own presentation times, on a grid of cols x rows cells.
-// Throws RecordError::noVideoTrack for a file without video, media::MediaError when the file
-// cannot be opened or read, and std::invalid_argument for a rate or grid that cannot be measured.
+// `stop`, when given, is read once per decoded frame: once it is set the analysis throws
+// Cancelled. Throws RecordError::noVideoTrack for a file without video, media::MediaError when
+// the file cannot be opened or read, and std::invalid_argument for a rate or grid that cannot be
+// measured.
 Analysis analyze(const std::filesystem::path& file, double sampleFPS, int cols, int rows,
-                 const Progress& progress = {});
+                 const Progress& progress = {}, const std::atomic<bool>* stop = nullptr);
 
 } // namespace vi::ActivityAnalyzer

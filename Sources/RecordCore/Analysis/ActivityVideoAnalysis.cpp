@@ -43,7 +43,8 @@ SourceInfo sourceInfo(const media::Asset& asset)
     return info;
 }
 
-Analysis analyze(const std::filesystem::path& file, double sampleFPS, int cols, int rows, const Progress& progress)
+Analysis analyze(const std::filesystem::path& file, double sampleFPS, int cols, int rows, const Progress& progress,
+                 const std::atomic<bool>* stop)
 {
     if (!std::isfinite(sampleFPS) || sampleFPS <= 0) {
         throw std::invalid_argument("the measuring rate must be a positive number of frames a second");
@@ -67,6 +68,9 @@ Analysis analyze(const std::filesystem::path& file, double sampleFPS, int cols, 
     const double duration = analysis.info.duration;
     double nextT = 0;
     while (auto frame = reader.next()) {
+        if (stop && stop->load()) {
+            throw Cancelled();
+        }
         const double t = frame->seconds();
         if (t + dueTolerance < nextT) {
             continue;

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <fstream>
 #include <functional>
 #include <random>
@@ -26,6 +30,59 @@ std::string readBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The same media with its index in front (as many programs write MP4), so that a copy cut short
+// still opens and declares the whole length.
+void writeIndexFirst(const fs::path& from, const fs::path& to)
+{
+    AVFormatContext* input = nullptr;
+    ASSERT_EQ(avformat_open_input(&input, from.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(input, nullptr), 0);
+    AVFormatContext* output = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, "mp4", to.c_str()), 0);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        AVStream* stream = avformat_new_stream(output, nullptr);
+        avcodec_parameters_copy(stream->codecpar, input->streams[i]->codecpar);
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = input->streams[i]->time_base;
+    }
+    ASSERT_GE(avio_open(&output->pb, to.c_str(), AVIO_FLAG_WRITE), 0);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "faststart", 0);
+    ASSERT_GE(avformat_write_header(output, &options), 0);
+    av_dict_free(&options);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        av_packet_rescale_ts(packet, input->streams[packet->stream_index]->time_base,
+                             output->streams[packet->stream_index]->time_base);
+        av_interleaved_write_frame(output, packet);
+    }
+    av_packet_free(&packet);
+    av_write_trailer(output);
+    avio_closep(&output->pb);
+    avformat_free_context(output);
+    avformat_close_input(&input);
+}
+
+TEST(HostileFiles, AVideoCutShortOfItsDeclaredLengthFailsToReadInsteadOfEndingEarly)
+{
+    test::TempDir dir;
+    const auto good = test::makeRecording(dir / "good.mp4", test::RecordingSpec{.duration = 8});
+    writeIndexFirst(good.path, dir / "indexed.mp4");
+    const std::string whole = readBytes(dir / "indexed.mp4");
+    writeBytes(dir / "half.mp4", whole.substr(0, whole.size() / 2));
+
+    EXPECT_EQ(test::readAllFrames(Asset::open(dir / "indexed.mp4")).size(), good.frameTimes.size()) << "the whole copy reads";
+    const Asset cut = Asset::open(dir / "half.mp4");
+    EXPECT_NEAR(cut.durationSeconds(), 8, 0.1) << "the index still declares the whole length";
+    try {
+        test::readAllFrames(cut);
+        ADD_FAILURE() << "a video half missing read as a success";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.kind(), MediaErrorKind::readFailed);
+        EXPECT_EQ(error.reason(), "the file ends before its recorded length");
+    }
 }
 
 TEST(HostileFiles, OpeningGivesAClearErrorNeverACrash)

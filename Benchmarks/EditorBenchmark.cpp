@@ -1,0 +1,312 @@
+// The editor model on a one-hour recording: a 1080p video written with variable frame times as
+// capture writes a mostly still screen (or the "recording.mp4" of a folder given on the command
+// line), the samples and input log of a synthetic session, and a project with 300 cuts, 200
+// blocks and 10,000 caption words. Each figure is printed with its ratio against a baseline
+// measured in the same run:
+//   load with "activity.json" until the model exists   / the same file reads, decoding and first plan
+//   a look edit while paused, time on the GUI thread     / one plan
+//   a look edit while paused, until its frame is shown   / plan + scene + compositor + one composed frame
+//   a cut while paused, until the same moment is shown   / a preview build + a paused seek
+//   a slider drag of 600 edits at 60 Hz                  / (the last value shown, the longest GUI block)
+//   200 history steps                                    / one project's size
+//   the filmstrip                                        / decoding the 60 key frames
+#include "Platform/Media/Asset.h"
+#include "Platform/Media/Player.h"
+#include "Platform/Media/VideoTrackReader.h"
+#include "Platform/Desktop/ReadFile.h"
+#include "RecordCore/Analysis/ActivityAnalyzer.h"
+#include "RecordCore/Composing/Scene.h"
+#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Planning/Planner.h"
+#include "RecordCore/Preview/Preview.h"
+#include "Support/FrameBarcode.h"
+#include "Support/GuiEvents.h"
+#include "Support/SyntheticRecording.h"
+#include "Support/SyntheticSession.h"
+#include "Support/TestOutput.h"
+
+#include <QGuiApplication>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+using namespace vi;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSeconds = 3600;
+constexpr int kCuts = 300;
+constexpr int kBlocks = 200;
+constexpr int kCaptionWords = 10000;
+constexpr int kDragEdits = 600;
+constexpr int kHistorySteps = 200;
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// Notes when frames arrive and what output time they show.
+class TimingSink final : public media::FrameSink {
+public:
+    void present(const media::PixelBuffer&, media::MediaTime time) override {
+        {
+            std::lock_guard lock(mutex_);
+            ++count_;
+            lastTime_ = time.seconds();
+            lastAt_ = Clock::now();
+        }
+        arrived_.notify_all();
+    }
+    int count() {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+    // Waits (running the GUI thread's events) for a frame after `seen` that `wanted` accepts.
+    std::optional<Clock::time_point> waitFor(int seen, const std::function<bool(double)>& wanted,
+                                             std::chrono::seconds timeout = 30s) {
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            {
+                std::lock_guard lock(mutex_);
+                if (count_ > seen && wanted(lastTime_)) return lastAt_;
+            }
+            test::spin(1ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    int count_ = 0;
+    double lastTime_ = -1;
+    Clock::time_point lastAt_;
+};
+
+Project benchmarkProject() {
+    Project project;
+    project.wallpaperPreset = std::nullopt;
+    project.solidColor = "#1E2A44";
+    for (int i = 0; i < kCuts; ++i) project.cuts.push_back({i * 12.0 + 1, i * 12.0 + 2});
+    std::vector<SpeedBlock> speed;
+    std::vector<ZoomBlock> zoom;
+    for (int i = 0; i < kBlocks / 2; ++i) {
+        speed.emplace_back(i * 36.0 + 3, i * 36.0 + 9, 4, SpeedSegment::Reason::manual);
+        zoom.emplace_back(i * 36.0 + 20, i * 36.0 + 26, 0.4, 0.4, 1.5);
+    }
+    project.speedBlocks = speed;
+    project.zoomBlocks = zoom;
+    project.captions = std::vector<CaptionWord>();
+    for (int i = 0; i < kCaptionWords; ++i) project.captions->push_back({"word", i * 0.36, i * 0.36 + 0.3});
+    project.showCaptions = true;
+    return project;
+}
+
+size_t heapInUse() {
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::shared_ptr<EditorModel> loadModel(const std::filesystem::path& folder, const InputLog& log, TimingSink& sink,
+                                       double& loadMs, double& firstFrameMs) {
+    EditorModel::LoadRequest request;
+    request.source = folder / "recording.mp4";
+    request.folder = folder;
+    request.log = log;
+    request.view = &sink;
+    request.environment.player.sound = false;
+    std::optional<EditorModel::LoadResult> result;
+    const auto start = Clock::now();
+    EditorModel::load(request, [&](EditorModel::LoadResult r) {
+        loadMs = msSince(start);
+        result = std::move(r);
+    });
+    while (!result) test::spin(1ms);
+    const auto shown = sink.waitFor(0, [](double) { return true; });
+    firstFrameMs = shown ? std::chrono::duration<double, std::milli>(*shown - start).count() : -1;
+    if (!result->model) std::fprintf(stderr, "the load failed: %s\n", result->error.c_str());
+    return result->model;
+}
+
+// Waits until no background work of the model is running.
+void settle(const std::shared_ptr<EditorModel>& model) {
+    while (model.use_count() > 1) test::spin(1ms);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    test::TempDir scratch;
+    std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : scratch.path();
+    const auto session = test::makeSyntheticSession(kSeconds);
+    if (argc <= 1) {
+        std::printf("making a one-hour 1080p recording of a mostly still screen...\n");
+        test::RecordingSpec spec;
+        spec.width = 1920;
+        spec.height = 1080;
+        spec.fps = 60;
+        spec.duration = kSeconds;
+        spec.motionStart = kSeconds; // the screen holds still
+        spec.keyFrameInterval = 1;
+        for (double t = 0; t < kSeconds; t += 1) spec.frameTimes.push_back(t); // one frame a second
+        test::makeRecording(folder / "recording.mp4", spec);
+    }
+    ActivitySample::saveList(folder / "activity.json", session.samples);
+    const Project project = benchmarkProject();
+    project.save(folder / Autosave::fileName);
+
+    // ---- load ----
+    const auto baseStart = Clock::now();
+    const auto samples = ActivitySample::loadList(folder / "activity.json");
+    const auto loaded = Project::load(folder / Autosave::fileName);
+    const SourceInfo info = ActivityAnalyzer::sourceInfo(media::Asset::open(folder / "recording.mp4"));
+    const double aspect = EditorModel::viewportAspect(*loaded, info);
+    const Plan firstPlan = Planner::plan(info, samples, session.log, *loaded, aspect);
+    const double baseLoad = msSince(baseStart);
+    TimingSink sink;
+    double loadMs = 0, firstFrameMs = 0;
+    auto model = loadModel(folder, session.log, sink, loadMs, firstFrameMs);
+    if (!model) return 1;
+    std::printf("load with activity.json: %.0f ms (baseline reads + decoding + first plan %.0f ms, ratio %.2f; "
+                "target < 200 ms, ratio <= 1.2); first frame shown %.0f ms (target < 300 ms)\n",
+                loadMs, baseLoad, loadMs / baseLoad, firstFrameMs);
+
+    // ---- filmstrip ----
+    {
+        const auto start = Clock::now();
+        bool arrived = !model->filmstrip().empty();
+        QObject::connect(model.get(), &EditorModel::filmstripChanged, [&] { arrived = true; });
+        while (!arrived) test::spin(1ms);
+        const double stripMs = msSince(start) + loadMs; // it starts as the load ends
+        const auto decodeStart = Clock::now();
+        media::VideoTrackReader reader(media::Asset::open(folder / "recording.mp4"));
+        for (int i = 0; i < 60; ++i) {
+            const double t = (i + 0.5) * info.duration / 60;
+            const auto key = reader.keyFrameAtOrBefore(media::MediaTime::fromSeconds(t));
+            reader.seek(key ? key->seconds() : t);
+            reader.next();
+        }
+        const double decodeMs = msSince(decodeStart);
+        std::printf("filmstrip: %zu stills after %.0f ms from the load's start (baseline decoding 60 key frames %.0f ms, "
+                    "ratio %.2f; target <= 1.3)\n",
+                    model->filmstrip().size(), stripMs, decodeMs, stripMs / decodeMs);
+    }
+    settle(model);
+    model->seek(model->plan().outputTime(1800.5));
+    sink.waitFor(sink.count() - 1, [](double) { return true; });
+    test::spin(200ms);
+
+    // ---- a look edit while paused ----
+    {
+        const auto planStart = Clock::now();
+        const Plan plan = Planner::plan(info, samples, session.log, model->project(), aspect);
+        const double planMs = msSince(planStart);
+        const auto sceneStart = Clock::now();
+        auto scene = std::make_shared<const Scene>(plan, model->project(), session.log, Preview::frameRate);
+        auto compositor = Preview::compositor(plan, model->project(), false);
+        const double sceneMs = msSince(sceneStart);
+        const int seen = sink.count();
+        const auto editStart = Clock::now();
+        model->update(std::nullopt, [](Project& p) { p.solidColor = "#2A1E44"; });
+        const double guiMs = msSince(editStart);
+        const auto shown = sink.waitFor(seen, [](double) { return true; });
+        const double shownMs = shown ? std::chrono::duration<double, std::milli>(*shown - editStart).count() : -1;
+        settle(model);
+        // One composed frame: as the player makes it, timed by a second paused show.
+        const int again = sink.count();
+        const auto frameStart = Clock::now();
+        model->player().seek(model->time());
+        const auto frameShown = sink.waitFor(again, [](double) { return true; });
+        const double frameMs = frameShown ? std::chrono::duration<double, std::milli>(*frameShown - frameStart).count() : -1;
+        const double baseline = planMs + sceneMs + frameMs;
+        std::printf("look edit, paused: GUI thread %.1f ms (baseline plan %.1f ms, ratio %.2f; target <= 1.2)\n", guiMs,
+                    planMs, guiMs / planMs);
+        std::printf("look edit, paused: new frame shown after %.0f ms (baseline plan + scene + compositor + one frame "
+                    "%.0f ms, ratio %.2f; target <= 50 ms, ratio <= 1.3)\n",
+                    shownMs, baseline, shownMs / baseline);
+    }
+
+    // ---- a cut while paused ----
+    {
+        const double moment = model->plan().sourceTime(model->time());
+        Project cutProject = model->project();
+        cutProject.cuts.push_back({1700, 1750});
+        const Plan cutPlan = Planner::plan(info, samples, session.log, cutProject, aspect);
+        const auto buildStart = Clock::now();
+        auto built = Preview::build(folder / "recording.mp4", cutPlan, cutProject, session.log, std::nullopt);
+        TimingSink baseSink;
+        media::PlayerOptions options;
+        options.sound = false;
+        media::Player player(baseSink, options);
+        player.replaceItem(built.composition, built.videoComposition);
+        player.seek(cutPlan.outputTime(moment));
+        const double target = cutPlan.outputTime(moment);
+        const auto baseShown = baseSink.waitFor(0, [&](double t) { return std::abs(t - target) < 0.02; });
+        const double baseMs = baseShown ? std::chrono::duration<double, std::milli>(*baseShown - buildStart).count() : -1;
+
+        const int seen = sink.count();
+        const auto editStart = Clock::now();
+        model->update(std::nullopt, [](Project& p) { p.cuts.push_back({1700, 1750}); });
+        const auto shown = sink.waitFor(seen, [&](double t) { return std::abs(t - target) < 0.02; });
+        const double shownMs = shown ? std::chrono::duration<double, std::milli>(*shown - editStart).count() : -1;
+        settle(model);
+        std::printf("cut, paused: the same source moment shown after %.0f ms, still over the change: %s (baseline "
+                    "build + paused seek %.0f ms, ratio %.2f; target <= 1.3)\n",
+                    shownMs, model->frozenFrame().isNull() ? "gone" : "up", baseMs, shownMs / baseMs);
+    }
+
+    // ---- a slider drag ----
+    {
+        double longest = 0;
+        const auto dragStart = Clock::now();
+        for (int i = 0; i < kDragEdits; ++i) {
+            const auto due = dragStart + std::chrono::microseconds(i * 1000000 / 60);
+            while (Clock::now() < due) {
+                const auto slice = Clock::now();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                longest = std::max(longest, msSince(slice));
+            }
+            const auto editStart = Clock::now();
+            model->update("padding", [i](Project& p) { p.padding = 0.02 + 0.1 * i / kDragEdits; });
+            longest = std::max(longest, msSince(editStart));
+        }
+        const auto lastEdit = Clock::now();
+        const int seen = sink.count();
+        while (model.use_count() > 1) {
+            const auto slice = Clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            longest = std::max(longest, msSince(slice));
+        }
+        const auto shown = sink.waitFor(seen - 1, [](double) { return true; }, 5s);
+        const double lastMs = shown ? std::max(0.0, std::chrono::duration<double, std::milli>(*shown - lastEdit).count()) : -1;
+        std::printf("slider drag, %d edits at 60 Hz: last value shown %.0f ms after the last edit (target <= 100 ms); "
+                    "longest GUI-thread block %.1f ms (target <= 16 ms)\n",
+                    kDragEdits, lastMs, longest);
+    }
+
+    // ---- history ----
+    {
+        const size_t before = heapInUse();
+        auto copy = std::make_unique<Project>(model->project());
+        const size_t oneProject = heapInUse() - before;
+        copy.reset();
+        const size_t historyBefore = heapInUse();
+        for (int i = 0; i < kHistorySteps; ++i) model->update(std::nullopt, [i](Project& p) { p.radius = 0.001 * (i + 1); });
+        const size_t history = heapInUse() - historyBefore;
+        settle(model);
+        std::printf("%d history steps: %.1f MB (baseline one project %.2f MB, ratio %.1f; target <= 3)\n", kHistorySteps,
+                    history / 1e6, oneProject / 1e6, double(history) / double(oneProject));
+    }
+    model->attachView(nullptr);
+    model.reset();
+    test::spin(100ms);
+    Autosave::waitForWrites();
+    return 0;
+}

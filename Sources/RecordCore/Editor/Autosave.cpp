@@ -1,0 +1,95 @@
+#include "RecordCore/Editor/Autosave.h"
+
+#include "Platform/Desktop/AtomicFile.h"
+#include "Platform/Desktop/ReadFile.h"
+#include "RecordCore/Editor/SerialWriter.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace vi {
+
+struct Autosave::Files {
+    std::mutex mutex;
+    std::filesystem::path folder;
+    bool backupKept = false; // the file the session found is safe in "project.json.bak"
+    bool damaged = false;    // "project.json" is a file that did not load: set aside before writing
+
+    // On the writer thread: the whole save, or the step that failed.
+    platform::WriteResult write(const std::string& bytes) {
+        std::lock_guard lock(mutex);
+        const auto file = folder / fileName;
+        std::error_code error;
+        if (damaged) {
+            if (std::filesystem::exists(file, error) &&
+                std::rename(file.c_str(), (folder / damagedName).c_str()) != 0)
+                return {false, std::string("set the damaged project aside: ") + std::strerror(errno)};
+            damaged = false;
+            backupKept = true; // nothing good to keep
+        }
+        if (!backupKept) {
+            if (const auto previous = platform::readWholeFile(file)) {
+                const auto kept = platform::writeFileAtomically(folder / backupName, *previous);
+                if (!kept) return {false, "keep the previous project: " + kept.error};
+            }
+            backupKept = true;
+        }
+        return platform::writeFileAtomically(file, bytes);
+    }
+};
+
+Autosave::Autosave(std::filesystem::path folder, std::shared_ptr<EditorClock> clock, bool damagedFile, Report report)
+    : clock_(std::move(clock)), files_(std::make_shared<Files>()), report_(std::make_shared<Report>(std::move(report))) {
+    files_->folder = std::move(folder);
+    files_->damaged = damagedFile;
+}
+
+Autosave::~Autosave() { flush(); }
+
+void Autosave::schedule(const Project& project) {
+    pending_ = project;
+    timer_ = clock_->after(delay, [this] { flush(); });
+}
+
+void Autosave::flush() {
+    timer_.reset();
+    if (!pending_) return;
+    std::weak_ptr<Report> report = report_;
+    auto tell = [report](std::optional<std::string> problem) {
+        auto* application = QCoreApplication::instance();
+        if (!application) return;
+        QMetaObject::invokeMethod(
+            application,
+            [report, problem = std::move(problem)] {
+                if (const auto alive = report.lock(); alive && *alive) (*alive)(problem);
+            },
+            Qt::QueuedConnection);
+    };
+    std::string bytes;
+    try {
+        bytes = pending_->encode();
+    } catch (const std::exception& error) {
+        pending_.reset();
+        tell(std::string(problemPrefix) + error.what());
+        return;
+    }
+    pending_.reset();
+    const auto files = files_;
+    SerialWriter::shared().submit((files->folder / fileName).string(),
+                                  [files, bytes = std::move(bytes), tell = std::move(tell)] {
+                                      const auto result = files->write(bytes);
+                                      if (result) {
+                                          tell(std::nullopt);
+                                      } else {
+                                          tell(std::string(problemPrefix) + result.error);
+                                      }
+                                  });
+}
+
+void Autosave::waitForWrites() { SerialWriter::shared().waitUntilIdle(); }
+
+} // namespace vi

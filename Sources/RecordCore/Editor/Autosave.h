@@ -1,0 +1,57 @@
+#pragma once
+
+#include "RecordCore/Editor/EditorClock.h"
+#include "RecordCore/Documents/Project.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vi {
+
+// Saves the project of one editing session to "project.json" in the recording's folder,
+// `delay` after the last change, so a burst of edits is written once with its last result.
+// The project is encoded on the GUI thread and written by the shared writer thread, atomically
+// (a kill mid-save leaves the whole old file or the whole new one). The first save of a session
+// keeps the file it replaces as "project.json.bak"; a "project.json" that did not load is moved,
+// unchanged, to "project.json.bad" instead of being written over. What is pending when the
+// session ends, or the application quits, is written then.
+class Autosave {
+public:
+    // Called on the GUI thread after each write: the problem text, or none after a success.
+    using Report = std::function<void(const std::optional<std::string>& problem)>;
+
+    static constexpr double delay = 0.4; // seconds of quiet after the last edit
+    static constexpr const char* fileName = "project.json";
+    static constexpr const char* backupName = "project.json.bak";
+    static constexpr const char* damagedName = "project.json.bad";
+    static constexpr const char* problemPrefix = "Couldn't save your edits: ";
+
+    // `damagedFile`: the folder's "project.json" exists but does not load.
+    Autosave(std::filesystem::path folder, std::shared_ptr<EditorClock> clock, bool damagedFile, Report report);
+    ~Autosave(); // writes what is pending
+    Autosave(const Autosave&) = delete;
+    Autosave& operator=(const Autosave&) = delete;
+
+    // Saves `project` `delay` from now, replacing a save that has not been written yet.
+    void schedule(const Project& project);
+    // Hands the pending save to the writer now.
+    void flush();
+    bool hasPending() const { return pending_.has_value(); }
+
+    // Waits until every save handed to the writer has been written (tests, quitting).
+    static void waitForWrites();
+
+    struct Files; // what the writer thread reads and updates
+
+private:
+    std::shared_ptr<EditorClock> clock_;
+    std::shared_ptr<Files> files_;
+    std::shared_ptr<Report> report_; // the writer's reports reach it only while it exists
+    std::optional<Project> pending_;
+    std::unique_ptr<EditorClock::Timer> timer_;
+};
+
+} // namespace vi

@@ -1,0 +1,123 @@
+#include "RecordCore/Editor/EditorModel.h"
+
+#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/Planning/Planner.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+
+namespace vi {
+namespace {
+
+// The usual name of the video in a recording folder (the title then comes from the folder).
+constexpr const char* kRecordingFileName = "recording.mp4";
+constexpr const char* kCameraFileName = "camera.mp4";
+
+// A model is a QObject of the GUI thread: the last owner may be a worker's finished job, so the
+// model is deleted on the GUI thread whichever thread lets it go.
+void deleteOnGuiThread(EditorModel* model) {
+    auto* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == model->thread()) {
+        delete model;
+        return;
+    }
+    QMetaObject::invokeMethod(application, [model] { delete model; }, Qt::QueuedConnection);
+}
+
+std::string titleOf(const std::filesystem::path& source, const std::filesystem::path& folder) {
+    if (source.filename() == kRecordingFileName) return folder.filename().string();
+    return source.stem().string();
+}
+
+} // namespace
+
+std::shared_ptr<EditorModel> EditorModel::make(Contents contents, Environment environment) {
+    return std::shared_ptr<EditorModel>(new EditorModel(std::move(contents), std::move(environment)),
+                                        deleteOnGuiThread);
+}
+
+EditorModel::EditorModel(Contents contents, Environment environment)
+    : source_(std::move(contents.source)), folder_(std::move(contents.folder)), info_(contents.info),
+      samples_(std::move(contents.samples)), log_(std::move(contents.log)), environment_(std::move(environment)),
+      project_(std::move(contents.project)) {
+    if (!environment_.clock) environment_.clock = EditorClock::system();
+    title_ = titleOf(source_, folder_);
+    plan_ = planFor(project_);
+    autosave_ = std::make_unique<Autosave>(folder_, environment_.clock, contents.damagedProjectFile,
+                                           [this](const std::optional<std::string>& problem) {
+                                               if (problem) diagnose("editor: " + *problem);
+                                               publish(saveProblem_, problem.value_or(std::string()),
+                                                       &EditorModel::saveProblemChanged);
+                                           });
+    // The player pauses on the last frame at the end of its item by itself.
+    player_ = std::make_unique<media::Player>(sink_, environment_.player);
+    observer_ = player_->addPeriodicTimeObserver([this](double seconds) {
+        setTime(seconds);
+        setPlaying(player_->isPlaying());
+    });
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &EditorModel::flushSave);
+}
+
+EditorModel::~EditorModel() {
+    // What the player's threads may still hand over goes before the rest of the model.
+    player_.reset();
+    autosave_.reset(); // writes a pending save
+}
+
+Plan EditorModel::planFor(const Project& project) const {
+    return Planner::plan(info_, samples_, log_, project, viewportAspect(project, info_));
+}
+
+double EditorModel::viewportAspect(const Project& project, const SourceInfo& info) {
+    double aspect = double(info.width) / double(info.height);
+    if (project.crop && project.crop->w > 0 && project.crop->h > 0) aspect = aspect * project.crop->w / project.crop->h;
+    const CanvasRect window = outputFormat(project).window(aspect, project.padding);
+    return window.width / window.height;
+}
+
+std::optional<std::filesystem::path> EditorModel::cameraURL() const {
+    if (!log_ || !log_->cameraOffset) return std::nullopt;
+    auto camera = source_.parent_path() / kCameraFileName;
+    std::error_code error;
+    if (!std::filesystem::exists(camera, error)) return std::nullopt;
+    return camera;
+}
+
+void EditorModel::diagnose(const std::string& line) const {
+    if (environment_.diagnostics) environment_.diagnostics(line);
+}
+
+void EditorModel::setTime(double time) { publish(time_, time, &EditorModel::timeChanged); }
+void EditorModel::setPlaying(bool playing) { publish(playing_, playing, &EditorModel::playingChanged); }
+
+void EditorModel::setFrozenFrame(raster::Image frame) {
+    if (frame.isNull() && frozenFrame_.isNull()) return;
+    frozenFrame_ = std::move(frame);
+    emit frozenFrameChanged();
+}
+
+void EditorModel::setSelection(Selection selection) {
+    publish(selection_, std::move(selection), &EditorModel::selectionChanged);
+}
+void EditorModel::setExportFormats(std::vector<OutputFormat> formats) {
+    publish(exportFormats_, std::move(formats), &EditorModel::exportFormatsChanged);
+}
+void EditorModel::setExportScale(double scale) { publish(exportScale_, scale, &EditorModel::exportScaleChanged); }
+void EditorModel::setExportFPS(double fps) { publish(exportFPS_, fps, &EditorModel::exportFPSChanged); }
+void EditorModel::setTimelineZoom(double zoom) {
+    publish(timelineZoom_, zoom, &EditorModel::timelineZoomChanged);
+}
+
+void EditorModel::setVolume(double volume) {
+    // Stored as given, a NaN included (it never equals the old value, so it is always told).
+    volume_ = volume;
+    player_->setVolume(float(volume));
+    emit volumeChanged();
+}
+
+void EditorModel::flushSave() { autosave_->flush(); }
+
+} // namespace vi

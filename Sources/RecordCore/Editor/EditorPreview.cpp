@@ -1,0 +1,138 @@
+// The preview pipeline of the editor model: keeps the player showing the current plan and
+// project. Edits that keep the timing swap the look into the running item; edits that change it
+// build a new item behind a still of the current frame.
+#include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/EditorWork.h"
+#include "RecordCore/Composing/Scene.h"
+
+namespace vi {
+void EditorModel::rebuild(double delay) {
+    if (rendering_) {
+        renderAgain_ = true; // any number of requests during one build give one more
+        return;
+    }
+    rendering_ = true;
+    auto self = shared_from_this();
+    auto run = [self] {
+        self->loadPreview([self] {
+            self->rendering_ = false;
+            if (self->renderAgain_) {
+                self->renderAgain_ = false;
+                self->rebuild(0);
+            }
+        });
+    };
+    if (delay > 0) {
+        rebuildDelay_ = environment_.clock->after(delay, [this, run] {
+            auto timer = std::move(rebuildDelay_); // the model holds no timer once it has run
+            run();
+        });
+    } else {
+        run();
+    }
+}
+
+double EditorModel::sourceMomentShown() const {
+    if (!built_) return plan_.sourceTime(time_);
+    return itemPlan_.sourceTime(player_->currentTime());
+}
+
+void EditorModel::loadPreview(std::function<void()> done) {
+    const bool wasPlaying = player_->rate() != 0;
+    const double moment = sourceMomentShown();
+    const bool hasCamera = cameraURL().has_value();
+    const bool sameTiming = built_ && renderer_ && plan_.segments == itemPlan_.segments && hasCamera == itemHasCamera_;
+    if (sameTiming) {
+        reusePreview(std::move(done));
+    } else {
+        rebuildPreview(moment, wasPlaying, hasCamera, std::move(done));
+    }
+}
+
+void EditorModel::reusePreview(std::function<void()> done) {
+    auto self = shared_from_this();
+    const bool itemHasCameraTrack = built_->cameraTrackID.has_value();
+    editorwork::inBackground([self, plan = plan_, project = project_, log = log_, itemHasCameraTrack,
+                              done = std::move(done)]() mutable {
+        std::shared_ptr<const Scene> scene;
+        std::shared_ptr<const Compositor> compositor;
+        std::string failure;
+        try {
+            scene = std::make_shared<const Scene>(plan, project, log, Preview::frameRate);
+            compositor = Preview::compositor(plan, project, itemHasCameraTrack);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        auto* context = self.get();
+        editorwork::onGuiThread(context, [self = std::move(self), scene = std::move(scene),
+                                          compositor = std::move(compositor), format = outputFormat(project),
+                                          failure = std::move(failure), done = std::move(done)] {
+            if (!scene || !compositor) {
+                self->diagnose("editor: the preview could not take the edit: " + failure);
+            } else {
+                self->renderer_->update(scene, compositor);
+                // The player composes with the new look from its next frame; paused, it redraws.
+                self->player_->setVideoComposition(Preview::videoComposition(
+                    self->built_->videoTrackID, self->built_->cameraTrackID, format, self->renderer_));
+            }
+            done();
+        });
+    });
+}
+
+void EditorModel::rebuildPreview(double moment, bool wasPlaying, bool hasCamera, std::function<void()> done) {
+    freeze();
+    const uint64_t still = ++stillGeneration_;
+    auto self = shared_from_this();
+    editorwork::inBackground([self, source = source_, plan = plan_, project = project_, log = log_,
+                              camera = cameraURL(), renderer = renderer_, moment, wasPlaying, hasCamera, still,
+                              done = std::move(done)]() mutable {
+        std::optional<Preview::Built> built;
+        std::string failure;
+        try {
+            built = Preview::build(source, plan, project, log, camera, renderer);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        auto* context = self.get();
+        editorwork::onGuiThread(context, [self = std::move(self), built = std::move(built), plan = std::move(plan),
+                                          failure = std::move(failure), moment, wasPlaying, hasCamera, still,
+                                          done = std::move(done)]() mutable {
+            EditorModel& model = *self;
+            if (!built) {
+                // The old item stays in the player, without a still over it.
+                if (model.stillGeneration_ == still) model.setFrozenFrame({});
+                model.diagnose("editor: the preview could not be built: " + failure);
+                done();
+                return;
+            }
+            model.renderer_ = built->renderer;
+            model.built_ = std::move(built);
+            // The item's own plan, not the published one (edits may have landed meanwhile): it
+            // decides the next reuse and where the same source moment is now.
+            model.itemPlan_ = std::move(plan);
+            model.itemHasCamera_ = hasCamera;
+            std::weak_ptr<EditorModel> weak = self;
+            model.renderer_->onNextFrame([weak, still] {
+                if (auto alive = weak.lock(); alive && alive->stillGeneration_ == still) alive->setFrozenFrame({});
+            });
+            // The new item starts on the same source moment, at its output time there.
+            const double out = model.itemPlan_.outputTime(moment);
+            model.player_->replaceItem(model.built_->composition, model.built_->videoComposition, out);
+            emit model.previewItemChanged();
+            model.setTime(out);
+            if (wasPlaying) model.player_->play();
+            model.stillTimer_ = model.environment_.clock->after(stillTimeout, [&model, still] {
+                if (model.stillGeneration_ == still) model.setFrozenFrame({});
+            });
+            done();
+        });
+    });
+}
+
+void EditorModel::freeze() {
+    if (!built_) return;
+    if (const auto frame = sink_.lastFrame()) setFrozenFrame(imageOfFrame(*frame));
+}
+
+} // namespace vi

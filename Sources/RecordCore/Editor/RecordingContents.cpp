@@ -1,0 +1,130 @@
+#include "RecordCore/Editor/RecordingContents.h"
+
+#include "Platform/Media/Asset.h"
+#include "Platform/Media/MediaError.h"
+#include "RecordCore/Analysis/ActivityAnalyzer.h"
+#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/Documents/RecordError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace vi::RecordingContents {
+namespace {
+
+// The activity cache beside the video.
+constexpr const char* kActivityFileName = "activity.json";
+constexpr const char* kRecordingFileName = "recording.mp4";
+// How the activity is measured when there is no usable cache.
+constexpr double kSampleFPS = 15;
+constexpr int kGridCols = 64;
+constexpr int kGridRows = 40;
+
+bool usable(const ActivitySample& s, double previous) {
+    if (!std::isfinite(s.t) || !std::isfinite(s.energy) || s.t < previous) return false;
+    return !s.focus || (std::isfinite(s.focus->x) && std::isfinite(s.focus->y) && std::isfinite(s.focus->w) &&
+                        std::isfinite(s.focus->h));
+}
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+void throwIfCancelled(const EditorModel::LoadRequest& request) {
+    if (request.cancel && request.cancel->load()) throw Cancelled();
+}
+
+// The media layer's errors as the core library's, whose messages are the ones to show.
+[[noreturn]] void rethrowAsRecordError(const media::MediaError& error) {
+    if (error.kind() == media::MediaErrorKind::noVideoTrack) throw RecordError::noVideoTrack();
+    throw RecordError::readFailed();
+}
+
+} // namespace
+
+Project projectIn(const std::filesystem::path& folder, bool& damaged, std::vector<std::string>& diagnostics) {
+    const auto file = folder / Autosave::fileName;
+    if (auto project = Project::load(file)) return *project;
+    std::error_code error;
+    damaged = std::filesystem::exists(file, error);
+    if (!damaged) return Project();
+    const auto backup = folder / Autosave::backupName;
+    if (auto project = Project::load(backup)) {
+        diagnostics.push_back("editor: " + file.string() + " does not load; opened " + backup.string());
+        return *project;
+    }
+    diagnostics.push_back("editor: " + file.string() + " does not load; opened with the default settings");
+    return Project();
+}
+
+std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file) {
+    std::vector<ActivitySample> samples;
+    try {
+        samples = ActivitySample::loadList(file);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (samples.empty()) return std::nullopt;
+    double previous = -INFINITY;
+    for (const auto& s : samples) {
+        if (!usable(s, previous)) return std::nullopt;
+        previous = s.t;
+    }
+    return samples;
+}
+
+std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, const std::filesystem::path& source) {
+    const std::string name = source.stem().string();
+    for (int number = 1;; ++number) {
+        auto candidate = libraryRoot / (number == 1 ? name : name + " " + std::to_string(number));
+        const auto video = candidate / kRecordingFileName;
+        std::error_code error;
+        if (!std::filesystem::exists(video, error) || sameFile(video, source)) return candidate;
+    }
+}
+
+EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<std::string>& diagnostics) {
+    EditorModel::Contents contents;
+    contents.source = request.source;
+    contents.log = request.log;
+    try {
+        if (auto cached = cachedActivity(request.source.parent_path() / kActivityFileName)) {
+            contents.info = ActivityAnalyzer::sourceInfo(media::Asset::open(request.source));
+            contents.samples = std::move(*cached);
+        } else {
+            // Progress never goes back and ends at 1, whatever order the frames came in.
+            double reported = 0;
+            std::mutex progressMutex;
+            auto progress = [&](double fraction) {
+                if (!request.progress) return;
+                std::lock_guard lock(progressMutex);
+                if (fraction < reported) return;
+                reported = fraction;
+                request.progress(fraction);
+            };
+            auto analysis = ActivityAnalyzer::analyze(request.source, kSampleFPS, kGridCols, kGridRows, progress,
+                                                      request.cancel.get());
+            progress(1.0);
+            contents.info = analysis.info;
+            contents.samples = std::move(analysis.samples);
+        }
+    } catch (const ActivityAnalyzer::Cancelled&) {
+        throw Cancelled();
+    } catch (const media::MediaError& error) {
+        diagnostics.push_back("editor: failed to read " + request.source.string() + ": " + error.detail());
+        rethrowAsRecordError(error);
+    }
+    throwIfCancelled(request);
+
+    contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
+    if (!request.folder) {
+        std::error_code error; // a folder that cannot be made shows as a failed save later
+        std::filesystem::create_directories(contents.folder, error);
+    }
+    contents.project = projectIn(contents.folder, contents.damagedProjectFile, diagnostics);
+    return contents;
+}
+
+} // namespace vi::RecordingContents

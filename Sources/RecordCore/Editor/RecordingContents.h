@@ -1,0 +1,37 @@
+#pragma once
+
+#include "RecordCore/Editor/EditorModel.h"
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The reading half of opening a recording, for a worker thread: activity samples, folder and
+// project. Nothing here touches a model.
+namespace vi::RecordingContents {
+
+// Thrown when the load was cancelled: no model, no files, no error to show.
+struct Cancelled : std::exception {
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
+// The samples of an "activity.json", or none when they cannot be used: a missing or unreadable
+// file, one that does not decode, an empty list, or samples out of time order.
+std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file);
+
+// The folder a recording's project lives in when none is given: the source's name without its
+// extension inside the library, followed by " 2", " 3" and so on while that folder belongs to
+// another recording (it holds a "recording.mp4" that is not this source).
+std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, const std::filesystem::path& source);
+
+// The project of a recording folder: its "project.json"; when that exists but does not load
+// (`damaged`), the "project.json.bak" of an earlier session if that loads, else the defaults.
+Project projectIn(const std::filesystem::path& folder, bool& damaged, std::vector<std::string>& diagnostics);
+
+// Everything a model is made of. Throws RecordError (its message is the one to show) when the
+// video cannot be read, Cancelled when `cancel` is set. `diagnostics` collects lines for the log.
+EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<std::string>& diagnostics);
+
+} // namespace vi::RecordingContents
