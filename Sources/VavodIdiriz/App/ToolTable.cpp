@@ -1,5 +1,7 @@
 #include "VavodIdiriz/App/ToolTable.h"
 
+#include "VavodIdiriz/Tools/Snapshot.h"
+
 #include <cstdio>
 
 namespace vi::app {
@@ -19,7 +21,7 @@ int notBuiltYet(const ToolRequest& request) {
 ToolBody toolBody(Tool tool) {
     switch (tool) {
     case Tool::SelfTest: return notBuiltYet;
-    case Tool::Snapshot: return notBuiltYet;
+    case Tool::Snapshot: return Snapshot::run;
     case Tool::UpdateTest: return notBuiltYet;
     case Tool::Film: return notBuiltYet;
     }

@@ -113,7 +113,8 @@ void PositionGrid::paintEvent(QPaintEvent*) {
         }
         const double glyph = i == centreIndex ? centreDotSize : glyphSize;
         const QRectF glyphRect(cell.center().x() - glyph / 2, cell.center().y() - glyph / 2, glyph, glyph);
-        drawIcon(painter, QLatin1String(icons[static_cast<std::size_t>(i)]), glyphRect, on ? Theme::text : Theme::dim);
+        drawIcon(painter, QLatin1String(icons[static_cast<std::size_t>(i)]), glyphRect, on ? Theme::text : Theme::dim, 1.0,
+                 Weight::Semibold);
         if (on || (chosen < 0 && i == centreIndex)) {
             paintFocusRing(painter, cell, cellRadius);
         }

@@ -19,8 +19,8 @@ constexpr double disabledGlyphOpacity = 0.5;
 
 } // namespace
 
-ToolButton::ToolButton(const QString& icon, const QString& help, double side, QWidget* parent)
-    : PaintedControl(parent), icon_(icon), side_(side), hover_(new Tween(this, 0)) {
+ToolButton::ToolButton(const QString& icon, const QString& help, double side, Weight weight, QWidget* parent)
+    : PaintedControl(parent), icon_(icon), side_(side), weight_(weight), hover_(new Tween(this, 0)) {
     const int whole = static_cast<int>(std::ceil(side));
     setFixedSize(whole, whole);
     setToolTip(help);
@@ -54,9 +54,9 @@ void ToolButton::paintEvent(QPaintEvent*) {
     const double glyph = side_ * glyphPerSide;
     const QRectF glyphRect(face.center().x() - glyph / 2, face.center().y() - glyph / 2, glyph, glyph);
     if (!isEnabled()) {
-        drawIcon(painter, icon_, glyphRect, Theme::faint, disabledGlyphOpacity);
+        drawIcon(painter, icon_, glyphRect, Theme::faint, disabledGlyphOpacity, weight_);
     } else {
-        drawIcon(painter, icon_, glyphRect, mixColors(Theme::dim.resolved(), Theme::text.resolved(), fill));
+        drawIcon(painter, icon_, glyphRect, mixColors(Theme::dim.resolved(), Theme::text.resolved(), fill), weight_);
     }
     paintFocusRing(painter, face, side_ * cornerPerSide);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VavodIdiriz/DesignSystem/PaintedControl.h"
+#include "VavodIdiriz/Theme/Theme.h"
 
 namespace vi::ui {
 
@@ -16,7 +17,9 @@ public:
     static constexpr double cornerPerSide = 0.28;
     static constexpr double hoverFadeSeconds = 0.1;
 
-    ToolButton(const QString& icon, const QString& help, double side = 32, QWidget* parent = nullptr);
+    // Callers pass 32 and medium, the close button of panel headers 28 and bold.
+    ToolButton(const QString& icon, const QString& help, double side = 32, Weight weight = Weight::Medium,
+               QWidget* parent = nullptr);
 
     QString icon() const { return icon_; }
     QSize sizeHint() const override;
@@ -35,6 +38,7 @@ protected:
 private:
     QString icon_;
     double side_;
+    Weight weight_;
     Tween* hover_;
 };
 

@@ -23,12 +23,30 @@ QString pathOf(const QString& name) {
            QStringLiteral(".svg");
 }
 
-QSvgRenderer* rendererFor(const QString& name) {
+// The stroke width the symbol files are drawn with, which is their medium weight.
+constexpr double mediumStroke = 2.2;
+
+double strokeFor(Weight weight) {
+    switch (weight) {
+    case Weight::Regular: return mediumStroke * 0.85;
+    case Weight::Medium: return mediumStroke;
+    case Weight::Semibold: return mediumStroke * 1.15;
+    case Weight::Bold: return mediumStroke * 1.3;
+    }
+    return mediumStroke;
+}
+
+QSvgRenderer* rendererFor(const QString& name, Weight weight) {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-    auto found = renderers.find(name);
+    const QString key = name + u'@' + QString::number(static_cast<int>(weight));
+    auto found = renderers.find(key);
     if (found == renderers.end()) {
-        auto renderer = std::make_shared<QSvgRenderer>(pathOf(name));
-        found = renderers.insert(name, renderer->isValid() ? renderer : nullptr);
+        QFile file(pathOf(name));
+        QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        svg.replace(QByteArrayLiteral("stroke-width=\"2.2\""),
+                    QByteArrayLiteral("stroke-width=\"") + QByteArray::number(strokeFor(weight)) + '"');
+        auto renderer = std::make_shared<QSvgRenderer>(svg);
+        found = renderers.insert(key, renderer->isValid() ? renderer : nullptr);
     }
     return found->get();
 }
@@ -50,14 +68,15 @@ QImage tinted(QSvgRenderer& renderer, QSizeF size, const QColor& color, double r
 
 } // namespace
 
-bool hasIcon(const QString& name) { return rendererFor(name) != nullptr; }
+bool hasIcon(const QString& name) { return rendererFor(name, Weight::Medium) != nullptr; }
 
-void drawIcon(QPainter& painter, const QString& name, const QRectF& rect, const ThemeColor& color, double opacity) {
-    drawIcon(painter, name, rect, color.withOpacity(opacity));
+void drawIcon(QPainter& painter, const QString& name, const QRectF& rect, const ThemeColor& color, double opacity,
+              Weight weight) {
+    drawIcon(painter, name, rect, color.withOpacity(opacity), weight);
 }
 
-void drawIcon(QPainter& painter, const QString& name, const QRectF& rect, const QColor& resolved) {
-    QSvgRenderer* renderer = rendererFor(name);
+void drawIcon(QPainter& painter, const QString& name, const QRectF& rect, const QColor& resolved, Weight weight) {
+    QSvgRenderer* renderer = rendererFor(name, weight);
     if (renderer == nullptr || rect.isEmpty()) {
         return;
     }
@@ -65,12 +84,13 @@ void drawIcon(QPainter& painter, const QString& name, const QRectF& rect, const 
     size.scale(rect.size(), Qt::KeepAspectRatio);
     const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     static QHash<QString, QImage> cache;
-    const QString key = QStringLiteral("%1 %2x%3 %4 @%5")
+    const QString key = QStringLiteral("%1 w%6 %2x%3 %4 @%5")
                             .arg(name)
                             .arg(size.width())
                             .arg(size.height())
                             .arg(resolved.rgba(), 8, 16)
-                            .arg(ratio);
+                            .arg(ratio)
+                            .arg(static_cast<int>(weight));
     auto found = cache.find(key);
     if (found == cache.end()) {
         if (cache.size() >= cacheLimit) {

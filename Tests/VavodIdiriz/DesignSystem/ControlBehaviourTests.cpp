@@ -248,7 +248,7 @@ TEST(KeyboardUse, TabShowsTheRingAndSpaceOrReturnActivate) {
     Stage stage;
     auto* before = new QWidget(stage.window());
     before->setFocusPolicy(Qt::StrongFocus);
-    auto* button = new ToolButton(QStringLiteral("plus"), QStringLiteral("Zoom in"), 32, stage.window());
+    auto* button = new ToolButton(QStringLiteral("plus"), QStringLiteral("Zoom in"), 32, Weight::Medium, stage.window());
     button->move(50, 10);
     before->show();
     button->show();

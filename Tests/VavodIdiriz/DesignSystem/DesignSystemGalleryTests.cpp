@@ -163,11 +163,11 @@ std::unique_ptr<QWidget> buttonsBoard() {
     auto* pressed = new ToolButton(QStringLiteral("minus"), QStringLiteral("Zoom out"));
     auto* disabled = new ToolButton(QStringLiteral("play.fill"), QStringLiteral("Play"));
     disabled->setEnabled(false);
-    auto* disabledHovered = new ToolButton(QStringLiteral("xmark"), QStringLiteral("Close"), 28);
+    auto* disabledHovered = new ToolButton(QStringLiteral("xmark"), QStringLiteral("Close"), 28, Weight::Bold);
     disabledHovered->setEnabled(false);
     board->row(QStringLiteral("Tool buttons: rest, hover, pressed, disabled, disabled hovered, 28"),
                {new ToolButton(QStringLiteral("play.fill"), QStringLiteral("Play")), hovered, pressed, disabled,
-                disabledHovered, new ToolButton(QStringLiteral("xmark"), QStringLiteral("Close"), 28)});
+                disabledHovered, new ToolButton(QStringLiteral("xmark"), QStringLiteral("Close"), 28, Weight::Bold)});
     GalleryBoard::hover(hovered);
     GalleryBoard::hover(pressed);
     GalleryBoard::press(pressed);

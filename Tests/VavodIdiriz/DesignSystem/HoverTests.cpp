@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(HoverTest, ADisabledToolButtonShowsNoFillUntilItIsEnabledUnderThePointer) {
-    auto* button = new ToolButton(QStringLiteral("plus"), QStringLiteral("Zoom in"), 32, &window_);
+    auto* button = new ToolButton(QStringLiteral("plus"), QStringLiteral("Zoom in"), 32, Weight::Medium, &window_);
     button->move(20, 20);
     button->setEnabled(false);
     button->show();

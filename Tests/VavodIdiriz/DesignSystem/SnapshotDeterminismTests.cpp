@@ -33,15 +33,19 @@ std::unique_ptr<QWidget> sampleView() {
     return view;
 }
 
-QByteArray pngOf(Appearance appearance, double ratio) {
-    const auto view = sampleView();
-    const auto snapshot = renderSnapshot(*view, {{320, 240}, appearance, ratio});
+QByteArray pngOf(QWidget& view, Appearance appearance, double ratio) {
+    const auto snapshot = renderSnapshot(view, {{320, 240}, appearance, ratio});
     EXPECT_TRUE(snapshot.has_value());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     snapshot->image.save(&buffer, "png");
     return bytes;
+}
+
+QByteArray pngOf(Appearance appearance, double ratio) {
+    const auto view = sampleView();
+    return pngOf(*view, appearance, ratio);
 }
 
 TEST(SnapshotDeterminism, AViewRenderedTwiceGivesTheSameBytes) {
@@ -55,6 +59,10 @@ TEST(SnapshotDeterminism, LightAfterDarkEqualsAFreshLightRender) {
     pngOf(Appearance::Dark, 2.0);
     EXPECT_EQ(pngOf(Appearance::Light, 2.0), freshLight);
     EXPECT_NE(pngOf(Appearance::Dark, 2.0), freshLight);
+    // The same view, switched from dark to light, forgets everything of the dark look.
+    const auto view = sampleView();
+    pngOf(*view, Appearance::Dark, 2.0);
+    EXPECT_EQ(pngOf(*view, Appearance::Light, 2.0), freshLight);
 }
 
 TEST(SnapshotRendering, AViewThatNeverGetsReadyFailsAfterItsTimeOut) {

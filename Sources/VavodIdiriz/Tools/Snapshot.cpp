@@ -1,0 +1,149 @@
+#include "VavodIdiriz/Tools/Snapshot.h"
+
+#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/Editor/EditorModel.h"
+#include "VavodIdiriz/Entry/SnapshotRenderer.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace vi::app::Snapshot {
+
+namespace {
+
+// Time for the preview, the filmstrip and the thumbnails to arrive before a picture.
+constexpr int settleMs = 2000;
+// Time for the edit's replanning and preview rebuild.
+constexpr int afterEditMs = 400;
+// Where the playhead goes after the cuts, in source seconds (or the end of a shorter video).
+constexpr double playheadSource = 50.0;
+// The piece to select starts at the split at 45 s.
+constexpr double pieceFrom = 44.0;
+constexpr double pieceTo = 46.0;
+// How long the editor's last background work may take to let go of it at the end.
+constexpr int releaseLimitMs = 10000;
+
+void report(const std::string& line) { std::fprintf(stderr, "vavod-idiriz: --snapshot: %s\n", line.c_str()); }
+
+void waitFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Opens the recording with its project kept in `folder`; no input log is read.
+std::shared_ptr<EditorModel> load(const std::filesystem::path& video, const std::filesystem::path& folder) {
+    EditorModel::LoadRequest request;
+    request.source = video;
+    request.folder = folder;
+    // A load that fails says why in its result, reported once below; later problems (a save
+    // that fails) are reported as they come.
+    auto loaded = std::make_shared<bool>(false);
+    request.environment.diagnostics = [loaded](const std::string& line) {
+        if (*loaded) {
+            report(line);
+        }
+    };
+    std::optional<EditorModel::LoadResult> result;
+    QEventLoop loop;
+    EditorModel::load(std::move(request), [&](EditorModel::LoadResult done) {
+        result = std::move(done);
+        loop.quit();
+    });
+    if (!result) {
+        loop.exec();
+    }
+    *loaded = true;
+    if (result->model == nullptr) {
+        report("cannot open " + video.string() + ": " + (result->error.empty() ? "cancelled" : result->error));
+    }
+    return result->model;
+}
+
+// The scripted edit: two cuts and two splits, in source seconds.
+void makeCuts(EditorModel& editor) {
+    editor.update(std::nullopt, [](Project& project) {
+        project.cuts = {{20.0, 31.0}, {70.0, 76.0}};
+        project.splits = {45.0, 58.0};
+    });
+}
+
+void selectPieceAfterSplit(EditorModel& editor) {
+    for (const TimeRange& piece : editor.project().pieces(editor.info().duration)) {
+        if (piece.start >= pieceFrom && piece.start <= pieceTo) {
+            editor.setSelection(EditorSelection::range(piece));
+            return;
+        }
+    }
+}
+
+// Lets the editor go while the event loop still runs: work it started (a preview build) holds
+// it until its result is delivered, and it must not outlive the application object.
+void release(std::shared_ptr<EditorModel> editor) {
+    const std::weak_ptr<EditorModel> held = editor;
+    editor.reset();
+    const QDeadlineTimer deadline(releaseLimitMs);
+    while (!held.expired() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+}
+
+} // namespace
+
+bool save(const std::filesystem::path& folder, const QString& name, QWidget& view, QSize size) {
+    QString error;
+    const auto snapshot = ui::renderSnapshot(view, {size, ui::Appearance::Dark, 1.0}, &error);
+    const QString path = QString::fromStdString((folder / (name.toStdString() + ".png")).string());
+    if (!snapshot || !ui::savePng(snapshot->image, path, &error)) {
+        report("cannot write " + path.toStdString() + ": " + error.toStdString());
+        return false;
+    }
+    return true;
+}
+
+int run(const ToolRequest& request) {
+    const std::filesystem::path& folder = request.paths.at(0);
+    const std::filesystem::path& video = request.paths.at(1);
+    ui::Theme::installApplicationStyle();
+    ui::Theme::setAppearance(ui::Appearance::Dark);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+
+    // home.png comes with the home screen.
+    std::shared_ptr<EditorModel> editor = load(video, folder);
+    if (editor == nullptr) {
+        return 0;
+    }
+    waitFor(settleMs);
+    // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
+    waitFor(settleMs);
+    // The five panel pictures and panel-zoom.png come with the inspector's panels.
+    makeCuts(*editor);
+    editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));
+    waitFor(afterEditMs);
+    // timeline-cuts.png comes with the timeline.
+    selectPieceAfterSplit(*editor);
+    // timeline-piece.png comes with the timeline.
+    editor->update(std::nullopt, [](Project& project) {
+        project.cuts.clear();
+        project.splits.clear();
+    });
+    // The saved project ends without the scripted cuts before the process exits.
+    editor->flushSave();
+    Autosave::waitForWrites();
+    release(std::move(editor));
+    return 0;
+}
+
+} // namespace vi::app::Snapshot
