@@ -1,6 +1,8 @@
 #include "VavodIdiriz/App/Shell.h"
 
 #include "Platform/Desktop/Diag.h"
+#include "Platform/Speech/Recognizer.h"
+#include "RecordCore/Captions/CaptionWorker.h"
 #include "RecordCore/Session/HotKey.h"
 #include "RecordCore/Session/Library.h"
 #include "VavodIdiriz/App/HotKeyNotice.h"
@@ -18,7 +20,11 @@ Shell::Shell() {
     window_.setCentralWidget(library_);
     tray_ = std::make_unique<TrayIcon>([this] { window_.showAndRaise(); },
                                        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    // The speech engine's own lines belong in the log a user sends.
+    speech::Recognizer::setLog([](const std::string& line) { platform::Diag::log("speech: " + line); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [] {
+        // A caption run can take minutes; the quit stops it between blocks of sound.
+        CaptionWorker::shared().stop();
         platform::Diag::log("quit");
         platform::Diag::flush();
     });

@@ -6,6 +6,7 @@
 #include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/App/Shell.h"
+#include "VavodIdiriz/Theme/Theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,8 @@ int runWindowed(int& argc, char** argv) {
     }
 
     Fonts::registerFonts();
+    // Nothing of the desktop's own style shows through the painted views.
+    ui::Theme::installApplicationStyle();
     platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
     Shell running;
     shell = &running;
