@@ -177,6 +177,7 @@ void ScreenRecorder::stop() {
     writer->drain();
     if (stream) {
         const auto statistics = stream->statistics();
+        lostFrames_ = statistics.poolExhausted + writer->droppedFrames();
         note("Screen recording: " + std::to_string(statistics.frames) + " frames, " +
                                std::to_string(statistics.lateTicks) + " late ticks, " +
                                std::to_string(writer->droppedFrames()) + " frames dropped by the encoder");
