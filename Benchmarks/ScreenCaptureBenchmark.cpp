@@ -15,9 +15,9 @@
 #include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
 #include "Support/FrameBarcode.h"
+#include "Support/NumberedPictures.h"
 #include "Support/TestOutput.h"
 #include "Support/TonePlayer.h"
-#include "Support/X11TestWindow.h"
 
 #include <sched.h>
 #include <signal.h>
@@ -25,7 +25,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,48 +48,20 @@ double cpuSeconds(const rusage& usage) {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
 }
 
-// The animating child draws one numbered picture per step on a 60 fps schedule: a full-width band in
-// a new colour and the step number as the tests' barcode, in two requests whose completion it waits
-// for, so a step counts as shown only once the server has put it on the screen. It changes a band, not
-// the whole screen, so that on two cores the drawing leaves the recorder its share. When the child
-// is late it skips steps rather than catch up, and the numbers stay consecutive: number n is the n-th
-// picture shown. It writes how many steps were due, then each picture's host time, to `report`.
-constexpr int bandTop = 400;
-constexpr int bandHeight = 120;
-
+// The animating child shows a new numbered picture on a 60 fps schedule. It changes a band, not the
+// whole screen, so that on two cores the drawing leaves the recorder its share. When it is late it
+// skips steps rather than catch up, and the numbers stay consecutive: number n is the n-th picture
+// shown. It writes how many steps were due, then each picture's host time, to `report`.
 int animate(double duration, const char* report) {
-    vi::test::X11TestWindow canvas({{0, 0, width, height}, 0x000000, "Animation", "Animation", 0, true});
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, canvas.id(), 0, nullptr);
-    auto fill = [&](std::uint32_t colour, const std::vector<xcb_rectangle_t>& rects) {
-        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-        xcb_poly_fill_rectangle(c, canvas.id(), gc, static_cast<std::uint32_t>(rects.size()), rects.data());
-    };
-    auto rect = [](int x, int y, int w, int h) {
-        return xcb_rectangle_t{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(w),
-                               static_cast<std::uint16_t>(h)};
-    };
+    vi::test::NumberedPictures pictures(width, height);
     std::vector<double> shownAt;
     vi::capture::FrameSchedule schedule(vi::capture::HostClock::nowNanoseconds(), fps);
     const double end = vi::capture::HostClock::now() + duration;
     while (vi::capture::HostClock::now() < end) {
-        const int step = static_cast<int>(shownAt.size());
-        const auto shade = static_cast<std::uint32_t>((step * 7) % 200 + 30);
-        fill((shade << 16) | ((255 - shade) << 8) | (shade / 2), {rect(0, bandTop, width, bandHeight)});
-        std::vector<xcb_rectangle_t> ones, zeros;
-        for (int bit = 0; bit < vi::test::FrameBarcode::kBits; ++bit) {
-            const auto place = vi::test::FrameBarcode::blockPlace(bit, height);
-            ((step >> bit) & 1 ? ones : zeros).push_back(rect(place.x, place.y, place.size, place.size));
-        }
-        fill(0xffffff, ones);
-        fill(0x000000, zeros);
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        shownAt.push_back(vi::capture::HostClock::now());
+        shownAt.push_back(pictures.showNext());
         vi::capture::HostClock::sleepUntil(schedule.due());
         schedule.advance(vi::capture::HostClock::nowNanoseconds());
     }
-    xcb_disconnect(c);
     FILE* out = std::fopen(report, "w");
     if (!out) return 1;
     std::fprintf(out, "%lld\n", static_cast<long long>(schedule.tick()));

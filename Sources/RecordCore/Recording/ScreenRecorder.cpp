@@ -177,10 +177,12 @@ void ScreenRecorder::stop() {
     writer->drain();
     if (stream) {
         const auto statistics = stream->statistics();
-        lostFrames_ = statistics.poolExhausted + writer->droppedFrames();
-        note("Screen recording: " + std::to_string(statistics.frames) + " frames, " +
-                               std::to_string(statistics.lateTicks) + " late ticks, " +
-                               std::to_string(writer->droppedFrames()) + " frames dropped by the encoder");
+        // A picture is lost whether the screen painted over it before a buffer was free or the
+        // encoder had no room for it.
+        lostFrames_ = statistics.lostPictures + writer->droppedFrames();
+        note("Screen recording: " + std::to_string(statistics.frames) + " frames, " + std::to_string(lostFrames_) +
+             " pictures lost (" + std::to_string(statistics.lostPictures) + " painted over before they could be grabbed, " +
+             std::to_string(writer->droppedFrames()) + " dropped by the encoder)");
     }
     if (!started_) {
         writer->writer().cancel();
