@@ -161,6 +161,22 @@ Coverage cover(const std::set<int>& steps, int last) {
     return c;
 }
 
+// Where the missed pictures lie: when each was shown, from the first picture the recording holds,
+// and how long it stayed on the screen (the first few).
+void printMissed(const char* who, const std::set<int>& steps, int last, const Shown& shown) {
+    constexpr int listed = 8;
+    if (steps.empty()) return;
+    int count = 0;
+    std::printf("%-8s missed:", who);
+    for (int step = *steps.begin(); step <= last && count < listed; ++step) {
+        if (steps.count(step) || step >= static_cast<int>(shown.at.size())) continue;
+        const double on = step + 1 < static_cast<int>(shown.at.size()) ? shown.at[step + 1] - shown.at[step] : 0;
+        std::printf(" #%d at %.3f s for %.1f ms;", step, shown.at[step] - shown.at[*steps.begin()], on * 1000);
+        ++count;
+    }
+    std::printf("%s\n", count == 0 ? " none" : "");
+}
+
 // The last picture shown at least a frame's time before `time` (the recorder cannot be asked to
 // hold a picture it has had no tick to see).
 int lastShownBefore(const Shown& shown, double time) {
@@ -219,6 +235,7 @@ int main(int argc, char** argv) {
     Figures ours;
     Coverage oursCoverage;
     Shown oursShown;
+    int oursLast = -1;
     long oursLost = 0;
     {
         const auto report = (folder / "ours-shown.txt").string();
@@ -245,8 +262,10 @@ int main(int argc, char** argv) {
         waitFor(animator);
         oursShown = readShown(report);
         ours = describe(file, cpuSeconds(after) - cpuSeconds(before), static_cast<int>(oursShown.at.size()));
-        const int last = std::max(ours.steps.empty() ? -1 : *ours.steps.rbegin(), lastShownBefore(oursShown, stoppedAt));
-        oursCoverage = cover(ours.steps, last);
+        oursLast = std::max(ours.steps.empty() ? -1 : *ours.steps.rbegin(), lastShownBefore(oursShown, stoppedAt));
+        oursCoverage = cover(ours.steps, oursLast);
+        std::printf("ours     stopped %.3f s after the first picture it holds\n",
+                    ours.steps.empty() ? 0.0 : stoppedAt - oursShown.at[*ours.steps.begin()]);
 
         // The finished recording (fragments under a complete index added at stop) against the same
         // media remuxed into a plain MP4.
@@ -285,9 +304,11 @@ int main(int argc, char** argv) {
     }
 
     print("ours", ours, oursCoverage, oursShown);
+    printMissed("ours", ours.steps, oursLast, oursShown);
     std::printf("ours     lost by the recorder's own count %ld, missed in the file %d\n", oursLost,
                 oursCoverage.missed);
     print("ffmpeg", theirs, theirsCoverage, theirsShown);
+    printMissed("ffmpeg", theirs.steps, theirs.steps.empty() ? -1 : *theirs.steps.rbegin(), theirsShown);
     std::printf("CPU ratio ours/ffmpeg: %.2f (target <= 0.80)\n", ours.cpu / theirs.cpu);
     std::printf("sound against video at the end (ours): system %+.1f ms, microphone %+.1f ms (target |x| < 20 ms)\n",
                 (ours.audioEnd[0] - ours.duration) * 1000, (ours.audioEnd[1] - ours.duration) * 1000);
