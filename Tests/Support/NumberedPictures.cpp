@@ -27,18 +27,30 @@ NumberedPictures::NumberedPictures(int width, int height)
         xcb_disconnect(connection_);
         throw std::runtime_error("no X server for the numbered pictures");
     }
+    changedHeight_ = static_cast<int>(height * (bandTopOfHeight + bandHeightOfHeight));
+    auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    picture_ = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, screen->root_depth, picture_, canvas_.id(), static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(changedHeight_));
     gc_ = xcb_generate_id(connection_);
-    xcb_create_gc(connection_, gc_, canvas_.id(), 0, nullptr);
+    xcb_create_gc(connection_, gc_, picture_, 0, nullptr);
+    const std::uint32_t black = 0x000000;
+    xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &black);
+    const auto all = rectangle(0, 0, width, changedHeight_);
+    xcb_poly_fill_rectangle(connection_, picture_, gc_, 1, &all);
 }
 
-NumberedPictures::~NumberedPictures() { xcb_disconnect(connection_); }
+NumberedPictures::~NumberedPictures() {
+    xcb_free_pixmap(connection_, picture_);
+    xcb_disconnect(connection_);
+}
 
 double NumberedPictures::showNext() {
     const int number = shown_;
     auto fill = [&](std::uint32_t colour, const std::vector<xcb_rectangle_t>& rectangles) {
         if (rectangles.empty()) return;
         xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &colour);
-        xcb_poly_fill_rectangle(connection_, canvas_.id(), gc_, static_cast<std::uint32_t>(rectangles.size()),
+        xcb_poly_fill_rectangle(connection_, picture_, gc_, static_cast<std::uint32_t>(rectangles.size()),
                                 rectangles.data());
     };
     const auto shade = static_cast<std::uint32_t>((number * 7) % 200 + 30);
@@ -51,6 +63,10 @@ double NumberedPictures::showNext() {
     }
     fill(0xffffff, ones);
     fill(0x000000, zeros);
+    // Drawn off the screen and put on it in one request, so that no grab and no damage report ever
+    // sees half a picture.
+    xcb_copy_area(connection_, picture_, canvas_.id(), gc_, 0, 0, 0, 0, static_cast<std::uint16_t>(width_),
+                  static_cast<std::uint16_t>(changedHeight_));
     // A round trip: when its reply comes, the server has drawn the picture.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     ++shown_;

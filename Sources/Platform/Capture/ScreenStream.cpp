@@ -22,6 +22,10 @@ namespace vi::capture {
 
 namespace {
 constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
+constexpr int fewestFramesInFlight = 6;
+constexpr int mostFramesInFlight = 12;
+constexpr std::int64_t framesInFlightBytes = 100'000'000;
+constexpr int bytesPerPixel = 4;
 // How often, per frame period, a change that found no free buffer looks for one again.
 constexpr int bufferRetriesPerPeriod = 4;
 } // namespace
@@ -32,12 +36,18 @@ ScreenStream::ScreenStream(const ScreenSource& source, int fps, Delegate delegat
     grabber_ = std::make_unique<ScreenGrabber>(connection_, source);
     width_ = grabber_->width();
     height_ = grabber_->height();
-    pool_ = FramePool::make(connection_, width_, height_, queueDepth);
+    queueDepth_ = queueDepth > 0 ? queueDepth : queueDepthFor(width_, height_);
+    pool_ = FramePool::make(connection_, width_, height_, queueDepth_);
     // Validates the rate before any thread exists.
     sameChangeWithin_ = FramePacer(fps).period() / 2;
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) throw CaptureError("cannot make the capture thread's wake-up signal");
     warmPool();
+}
+
+int ScreenStream::queueDepthFor(int width, int height) {
+    const std::int64_t frameBytes = std::max<std::int64_t>(1, std::int64_t{width} * height * bytesPerPixel);
+    return static_cast<int>(std::clamp<std::int64_t>(framesInFlightBytes / frameBytes, fewestFramesInFlight, mostFramesInFlight));
 }
 
 void ScreenStream::warmPool() {
@@ -116,6 +126,7 @@ void ScreenStream::run() {
             // Events that came in with the grab's reply wait in the connection's queue, where a wait
             // on its socket would not see them.
             if (!ended_ && readEvents()) noteChange(HostClock::nowNanoseconds());
+            if (!ended_ && grabber_->takeSeenInGrab()) noteChangeBeforeGrab();
             if (!ended_ && pendingSince_ && lookAgain == 0) lookAgain = pacer.earliest();
         }
         waitForNews(lookAgain);
@@ -157,6 +168,13 @@ void ScreenStream::noteChange(std::int64_t now) {
     }
 }
 
+void ScreenStream::noteChangeBeforeGrab() {
+    // The screen changed between our last look and the grab, which therefore holds a later picture
+    // than the change it was meant for; that one was painted over unless both were one picture.
+    if (lastGrabbedChange_ && lastGrab_ - *lastGrabbedChange_ >= sameChangeWithin_) ++statistics_.lostPictures;
+    lastGrabbedChange_.reset();
+}
+
 std::int64_t ScreenStream::capture(FramePacer& pacer, bool first) {
     if (!first && !pendingSince_) return 0;
     const std::int64_t now = HostClock::nowNanoseconds();
@@ -175,6 +193,8 @@ std::int64_t ScreenStream::capture(FramePacer& pacer, bool first) {
         return 0;
     }
     pacer.taken(now);
+    lastGrab_ = now;
+    lastGrabbedChange_ = pendingSince_ ? std::optional(lastChangeSeen_) : std::nullopt;
     pendingSince_.reset();
     ++statistics_.frames;
     if (delegate_.onFrame) delegate_.onFrame(pool_->publish(image, time));

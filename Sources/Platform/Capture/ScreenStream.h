@@ -41,11 +41,14 @@ public:
         std::int64_t poolExhausted = 0; // times a change waited because every buffer was held by the consumer
     };
 
-    // Frames in flight: enough to ride out a slow encoder for a tenth of a second at 60 fps.
-    static constexpr int defaultQueueDepth = 6;
+    // Frames in flight for a source of this size: a fifth of a second at 60 fps where the shared
+    // buffers stay within about 100 MB (1080p), never fewer than six. An encoder that starts up, or
+    // loses its core for a moment, falls that far behind before a picture is lost.
+    static int queueDepthFor(int width, int height);
 
     // Opens its own X connection (nullptr: $DISPLAY) and prepares the source. Throws CaptureError.
-    ScreenStream(const ScreenSource& source, int fps, Delegate delegate, int queueDepth = defaultQueueDepth,
+    // A queue depth of 0 takes queueDepthFor() the source's size.
+    ScreenStream(const ScreenSource& source, int fps, Delegate delegate, int queueDepth = 0,
                  const char* display = nullptr);
     ~ScreenStream();
     ScreenStream(const ScreenStream&) = delete;
@@ -53,6 +56,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    int queueDepth() const { return queueDepth_; }
 
     void start();
     // Stops capture, runs the work already posted, and joins the thread. After it returns no
@@ -70,6 +74,7 @@ private:
     // Reads what the X server reported; true when the source changed since the last look.
     bool readEvents();
     void noteChange(std::int64_t now);
+    void noteChangeBeforeGrab();
     // Grabs and delivers a frame when one is wanted and allowed; returns when to look again
     // without news from the server (0: not before there is some).
     std::int64_t capture(FramePacer& pacer, bool first);
@@ -88,6 +93,7 @@ private:
     std::int64_t sameChangeWithin_ = 0;
     int width_ = 0;
     int height_ = 0;
+    int queueDepth_ = 0;
     Delegate delegate_;
 
     std::mutex mutex_;
@@ -104,6 +110,9 @@ private:
     // later change was seen.
     std::optional<std::int64_t> pendingSince_;
     std::int64_t lastChangeSeen_ = 0;
+    // When the last grab was asked for, and when the change it was meant for was last seen.
+    std::int64_t lastGrab_ = 0;
+    std::optional<std::int64_t> lastGrabbedChange_;
     Statistics statistics_;
 };
 

@@ -30,6 +30,7 @@ constexpr double bitsPerPixelAndFrame = 0.044;
 // Fragments cut by duration (also while a still screen writes no frames): a killed recording loses
 // at most this much.
 constexpr double fragmentSeconds = 0.5;
+constexpr int buffersNotQueued = 2;
 constexpr double sampleRate = capture::AudioCapture::sampleRate;
 constexpr int channels = capture::AudioCapture::channels;
 
@@ -89,9 +90,11 @@ void ScreenRecorder::start(const Setup& setup, const std::filesystem::path& file
         assetWriter->addVideoTrack(video);
         if (setup.systemAudio) systemTrack_ = assetWriter->addAudioTrack();
         if (setup.microphone) microphoneTrack_ = assetWriter->addAudioTrack();
-        writer = std::make_unique<RecordingWriter>(std::move(assetWriter), [this](const std::string& error) {
-            reportStop("Could not write the video: " + error);
-        });
+        // Every buffer of the capture may wait for the encoder but the one being encoded and the
+        // one the capture grabs into next.
+        writer = std::make_unique<RecordingWriter>(
+            std::move(assetWriter), [this](const std::string& error) { reportStop("Could not write the video: " + error); },
+            stream->queueDepth() - buffersNotQueued);
     } catch (const media::MediaError& error) {
         systemTrack_ = microphoneTrack_ = -1;
         throw RecordError::writeFailed(error.reason().empty() ? std::string("start") : error.reason());

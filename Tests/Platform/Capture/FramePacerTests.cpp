@@ -27,16 +27,17 @@ TEST(FramePacer, AScreenThatAlwaysChangesIsSampledAtMostFpsASecond) {
     FramePacer pacer(60);
     std::int64_t now = 5 * second;
     int frames = 0;
-    std::int64_t firstAfterOneSecond = 0;
+    std::int64_t secondFrameAt = 0;
     for (; now < 15 * second; ++frames) {
         now = std::max(now, pacer.earliest());
         pacer.taken(now);
-        if (frames == 1) firstAfterOneSecond = now;
+        if (frames == 1) secondFrameAt = now;
     }
-    // Ten seconds at 60: one frame of the start's burst more, never a period's worth more.
+    // Ten seconds at 60, give or take the one frame the start may take early; the early one still
+    // waits half a period.
     EXPECT_LE(frames, 60 * 10 + 2);
     EXPECT_GE(frames, 60 * 10 - 1);
-    EXPECT_GE(firstAfterOneSecond - 5 * second, pacer.period() / 2);
+    EXPECT_GE(secondFrameAt - 5 * second, pacer.period() / 2);
 }
 
 TEST(FramePacer, FollowsASourceAtTheSameRateThroughItsJitter) {

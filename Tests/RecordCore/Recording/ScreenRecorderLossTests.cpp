@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,8 +101,13 @@ TEST(ScreenRecorderLosses, PicturesLostBehindAStalledWriterAreCountedAsTheFileLa
     const auto numbers = numbersIn(file);
     ASSERT_FALSE(numbers.empty());
     int lacking = 0;
-    for (int number = *numbers.begin(); number < pictures.shown(); ++number) lacking += numbers.count(number) ? 0 : 1;
+    std::string which;
+    for (int number = *numbers.begin(); number < pictures.shown(); ++number) {
+        if (numbers.count(number)) continue;
+        ++lacking;
+        which += " " + std::to_string(number);
+    }
     EXPECT_GT(recorder.lostFrames(), 0);
-    EXPECT_EQ(recorder.lostFrames(), lacking);
+    EXPECT_EQ(recorder.lostFrames(), lacking) << "the file lacks" << which << "; stalled from 9 to 28";
     EXPECT_EQ(*numbers.rbegin(), pictures.shown() - 1);
 }
