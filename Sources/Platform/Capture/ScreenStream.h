@@ -38,7 +38,7 @@ public:
         // Pictures the source showed and the stream never grabbed: a change that was replaced by a
         // later one, more than half a frame period after it, before a frame could be taken.
         std::int64_t lostPictures = 0;
-        std::int64_t poolExhausted = 0; // times a change waited because every buffer was held by the consumer
+        std::int64_t poolExhausted = 0; // looks at a waiting change that found every buffer held by the consumer
     };
 
     // Frames in flight for a source of this size: a fifth of a second at 60 fps where the shared
