@@ -1,6 +1,8 @@
-// Records a 1920x1080 display at 60 fps for 20 s while the picture changes every frame, with the
-// system sound and the microphone, and compares it with ffmpeg's x11grab recording the same display
-// and the same two sound inputs (libx264 ultrafast, AAC) in the same run.
+// Records a 1920x1080 display at 60 fps for 20 s while a child process shows a new numbered picture
+// every frame, with the system sound and the microphone, and compares it with ffmpeg's x11grab
+// recording the same display and the same two sound inputs (libx264 ultrafast, AAC) in the same run.
+// The numbers read back from each file against those the child reports shown say how many pictures
+// each recording kept, and how many in a row it missed at worst.
 //
 // Run inside the test environment:  scripts/with-test-env build/release/bench/ScreenCaptureBenchmark
 // and on two cores:  taskset -c 0,1 scripts/with-test-env build/release/bench/ScreenCaptureBenchmark
@@ -12,9 +14,10 @@
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
+#include "Support/FrameBarcode.h"
+#include "Support/NumberedPictures.h"
 #include "Support/TestOutput.h"
 #include "Support/TonePlayer.h"
-#include "Support/X11TestWindow.h"
 
 #include <sched.h>
 #include <signal.h>
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,19 +48,43 @@ double cpuSeconds(const rusage& usage) {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
 }
 
-// The animating child: a full-screen window whose colour and a moving bar change 60 times a second.
-int animate(double duration) {
-    vi::test::X11TestWindow canvas({{0, 0, width, height}, 0x000000, "Animation", "Animation", 0, true});
+// The animating child shows a new numbered picture on a 60 fps schedule. It changes a band, not the
+// whole screen, so that on two cores the drawing leaves the recorder its share. When it is late it
+// skips steps rather than catch up, and the numbers stay consecutive: number n is the n-th picture
+// shown. It writes how many steps were due, then each picture's host time, to `report`.
+int animate(double duration, const char* report) {
+    vi::test::NumberedPictures pictures(width, height);
+    std::vector<double> shownAt;
     vi::capture::FrameSchedule schedule(vi::capture::HostClock::nowNanoseconds(), fps);
     const double end = vi::capture::HostClock::now() + duration;
-    for (int step = 0; vi::capture::HostClock::now() < end; ++step) {
-        const auto shade = static_cast<std::uint32_t>((step * 7) % 200 + 30);
-        canvas.fill((shade << 16) | ((255 - shade) << 8) | (shade / 2));
-        canvas.fillRect({(step * 13) % (width - 200), (step * 7) % (height - 100), 200, 100}, 0xffffff);
+    while (vi::capture::HostClock::now() < end) {
+        shownAt.push_back(pictures.showNext());
         vi::capture::HostClock::sleepUntil(schedule.due());
         schedule.advance(vi::capture::HostClock::nowNanoseconds());
     }
+    FILE* out = std::fopen(report, "w");
+    if (!out) return 1;
+    std::fprintf(out, "%lld\n", static_cast<long long>(schedule.tick()));
+    for (double t : shownAt) std::fprintf(out, "%.6f\n", t);
+    std::fclose(out);
     return 0;
+}
+
+// What the animating child reported: how many steps were due and when each picture was shown.
+struct Shown {
+    long due = 0;
+    std::vector<double> at;
+};
+
+Shown readShown(const std::string& report) {
+    Shown shown;
+    FILE* in = std::fopen(report.c_str(), "r");
+    if (!in) return shown;
+    if (std::fscanf(in, "%ld", &shown.due) != 1) shown.due = 0;
+    double t = 0;
+    while (std::fscanf(in, "%lf", &t) == 1) shown.at.push_back(t);
+    std::fclose(in);
+    return shown;
 }
 
 pid_t spawn(const std::vector<std::string>& arguments) {
@@ -78,29 +106,17 @@ rusage waitFor(pid_t child) {
     return usage;
 }
 
-// Distinct pictures in a file, as ffmpeg's mpdecimate keeps them.
-int distinctFrames(const std::string& file) {
-    const std::string command = "ffmpeg -hide_banner -nostats -i '" + file +
-                                "' -an -vf mpdecimate,showinfo -f null - 2>&1 | grep -c 'Parsed_showinfo.*n:'";
-    FILE* pipe = popen(command.c_str(), "r");
-    int count = 0;
-    if (pipe) {
-        if (std::fscanf(pipe, "%d", &count) != 1) count = 0;
-        pclose(pipe);
-    }
-    return count;
-}
-
 struct Figures {
     int written = 0;
-    int distinct = 0;
+    int unreadable = 0;         // frames whose code could not be read
+    std::set<int> steps;        // the animation's step numbers found in the file
     double cpu = 0;
     double duration = 0;
     double videoEnd = 0;
     double audioEnd[2] = {0, 0};
 };
 
-Figures describe(const std::string& file, double cpu) {
+Figures describe(const std::string& file, double cpu, int stepsShown) {
     Figures f;
     f.cpu = cpu;
     const auto asset = vi::media::Asset::open(file);
@@ -109,11 +125,66 @@ Figures describe(const std::string& file, double cpu) {
     while (auto frame = reader.next()) {
         ++f.written;
         f.videoEnd = frame->seconds();
+        const auto step = vi::test::FrameBarcode::read(frame->picture.view());
+        if (step && *step < stepsShown)
+            f.steps.insert(*step);
+        else
+            ++f.unreadable;
     }
     const auto audio = asset.audioTracks();
     for (std::size_t i = 0; i < audio.size() && i < 2; ++i) f.audioEnd[i] = audio[i].duration.seconds();
-    f.distinct = distinctFrames(file);
     return f;
+}
+
+// Pictures shown from the first one a recording holds to `last`, and which of them it lacks.
+struct Coverage {
+    int shown = 0;
+    int captured = 0;
+    int missed = 0;
+    int longestMissedRun = 0;
+};
+
+Coverage cover(const std::set<int>& steps, int last) {
+    Coverage c;
+    if (steps.empty()) return c;
+    int run = 0;
+    for (int step = *steps.begin(); step <= last; ++step) {
+        ++c.shown;
+        if (steps.count(step)) {
+            ++c.captured;
+            run = 0;
+        } else {
+            ++c.missed;
+            c.longestMissedRun = std::max(c.longestMissedRun, ++run);
+        }
+    }
+    return c;
+}
+
+// Where the missed pictures lie: when each was shown, from the first picture the recording holds,
+// and how long it stayed on the screen (the first few).
+void printMissed(const char* who, const std::set<int>& steps, int last, const Shown& shown) {
+    constexpr int listed = 8;
+    if (steps.empty()) return;
+    int count = 0;
+    std::printf("%-8s missed:", who);
+    for (int step = *steps.begin(); step <= last && count < listed; ++step) {
+        if (steps.count(step) || step >= static_cast<int>(shown.at.size())) continue;
+        const double on = step + 1 < static_cast<int>(shown.at.size()) ? shown.at[step + 1] - shown.at[step] : 0;
+        std::printf(" #%d at %.3f s for %.1f ms;", step, shown.at[step] - shown.at[*steps.begin()], on * 1000);
+        ++count;
+    }
+    std::printf("%s\n", count == 0 ? " none" : "");
+}
+
+// The last picture shown at least a frame's time before `time` (the recorder cannot be asked to
+// hold a picture it has had no tick to see).
+int lastShownBefore(const Shown& shown, double time) {
+    int last = -1;
+    for (std::size_t i = 0; i < shown.at.size(); ++i) {
+        if (shown.at[i] <= time - 1.0 / fps) last = static_cast<int>(i);
+    }
+    return last;
 }
 
 // Milliseconds to open a file and show the frame at the middle (the editor's first seek), best of 5.
@@ -129,24 +200,27 @@ double openAndSeekMilliseconds(const std::string& file, double at) {
     return best;
 }
 
-void print(const char* who, const Figures& f, long dropped) {
-    std::printf("%-8s frames written %5d  distinct %5d  dropped %4ld  CPU %6.2f s  duration %6.3f s  "
-                "audio ends %6.3f / %6.3f s\n",
-                who, f.written, f.distinct, dropped, f.cpu, f.duration, f.audioEnd[0], f.audioEnd[1]);
+void print(const char* who, const Figures& f, const Coverage& c, const Shown& shown) {
+    std::printf("%-8s pictures shown %5d  captured %5d (%6.2f %%)  missed %4d  longest missed run %3d  "
+                "frames written %5d (%d without a code)  animator drew %zu of %ld steps\n",
+                who, c.shown, c.captured, c.shown ? 100.0 * c.captured / c.shown : 0.0, c.missed, c.longestMissedRun,
+                f.written, f.unreadable, shown.at.size(), shown.due);
+    std::printf("%-8s CPU %6.2f s  duration %6.3f s  audio ends %6.3f / %6.3f s\n", who, f.cpu, f.duration,
+                f.audioEnd[0], f.audioEnd[1]);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--animate") == 0) return animate(std::atof(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--animate") == 0) return animate(std::atof(argv[2]), argv[3]);
     if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER")) {
         std::fprintf(stderr, "run me inside scripts/with-test-env\n");
         return 1;
     }
     cpu_set_t cores;
     sched_getaffinity(0, sizeof cores, &cores);
-    std::printf("Screen capture benchmark: %dx%d at %d fps for %d s, changing every frame, %d cores\n", width, height,
-                fps, seconds, CPU_COUNT(&cores));
+    std::printf("Screen capture benchmark: %dx%d at %d fps for %d s, a numbered picture every frame, %d cores\n", width,
+                height, fps, seconds, CPU_COUNT(&cores));
     vi::test::TempDir folder;
     const std::string self = "/proc/self/exe";
     const std::string animation = std::to_string(seconds + 4);
@@ -159,9 +233,13 @@ int main(int argc, char** argv) {
 
     // Ours.
     Figures ours;
-    long oursDropped = 0;
+    Coverage oursCoverage;
+    Shown oursShown;
+    int oursLast = -1;
+    long oursLost = 0;
     {
-        const pid_t animator = spawn({self, "--animate", animation});
+        const auto report = (folder / "ours-shown.txt").string();
+        const pid_t animator = spawn({self, "--animate", animation, report});
         vi::test::TonePlayer speakers("vi_speakers", 440, 0.4, seconds + 3);
         vi::test::TonePlayer microphone("vi_mic_feed", 1000, 0.2, seconds + 3);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -175,19 +253,19 @@ int main(int argc, char** argv) {
                         true, std::nullopt, fps},
                        file);
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const double stoppedAt = vi::capture::HostClock::now();
         recorder.stop();
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
         for (const auto& line : recorder.diagnostics()) std::printf("  %s\n", line.c_str());
-        for (const auto& line : recorder.diagnostics()) {
-            long late = 0, dropped = 0, frames = 0;
-            if (std::sscanf(line.c_str(), "Screen recording: %ld frames, %ld late ticks, %ld frames dropped", &frames,
-                            &late, &dropped) == 3) {
-                oursDropped = late + dropped;
-            }
-        }
+        oursLost = recorder.lostFrames();
         waitFor(animator);
-        ours = describe(file, cpuSeconds(after) - cpuSeconds(before));
+        oursShown = readShown(report);
+        ours = describe(file, cpuSeconds(after) - cpuSeconds(before), static_cast<int>(oursShown.at.size()));
+        oursLast = std::max(ours.steps.empty() ? -1 : *ours.steps.rbegin(), lastShownBefore(oursShown, stoppedAt));
+        oursCoverage = cover(ours.steps, oursLast);
+        std::printf("ours     stopped %.3f s after the first picture it holds\n",
+                    ours.steps.empty() ? 0.0 : stoppedAt - oursShown.at[*ours.steps.begin()]);
 
         // The finished recording (fragments under a complete index added at stop) against the same
         // media remuxed into a plain MP4.
@@ -199,10 +277,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    // ffmpeg's x11grab with the same inputs.
+    // ffmpeg's x11grab with the same inputs. It ends by itself, so its pictures are counted from the
+    // first it holds to the last.
     Figures theirs;
+    Coverage theirsCoverage;
+    Shown theirsShown;
     {
-        const pid_t animator = spawn({self, "--animate", animation});
+        const auto report = (folder / "ffmpeg-shown.txt").string();
+        const pid_t animator = spawn({self, "--animate", animation, report});
         vi::test::TonePlayer speakers("vi_speakers", 440, 0.4, seconds + 3);
         vi::test::TonePlayer microphone("vi_mic_feed", 1000, 0.2, seconds + 3);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -216,14 +298,18 @@ int main(int argc, char** argv) {
                                     std::to_string(seconds), file});
         const rusage usage = waitFor(ffmpeg);
         waitFor(animator);
-        theirs = describe(file, cpuSeconds(usage));
+        theirsShown = readShown(report);
+        theirs = describe(file, cpuSeconds(usage), static_cast<int>(theirsShown.at.size()));
+        theirsCoverage = cover(theirs.steps, theirs.steps.empty() ? -1 : *theirs.steps.rbegin());
     }
 
-    const long expected = static_cast<long>(seconds) * fps;
-    print("ours", ours, oursDropped);
-    print("ffmpeg", theirs, std::max(0L, expected - theirs.written));
-    std::printf("CPU ratio ours/ffmpeg: %.2f (target <= 1.10)\n", ours.cpu / theirs.cpu);
-    std::printf("distinct frames ratio ours/ffmpeg: %.2f\n", double(ours.distinct) / std::max(1, theirs.distinct));
+    print("ours", ours, oursCoverage, oursShown);
+    printMissed("ours", ours.steps, oursLast, oursShown);
+    std::printf("ours     lost by the recorder's own count %ld, missed in the file %d\n", oursLost,
+                oursCoverage.missed);
+    print("ffmpeg", theirs, theirsCoverage, theirsShown);
+    printMissed("ffmpeg", theirs.steps, theirs.steps.empty() ? -1 : *theirs.steps.rbegin(), theirsShown);
+    std::printf("CPU ratio ours/ffmpeg: %.2f (target <= 0.80)\n", ours.cpu / theirs.cpu);
     std::printf("sound against video at the end (ours): system %+.1f ms, microphone %+.1f ms (target |x| < 20 ms)\n",
                 (ours.audioEnd[0] - ours.duration) * 1000, (ours.audioEnd[1] - ours.duration) * 1000);
     return 0;

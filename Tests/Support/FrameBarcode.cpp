@@ -48,6 +48,13 @@ int blockBrightness(const media::ImageView& picture, Block origin, int size)
 
 int blockSize(int pictureHeight) { return std::max(kSmallestBlock, pictureHeight / kBlocksPerHeight); }
 
+BlockPlace blockPlace(int bit, int pictureHeight)
+{
+    const int size = blockSize(pictureHeight);
+    const Block origin = blockOrigin(bit, size);
+    return {origin.x, origin.y, size};
+}
+
 void draw(const media::PixelBuffer& bgra, int index)
 {
     const int size = blockSize(bgra.height());

@@ -16,6 +16,13 @@ inline constexpr int kBits = 16;
 // The side of one block for a picture of this height.
 int blockSize(int pictureHeight);
 
+// Where bit `bit` (0 to kBits - 1) of the code lies in a picture of this height, for drawing the
+// code with something other than draw() (an X window, for one).
+struct BlockPlace {
+    int x, y, size;
+};
+BlockPlace blockPlace(int bit, int pictureHeight);
+
 // Draws `index` (modulo 2^16) into a BGRA picture.
 void draw(const media::PixelBuffer& bgra, int index);
 

@@ -47,7 +47,15 @@ bool DamageTracker::handle(const xcb_generic_event_t* event) {
     const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
     if (notify->damage != damage_) return false;
     notified_ = true;
-    if (counts({notify->area.x, notify->area.y, notify->area.width, notify->area.height})) changed_ = true;
+    if (!counts({notify->area.x, notify->area.y, notify->area.width, notify->area.height})) return true;
+    // An event carries the sequence number of the last of our requests the server had handled when
+    // it was made, and the server handles requests in order: drawing reported before our grab's
+    // request was handled is in the grabbed picture.
+    const auto handled = event->full_sequence;
+    if (grabRequest_ && static_cast<std::int32_t>(handled - *grabRequest_) < 0)
+        seenInGrab_ = true;
+    else
+        changed_ = true;
     return true;
 }
 
@@ -56,6 +64,12 @@ bool DamageTracker::counts(const PixelRect& area) const {
     const PixelRect relevant = area.intersected(interest_);
     return std::none_of(ignored_.begin(), ignored_.end(),
                         [&](const PixelRect& ignored) { return ignored.contains(relevant); });
+}
+
+bool DamageTracker::takeSeenInGrab() {
+    const bool seen = seenInGrab_;
+    seenInGrab_ = false;
+    return seen;
 }
 
 bool DamageTracker::takeChange() {

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vi::capture {
@@ -29,6 +30,11 @@ public:
     // Whether something that counts changed since the last call; clears the server's record,
     // so drawing that happens after this call shows up in the next one.
     bool takeChange();
+    // A grab was asked for with this request: changes the server made before it are in the grabbed
+    // picture, and from then on count as seen in the grab, not as changes to grab.
+    void grabbed(std::uint32_t request) { grabRequest_ = request; }
+    // Whether drawing that the last grab already holds was reported since the last call.
+    bool takeSeenInGrab();
 
     static bool available(XConnection& connection);
 
@@ -42,6 +48,8 @@ private:
     std::uint8_t notifyEvent_ = 0;
     bool notified_ = false;
     bool changed_ = false;
+    std::optional<std::uint32_t> grabRequest_;
+    bool seenInGrab_ = false;
 };
 
 } // namespace vi::capture

@@ -111,10 +111,17 @@ bool ScreenGrabber::takeChange() {
     return damage_->takeChange();
 }
 
+bool ScreenGrabber::takeSeenInGrab() { return damage_->takeSeenInGrab(); }
+
 bool ScreenGrabber::grab(ShmImage& image) {
     if (ended_) return false;
-    if (source_.kind == ScreenSource::Kind::window) return pixmap_ != 0 && image.grab(pixmap_, size_);
+    if (source_.kind == ScreenSource::Kind::window) {
+        if (pixmap_ == 0 || !image.grab(pixmap_, size_)) return false;
+        damage_->grabbed(image.lastRequest());
+        return true;
+    }
     if (!image.grab(connection_->root(), size_)) return false;
+    damage_->grabbed(image.lastRequest());
     if (excluded_) excluded_->paint(image);
     return true;
 }

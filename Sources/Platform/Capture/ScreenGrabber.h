@@ -35,6 +35,8 @@ public:
     void handle(const xcb_generic_event_t* event);
     // Whether the picture may differ from the last grab; clears the record (see DamageTracker).
     bool takeChange();
+    // Whether drawing reported since the last call was already in the last grab's picture.
+    bool takeSeenInGrab();
     // Reads the current picture into `image`. False when the source cannot be read any more.
     bool grab(ShmImage& image);
     // Set once the source has gone (a window closed, hidden or resized): why the stream ends.

@@ -1,24 +1,33 @@
 #include "Platform/Capture/ScreenStream.h"
 
+#include "Platform/Capture/CaptureError.h"
+#include "Platform/Capture/FramePacer.h"
 #include "Platform/Capture/FramePool.h"
-#include "Platform/Capture/FrameSchedule.h"
 #include "Platform/Capture/HostClock.h"
 #include "Platform/Capture/ScreenGrabber.h"
 #include "Platform/Capture/ShmImage.h"
 #include "Platform/Capture/XConnection.h"
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace vi::capture {
 
 namespace {
-std::chrono::steady_clock::time_point onSteadyClock(std::int64_t hostNanoseconds) {
-    // libstdc++'s steady clock is CLOCK_MONOTONIC, the host clock.
-    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(hostNanoseconds));
-}
+constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
+constexpr int fewestFramesInFlight = 6;
+constexpr int mostFramesInFlight = 12;
+constexpr std::int64_t framesInFlightBytes = 100'000'000;
+constexpr int bytesPerPixel = 4;
+// How often, per frame period, a change that found no free buffer looks for one again.
+constexpr int bufferRetriesPerPeriod = 4;
 } // namespace
 
 ScreenStream::ScreenStream(const ScreenSource& source, int fps, Delegate delegate, int queueDepth,
@@ -27,10 +36,18 @@ ScreenStream::ScreenStream(const ScreenSource& source, int fps, Delegate delegat
     grabber_ = std::make_unique<ScreenGrabber>(connection_, source);
     width_ = grabber_->width();
     height_ = grabber_->height();
-    pool_ = FramePool::make(connection_, width_, height_, queueDepth);
+    queueDepth_ = queueDepth > 0 ? queueDepth : queueDepthFor(width_, height_);
+    pool_ = FramePool::make(connection_, width_, height_, queueDepth_);
     // Validates the rate before any thread exists.
-    FrameSchedule check(0, fps);
+    sameChangeWithin_ = FramePacer(fps).period() / 2;
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) throw CaptureError("cannot make the capture thread's wake-up signal");
     warmPool();
+}
+
+int ScreenStream::queueDepthFor(int width, int height) {
+    const std::int64_t frameBytes = std::max<std::int64_t>(1, std::int64_t{width} * height * bytesPerPixel);
+    return static_cast<int>(std::clamp<std::int64_t>(framesInFlightBytes / frameBytes, fewestFramesInFlight, mostFramesInFlight));
 }
 
 void ScreenStream::warmPool() {
@@ -50,6 +67,7 @@ ScreenStream::~ScreenStream() {
     // The grabber's cleanup requests go out on the connection before it closes; the pool may live on
     // in frames a consumer still holds.
     grabber_.reset();
+    if (wakeFd_ >= 0) close(wakeFd_);
 }
 
 void ScreenStream::start() {
@@ -62,7 +80,7 @@ void ScreenStream::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    wake();
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
     accepting_ = false;
@@ -75,7 +93,7 @@ void ScreenStream::post(std::function<void()> work) {
         if (!accepting_) return;
         posted_.push_back(std::move(work));
     }
-    wake_.notify_all();
+    wake();
 }
 
 bool ScreenStream::runPosted(std::unique_lock<std::mutex>& lock) {
@@ -93,19 +111,25 @@ bool ScreenStream::runPosted(std::unique_lock<std::mutex>& lock) {
 
 void ScreenStream::run() {
     pthread_setname_np(pthread_self(), "vi.capture");
-    FrameSchedule schedule(HostClock::nowNanoseconds(), fps_);
+    FramePacer pacer(fps_);
     bool first = true;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        const auto due = onSteadyClock(schedule.due());
-        wake_.wait_until(lock, due, [&] { return stopping_ || !posted_.empty(); });
         runPosted(lock);
         if (stopping_) break;
-        if (std::chrono::steady_clock::now() < due) continue;
         lock.unlock();
-        if (!ended_) tick(first);
-        first = false;
-        statistics_.lateTicks += schedule.advance(HostClock::nowNanoseconds());
+        std::int64_t lookAgain = 0;
+        if (!ended_) {
+            if (readEvents()) noteChange(HostClock::nowNanoseconds());
+            if (!ended_) lookAgain = capture(pacer, first);
+            first = false;
+            // Events that came in with the grab's reply wait in the connection's queue, where a wait
+            // on its socket would not see them.
+            if (!ended_ && readEvents()) noteChange(HostClock::nowNanoseconds());
+            if (!ended_ && grabber_->takeSeenInGrab()) noteChangeBeforeGrab();
+            if (!ended_ && pendingSince_ && lookAgain == 0) lookAgain = pacer.earliest();
+        }
+        waitForNews(lookAgain);
         lock.lock();
     }
     // Work posted before stop() still runs: no sample is left behind.
@@ -113,35 +137,89 @@ void ScreenStream::run() {
     accepting_ = false;
 }
 
-void ScreenStream::tick(bool first) {
+bool ScreenStream::readEvents() {
     auto* c = connection_->get();
     while (auto* event = xcb_poll_for_event(c)) {
         grabber_->handle(event);
         std::free(event);
     }
-    if (connection_->hasError()) return end("the connection to the X server was lost");
-    if (grabber_->ended()) return end(*grabber_->ended());
+    if (connection_->hasError()) {
+        end("the connection to the X server was lost");
+        return false;
+    }
+    if (grabber_->ended()) {
+        end(*grabber_->ended());
+        return false;
+    }
+    return grabber_->takeChange();
+}
 
-    const bool changed = grabber_->takeChange();
-    if (!first && !changed && !pendingChange_) {
-        ++statistics_.idleTicks;
+void ScreenStream::noteChange(std::int64_t now) {
+    if (!pendingSince_) {
+        pendingSince_ = now;
+        lastChangeSeen_ = now;
         return;
     }
+    // A change that comes while an earlier one is still waiting to be grabbed has painted over it.
+    // Changes closer together than half a period are taken for one picture drawn in several steps.
+    if (now - lastChangeSeen_ >= sameChangeWithin_) {
+        ++statistics_.lostPictures;
+        lastChangeSeen_ = now;
+    }
+}
+
+void ScreenStream::noteChangeBeforeGrab() {
+    // The screen changed between our last look and the grab, which therefore holds a later picture
+    // than the change it was meant for; that one was painted over unless both were one picture.
+    if (lastGrabbedChange_ && lastGrab_ - *lastGrabbedChange_ >= sameChangeWithin_) ++statistics_.lostPictures;
+    lastGrabbedChange_.reset();
+}
+
+std::int64_t ScreenStream::capture(FramePacer& pacer, bool first) {
+    if (!first && !pendingSince_) return 0;
+    const std::int64_t now = HostClock::nowNanoseconds();
+    if (now < pacer.earliest()) return pacer.earliest();
     ShmImage* image = pool_->acquire();
     if (!image) {
-        // The consumer still holds every buffer: keep the change for the next tick.
-        pendingChange_ = true;
+        // The consumer still holds every buffer: the change waits, and is looked at again soon, since
+        // a buffer coming back does not wake this thread.
         ++statistics_.poolExhausted;
-        return;
+        return now + pacer.period() / bufferRetriesPerPeriod;
     }
     const double time = HostClock::now();
     if (!grabber_->grab(*image)) {
         pool_->giveBack(image);
-        return end(grabber_->ended().value_or("the screen can no longer be read"));
+        end(grabber_->ended().value_or("the screen can no longer be read"));
+        return 0;
     }
-    pendingChange_ = false;
+    pacer.taken(now);
+    lastGrab_ = now;
+    lastGrabbedChange_ = pendingSince_ ? std::optional(lastChangeSeen_) : std::nullopt;
+    pendingSince_.reset();
     ++statistics_.frames;
     if (delegate_.onFrame) delegate_.onFrame(pool_->publish(image, time));
+    return 0;
+}
+
+void ScreenStream::waitForNews(std::int64_t until) {
+    // After the end only posted work can come; a dead connection would wake the wait at once.
+    pollfd waits[2] = {{ended_ ? -1 : xcb_get_file_descriptor(connection_->get()), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    timespec timeout{};
+    timespec* limit = nullptr;
+    if (until > 0) {
+        const std::int64_t left = std::max<std::int64_t>(0, until - HostClock::nowNanoseconds());
+        timeout = {static_cast<time_t>(left / nanosecondsPerSecond), static_cast<long>(left % nanosecondsPerSecond)};
+        limit = &timeout;
+    }
+    if (ppoll(waits, 2, limit, nullptr) > 0 && (waits[1].revents & POLLIN)) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
+    }
+}
+
+void ScreenStream::wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
 }
 
 void ScreenStream::end(const std::string& reason) {

@@ -3,25 +3,26 @@
 #include "Platform/Capture/ScreenFrame.h"
 #include "Platform/Capture/ScreenSource.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace vi::capture {
 
+class FramePacer;
 class FramePool;
 class ScreenGrabber;
 class XConnection;
 
-// The capture thread ("vi.capture") of one recording: on an absolute 1/fps schedule it asks whether
-// the source changed and, when it did, grabs a frame and hands it to `onFrame`. A still screen
-// delivers nothing. The thread also runs work posted to it (the sound of the same recording), so a
-// consumer sees every kind of sample on one thread, in order, without locks.
+// The capture thread ("vi.capture") of one recording: it sleeps until the X server reports that the
+// source changed and then grabs a frame, at once or as soon as the frame rate allows, and hands it to
+// `onFrame`. A still screen delivers nothing. The thread also runs work posted to it (the sound of the
+// same recording), so a consumer sees every kind of sample on one thread, in order, without locks.
 class ScreenStream {
 public:
     struct Delegate {
@@ -34,16 +35,20 @@ public:
 
     struct Statistics {
         std::int64_t frames = 0;        // delivered frames
-        std::int64_t idleTicks = 0;     // ticks on which nothing had changed
-        std::int64_t lateTicks = 0;     // ticks skipped because the previous one overran
-        std::int64_t poolExhausted = 0; // ticks on which every buffer was still held by the consumer
+        // Pictures the source showed and the stream never grabbed: a change that was replaced by a
+        // later one, more than half a frame period after it, before a frame could be taken.
+        std::int64_t lostPictures = 0;
+        std::int64_t poolExhausted = 0; // looks at a waiting change that found every buffer held by the consumer
     };
 
-    // Frames in flight: enough to ride out a slow encoder for a tenth of a second at 60 fps.
-    static constexpr int defaultQueueDepth = 6;
+    // Frames in flight for a source of this size: a fifth of a second at 60 fps where the shared
+    // buffers stay within about 100 MB (1080p), never fewer than six. An encoder that starts up, or
+    // loses its core for a moment, falls that far behind before a picture is lost.
+    static int queueDepthFor(int width, int height);
 
     // Opens its own X connection (nullptr: $DISPLAY) and prepares the source. Throws CaptureError.
-    ScreenStream(const ScreenSource& source, int fps, Delegate delegate, int queueDepth = defaultQueueDepth,
+    // A queue depth of 0 takes queueDepthFor() the source's size.
+    ScreenStream(const ScreenSource& source, int fps, Delegate delegate, int queueDepth = 0,
                  const char* display = nullptr);
     ~ScreenStream();
     ScreenStream(const ScreenStream&) = delete;
@@ -51,6 +56,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    int queueDepth() const { return queueDepth_; }
 
     void start();
     // Stops capture, runs the work already posted, and joins the thread. After it returns no
@@ -65,7 +71,17 @@ public:
 private:
     void warmPool();
     void run();
-    void tick(bool first);
+    // Reads what the X server reported; true when the source changed since the last look.
+    bool readEvents();
+    void noteChange(std::int64_t now);
+    void noteChangeBeforeGrab();
+    // Grabs and delivers a frame when one is wanted and allowed; returns when to look again
+    // without news from the server (0: not before there is some).
+    std::int64_t capture(FramePacer& pacer, bool first);
+    // Sleeps until the X server sends something, work is posted, or the host time `until` (ns;
+    // 0: no limit).
+    void waitForNews(std::int64_t until);
+    void wake();
     void end(const std::string& reason);
     bool runPosted(std::unique_lock<std::mutex>& lock);
 
@@ -73,12 +89,16 @@ private:
     std::unique_ptr<ScreenGrabber> grabber_;
     std::shared_ptr<FramePool> pool_;
     int fps_;
+    // Changes closer together than this (ns) are one picture drawn in several steps.
+    std::int64_t sameChangeWithin_ = 0;
     int width_ = 0;
     int height_ = 0;
+    int queueDepth_ = 0;
     Delegate delegate_;
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    // Written to wake the capture thread from its wait on the X connection.
+    int wakeFd_ = -1;
     std::deque<std::function<void()>> posted_;
     bool stopping_ = false;
     bool accepting_ = true;
@@ -86,7 +106,13 @@ private:
 
     // Capture thread only.
     bool ended_ = false;
-    bool pendingChange_ = false;
+    // The host time (ns) at which the change not yet grabbed was first seen, and at which the last
+    // later change was seen.
+    std::optional<std::int64_t> pendingSince_;
+    std::int64_t lastChangeSeen_ = 0;
+    // When the last grab was asked for, and when the change it was meant for was last seen.
+    std::int64_t lastGrab_ = 0;
+    std::optional<std::int64_t> lastGrabbedChange_;
     Statistics statistics_;
 };
 

@@ -60,6 +60,7 @@ bool ShmImage::grab(xcb_drawable_t drawable, const PixelRect& rect) {
                                     static_cast<std::int16_t>(rect.y), static_cast<std::uint16_t>(rect.width),
                                     static_cast<std::uint16_t>(rect.height), allPlanes,
                                     XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0);
+    lastRequest_ = cookie.sequence;
     XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(connection_->get(), cookie, nullptr));
     if (!reply) return false;
     lastDepth_ = reply->depth;

@@ -32,6 +32,8 @@ public:
     int capacityHeight() const { return height_; }
     // Depth of the last grabbed drawable: 32 means the fourth byte is alpha.
     int lastDepth() const { return lastDepth_; }
+    // The sequence number of the last grab's request on the connection.
+    std::uint32_t lastRequest() const { return lastRequest_; }
 
     static bool available(XConnection& connection);
 
@@ -40,6 +42,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int lastDepth_ = 24;
+    std::uint32_t lastRequest_ = 0;
     std::uint8_t* data_ = nullptr;
     xcb_shm_seg_t segment_ = 0;
 };

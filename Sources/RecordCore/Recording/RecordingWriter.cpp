@@ -37,8 +37,8 @@ void yieldToCapture() {
 } // namespace
 
 RecordingWriter::RecordingWriter(std::unique_ptr<media::AssetWriter> writer,
-                                 std::function<void(const std::string&)> onFailure)
-    : writer_(std::move(writer)), onFailure_(std::move(onFailure)) {
+                                 std::function<void(const std::string&)> onFailure, int maxQueuedFrames)
+    : writer_(std::move(writer)), onFailure_(std::move(onFailure)), maxQueuedFrames_(std::max(1, maxQueuedFrames)) {
     // The encoders open on the writing thread, after it has lowered its priority, so that the
     // threads the video encoder starts for itself run at that priority too.
     std::promise<void> started;
@@ -77,7 +77,7 @@ bool RecordingWriter::appendVideo(int track, capture::ScreenFramePtr frame) {
     {
         std::lock_guard lock(mutex_);
         if (failure_ || draining_) return false;
-        if (queuedFrames_ >= maxQueuedFrames) {
+        if (queuedFrames_ >= maxQueuedFrames_) {
             ++droppedFrames_;
             return false;
         }

@@ -24,7 +24,9 @@ class RecordingWriter {
 public:
     // Starts `writer` (tracks added, not started) on the writing thread, which runs at a lower priority
     // than the capture thread. Throws what the writer's start() throws.
-    RecordingWriter(std::unique_ptr<media::AssetWriter> writer, std::function<void(const std::string&)> onFailure);
+    // Up to `maxQueuedFrames` frames wait for the encoder; more are dropped.
+    RecordingWriter(std::unique_ptr<media::AssetWriter> writer, std::function<void(const std::string&)> onFailure,
+                    int maxQueuedFrames = defaultMaxQueuedFrames);
     ~RecordingWriter();
     RecordingWriter(const RecordingWriter&) = delete;
     RecordingWriter& operator=(const RecordingWriter&) = delete;
@@ -46,9 +48,9 @@ public:
 
     media::AssetWriter& writer() { return *writer_; }
 
-    // Frames waiting for the encoder at most: rides out an encoder hiccup of a few frames while
-    // leaving the capture's pool of screen buffers one to grab into.
-    static constexpr int maxQueuedFrames = 4;
+    // Frames waiting for the encoder at most, when the caller does not say: rides out an encoder
+    // hiccup of a few frames.
+    static constexpr int defaultMaxQueuedFrames = 4;
 
 private:
     struct Item {
@@ -67,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Item> items_;
+    int maxQueuedFrames_;
     int queuedFrames_ = 0;
     bool draining_ = false;
     std::optional<std::string> failure_;

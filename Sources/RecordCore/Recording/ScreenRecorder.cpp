@@ -30,6 +30,7 @@ constexpr double bitsPerPixelAndFrame = 0.044;
 // Fragments cut by duration (also while a still screen writes no frames): a killed recording loses
 // at most this much.
 constexpr double fragmentSeconds = 0.5;
+constexpr int buffersNotQueued = 2;
 constexpr double sampleRate = capture::AudioCapture::sampleRate;
 constexpr int channels = capture::AudioCapture::channels;
 
@@ -89,9 +90,11 @@ void ScreenRecorder::start(const Setup& setup, const std::filesystem::path& file
         assetWriter->addVideoTrack(video);
         if (setup.systemAudio) systemTrack_ = assetWriter->addAudioTrack();
         if (setup.microphone) microphoneTrack_ = assetWriter->addAudioTrack();
-        writer = std::make_unique<RecordingWriter>(std::move(assetWriter), [this](const std::string& error) {
-            reportStop("Could not write the video: " + error);
-        });
+        // Every buffer of the capture may wait for the encoder but the one being encoded and the
+        // one the capture grabs into next.
+        writer = std::make_unique<RecordingWriter>(
+            std::move(assetWriter), [this](const std::string& error) { reportStop("Could not write the video: " + error); },
+            stream->queueDepth() - buffersNotQueued);
     } catch (const media::MediaError& error) {
         systemTrack_ = microphoneTrack_ = -1;
         throw RecordError::writeFailed(error.reason().empty() ? std::string("start") : error.reason());
@@ -177,9 +180,12 @@ void ScreenRecorder::stop() {
     writer->drain();
     if (stream) {
         const auto statistics = stream->statistics();
-        note("Screen recording: " + std::to_string(statistics.frames) + " frames, " +
-                               std::to_string(statistics.lateTicks) + " late ticks, " +
-                               std::to_string(writer->droppedFrames()) + " frames dropped by the encoder");
+        // A picture is lost whether the screen painted over it before a buffer was free or the
+        // encoder had no room for it.
+        lostFrames_ = statistics.lostPictures + writer->droppedFrames();
+        note("Screen recording: " + std::to_string(statistics.frames) + " frames, " + std::to_string(lostFrames_) +
+             " pictures lost (" + std::to_string(statistics.lostPictures) + " painted over before they could be grabbed, " +
+             std::to_string(writer->droppedFrames()) + " dropped by the encoder)");
     }
     if (!started_) {
         writer->writer().cancel();

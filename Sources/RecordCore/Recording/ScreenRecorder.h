@@ -63,6 +63,8 @@ public:
     // Host-clock seconds of the first frame; read after stop().
     std::optional<double> firstFrameTime() const { return firstFrameTime_; }
     LiveActivity& activity() { return activity_; }
+    // Pictures the screen showed that the file lacks, as far as the recorder can tell; read after stop().
+    std::int64_t lostFrames() const { return lostFrames_; }
     // Lines for the diagnostic log: the encoder chosen, frames dropped, sound that was missing.
     std::vector<std::string> diagnostics() const;
 
@@ -88,6 +90,7 @@ private:
     int systemTrack_ = -1;
     int microphoneTrack_ = -1;
     bool started_ = false; // capture thread
+    std::int64_t lostFrames_ = 0;
     std::optional<double> firstFrameTime_;
     LiveActivity activity_;
     std::atomic<bool> stopReported_{false};

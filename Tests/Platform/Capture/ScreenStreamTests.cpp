@@ -107,7 +107,6 @@ TEST(ScreenStream, ADisplayDeliversAFrameOnlyWhenSomethingChanged) {
     EXPECT_GE(times.front(), started);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     EXPECT_LE(times.back(), HostClock::now());
-    EXPECT_GT(stream.statistics().idleTicks, testFps / 4);
     EXPECT_EQ(stream.statistics().frames, frames.count());
 }
 
