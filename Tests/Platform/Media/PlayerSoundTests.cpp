@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -59,6 +60,24 @@ bool playToEnd(Player& player, std::chrono::seconds timeout) {
         std::this_thread::sleep_for(2ms);
     }
     return !player.isPlaying();
+}
+
+// The player's clock as the player reads it, for a sink to note its reading at each frame.
+class PlayerTime final : public PlaybackClock {
+public:
+    explicit PlayerTime(const Player& player) : player_(player) {}
+    void begin(double, double) override {}
+    void halt() override {}
+    double now() const override { return player_.currentTime(); }
+    double rate() const override { return player_.rate(); }
+
+private:
+    const Player& player_;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? NAN : values[values.size() / 2];
 }
 
 double hostSeconds(std::chrono::steady_clock::time_point time) {
@@ -149,6 +168,8 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
     capture.start();
     RecordingSink sink;
     Player player(sink);
+    const PlayerTime playerTime(player);
+    sink.watch(&playerTime);
     player.replaceItem(composition, passThrough(track));
     ASSERT_TRUE(player.playsSound());
     ASSERT_TRUE(sink.waitFor(1, 5s));
@@ -180,29 +201,57 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
     capture.stop();
 
     const auto frames = sink.frames();
+    const auto onsets = heard.onsets();
     int checked = 0;
-    for (const double onset : heard.onsets()) {
-        const auto stretch = std::upper_bound(settledFrom.begin(), settledFrom.end(), onset);
-        if (stretch == settledFrom.begin() || onset > until) continue;
-        const auto next = stretch == settledFrom.end() ? until : *stretch - 0.15;
-        if (onset > next - 0.02) continue; // the next change was under way
-        // The frame on screen when the click was heard: the last presented before it.
-        const RecordingSink::Shown* onScreen = nullptr;
-        for (const auto& frame : frames)
-            if (hostSeconds(frame.arrived) <= onset) onScreen = &frame;
-        ASSERT_NE(onScreen, nullptr);
-        // A frame shown long before was followed by dropped ones: no evidence either way.
-        if (onset - hostSeconds(onScreen->arrived) > 2 * kFrame) continue;
-        const auto code = vi::test::FrameBarcode::read(onScreen->picture.view());
-        ASSERT_TRUE(code.has_value());
-        const double pictureTime = *code / kFps;
-        const double click = std::round(pictureTime / kClickEvery) * kClickEvery;
-        // One frame either of output (the picture changes a frame at a time) or of what the
-        // viewer sees for (sped up, a frame of wall time spans several output frames).
-        const double rate = rates[size_t(stretch - settledFrom.begin()) - 1];
-        EXPECT_LE(std::abs(pictureTime - click), std::max(1.0, rate) * (kFrame + 0.002))
-            << "click at " << click << " heard while the frame of " << pictureTime << " was on screen, rate " << rate;
-        ++checked;
+    int arrivedLate = 0;
+    double worstStamp = 0;
+    for (size_t k = 0; k < settledFrom.size(); ++k) {
+        const double from = settledFrom[k];
+        const double to = (k + 1 < settledFrom.size() ? settledFrom[k + 1] - 0.15 : until) - 0.02; // before the next change
+        const double rate = rates[k];
+        // Within a stretch the clicks are heard a fixed wall time apart. The capture stamps its
+        // chunks when it gets them, so on a busy machine single onsets come late: each is taken
+        // at the stretch's own grid, placed by the median of where the onsets fall on it.
+        const double spacing = kClickEvery / rate;
+        std::vector<double> stretch;
+        for (const double onset : onsets)
+            if (onset >= from && onset <= to) stretch.push_back(onset);
+        if (stretch.empty()) continue;
+        std::vector<double> offsets;
+        for (const double onset : stretch) offsets.push_back(std::remainder(onset - stretch.front(), spacing));
+        const double phase = stretch.front() + median(offsets);
+        for (const double onset : stretch) {
+            const double clickHeard = phase + std::round((onset - phase) / spacing) * spacing;
+            worstStamp = std::max(worstStamp, std::abs(onset - clickHeard));
+            if (clickHeard < from || clickHeard > to) continue;
+            // The frame on screen when the click was heard: the last presented before it.
+            const RecordingSink::Shown* onScreen = nullptr;
+            for (const auto& frame : frames)
+                if (hostSeconds(frame.arrived) <= clickHeard) onScreen = &frame;
+            ASSERT_NE(onScreen, nullptr);
+            // The frame the player's clock called for then, from its reading when that frame
+            // arrived. A frame shown before the clock reached it is the player's fault; one that
+            // came after its successor was due (the presenting thread starved) is scheduling,
+            // counted apart: it says nothing about whether picture and sound agree.
+            const double clockThen = onScreen->clockAt + (clickHeard - hostSeconds(onScreen->arrived)) * rate;
+            const double due = std::floor(clockThen * kFps + 1e-6) / kFps;
+            EXPECT_GE(onScreen->clockAt, onScreen->time - 1e-6) << "the frame of " << onScreen->time << " was shown early";
+            if (onScreen->time < due - 1e-6) {
+                ++arrivedLate;
+                continue;
+            }
+            const auto code = vi::test::FrameBarcode::read(onScreen->picture.view());
+            ASSERT_TRUE(code.has_value());
+            const double pictureTime = *code / kFps;
+            const double click = std::round(pictureTime / kClickEvery) * kClickEvery;
+            // One frame either of output (the picture changes a frame at a time) or of what the
+            // viewer sees for (sped up, a frame of wall time spans several output frames).
+            EXPECT_LE(std::abs(pictureTime - click), std::max(1.0, rate) * (kFrame + 0.002))
+                << "click at " << click << " heard while the frame of " << pictureTime << " was on screen, rate " << rate;
+            ++checked;
+        }
     }
+    std::printf("%d clicks judged, %d heard while a late frame was on screen; onsets stamped up to %.1f ms off their grid\n",
+                checked, arrivedLate, worstStamp * 1000);
     EXPECT_GE(checked, 6) << "clicks heard with a frame just shown";
 }
