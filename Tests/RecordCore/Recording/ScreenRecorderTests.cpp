@@ -209,9 +209,17 @@ TEST(ScreenRecorder, RecordsScreenSoundsAndInputOnOneClock) {
             EXPECT_NEAR(*event.y, driven[i].y, 0.002) << i;
         }
     }
-    const double span = stoppedAt - first;
-    EXPECT_NEAR(static_cast<double>(log.cursor().size()), span * 60, span * 60 * 0.1);
-    EXPECT_GE(log.cursor().front().t, 0.0);
+    // The pointer is sampled 60 times a second for as long as the log runs: from the first
+    // frame until the input recorder stops, which is after the recording stopped (how long after
+    // depends on how long stopping the recording took). The rate is judged over the time the log
+    // covers; that it covers the recording is a check of its own.
+    const auto& cursor = log.cursor();
+    ASSERT_GE(cursor.size(), 2u);
+    const double sampled = cursor.back().t - cursor.front().t;
+    EXPECT_NEAR(static_cast<double>(cursor.size() - 1) / sampled, 60, 6) << cursor.size() << " samples over " << sampled << " s";
+    EXPECT_GE(cursor.front().t, 0.0);
+    EXPECT_LT(cursor.front().t, 0.1) << "the log starts at the first frame";
+    EXPECT_GE(cursor.back().t, stoppedAt - first - 2.0 / 60) << "the log reaches the stop (within a sample or two)";
     EXPECT_EQ(log.keysTracked, std::optional<bool>(true));
     EXPECT_EQ(log.cursorInVideo, std::optional<bool>(false));
     EXPECT_FALSE(recorder.activity().samples().empty());
