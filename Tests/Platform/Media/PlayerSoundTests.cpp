@@ -5,6 +5,7 @@
 #include "Platform/Media/Player.h"
 #include "Support/FrameBarcode.h"
 #include "Support/HeardOnsets.h"
+#include "Support/PlayerTime.h"
 #include "Support/RecordingSink.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -61,19 +62,6 @@ bool playToEnd(Player& player, std::chrono::seconds timeout) {
     }
     return !player.isPlaying();
 }
-
-// The player's clock as the player reads it, for a sink to note its reading at each frame.
-class PlayerTime final : public PlaybackClock {
-public:
-    explicit PlayerTime(const Player& player) : player_(player) {}
-    void begin(double, double) override {}
-    void halt() override {}
-    double now() const override { return player_.currentTime(); }
-    double rate() const override { return player_.rate(); }
-
-private:
-    const Player& player_;
-};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -168,7 +156,7 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
     capture.start();
     RecordingSink sink;
     Player player(sink);
-    const PlayerTime playerTime(player);
+    const vi::test::PlayerTime playerTime(player);
     sink.watch(&playerTime);
     player.replaceItem(composition, passThrough(track));
     ASSERT_TRUE(player.playsSound());

@@ -5,6 +5,7 @@
 #include "RecordCore/Documents/RecordError.h"
 #include "RecordCore/Composing/SceneFixtures.h"
 #include "Support/FrameBarcode.h"
+#include "Support/PlayerTime.h"
 #include "Support/RecordingSink.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -15,10 +16,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace vi {
@@ -240,16 +243,35 @@ TEST(Preview, PlaysToTheEndOnTimeWhenTheRecordingAndTheCameraEndEarly) {
     media::PlayerOptions options;
     options.sound = false;
     media::Player player(sink, options);
+    const test::PlayerTime playerTime(player);
+    sink.watch(&playerTime);
     player.replaceItem(built.composition, built.videoComposition);
     ASSERT_TRUE(sink.waitFor(1, 10s));
     int ends = 0;
-    player.addEndObserver([&] { ++ends; });
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point endedAt;
+    player.addEndObserver([&] {
+        ++ends;
+        endedAt = std::chrono::steady_clock::now();
+    });
+    const auto playCalled = std::chrono::steady_clock::now();
     player.play();
-    while (ends == 0 && std::chrono::steady_clock::now() - start < 20s) spin(10ms);
+    while (ends == 0 && std::chrono::steady_clock::now() - playCalled < 20s) spin(10ms);
     ASSERT_EQ(ends, 1);
-    // However slow composing is here (the thread checker), the end comes with the clock.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, player.duration() * 1s + 1s);
+    // However slow composing is here (the thread checker), the end comes with the clock. The
+    // clock starts only once the seek to the start has been set going, which on a busy machine
+    // can take a while after play(): the end is timed from the clock's start, known from its
+    // reading when each frame arrived.
+    std::optional<std::chrono::steady_clock::time_point> clockStarted;
+    for (const auto& frame : sink.frames()) {
+        if (frame.arrived < playCalled) continue; // shown while paused
+        const auto startedBy = frame.arrived - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(frame.clockAt));
+        clockStarted = clockStarted ? std::min(*clockStarted, startedBy) : startedBy;
+    }
+    ASSERT_TRUE(clockStarted) << "no frame was shown while playing";
+    const double endAfter = std::chrono::duration<double>(endedAt - *clockStarted).count();
+    EXPECT_GE(endAfter, player.duration() - 0.01) << "the end came before the clock reached it";
+    EXPECT_LT(endAfter, player.duration() + 1) << "the end lagged the clock";
     // Past the camera's end the frames have no bubble; past the recording's (the camera track
     // carries the item on to the plan's end) there is no recording frame, so no frame is made
     // and the last one shown stays.
