@@ -65,6 +65,12 @@ void VideoEncoderTrack::open()
         c->bit_rate = settings_.averageBitRate;
     if (settings_.maxKeyFrameInterval > 0)
         c->gop_size = settings_.maxKeyFrameInterval;
+    // Fragments are cut in decoding order. With frames stored ahead of those shown before them,
+    // a fragment can end on such a frame while the ones shown before it wait for the next
+    // fragment: a killed writer would leave a file that jumps over them. Without reordering,
+    // every fragment holds all that is shown up to its end.
+    if (muxer_.fragmented())
+        c->max_b_frames = 0;
     if (muxer_.needsGlobalHeaders())
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
