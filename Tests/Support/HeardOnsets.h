@@ -24,4 +24,10 @@ private:
     std::vector<double> onsets_;
 };
 
+// Onsets of clicks heard a fixed wall time apart, each moved onto that grid. The capture stamps
+// a chunk when it gets it, so on a busy machine a single onset can come late; the grid is placed
+// by the median of where the onsets fall on it, which such strays do not move. `worst` (when
+// given) gets the largest distance an onset was moved, the capture's stamping error in the run.
+std::vector<double> placedOnGrid(const std::vector<double>& onsets, double spacing, double* worst = nullptr);
+
 } // namespace vi::test

@@ -63,11 +63,6 @@ bool playToEnd(Player& player, std::chrono::seconds timeout) {
     return !player.isPlaying();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? NAN : values[values.size() / 2];
-}
-
 double hostSeconds(std::chrono::steady_clock::time_point time) {
     // The steady clock is the monotonic clock the sound capture stamps with.
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -197,20 +192,12 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
         const double from = settledFrom[k];
         const double to = (k + 1 < settledFrom.size() ? settledFrom[k + 1] - 0.15 : until) - 0.02; // before the next change
         const double rate = rates[k];
-        // Within a stretch the clicks are heard a fixed wall time apart. The capture stamps its
-        // chunks when it gets them, so on a busy machine single onsets come late: each is taken
-        // at the stretch's own grid, placed by the median of where the onsets fall on it.
-        const double spacing = kClickEvery / rate;
+        // Within a stretch the clicks are heard a fixed wall time apart: each is judged where
+        // that grid puts it, not where a late-stamped chunk of the capture put it.
         std::vector<double> stretch;
         for (const double onset : onsets)
             if (onset >= from && onset <= to) stretch.push_back(onset);
-        if (stretch.empty()) continue;
-        std::vector<double> offsets;
-        for (const double onset : stretch) offsets.push_back(std::remainder(onset - stretch.front(), spacing));
-        const double phase = stretch.front() + median(offsets);
-        for (const double onset : stretch) {
-            const double clickHeard = phase + std::round((onset - phase) / spacing) * spacing;
-            worstStamp = std::max(worstStamp, std::abs(onset - clickHeard));
+        for (const double clickHeard : vi::test::placedOnGrid(stretch, kClickEvery / rate, &worstStamp)) {
             if (clickHeard < from || clickHeard > to) continue;
             // The frame on screen when the click was heard: the last presented before it.
             const RecordingSink::Shown* onScreen = nullptr;
