@@ -128,7 +128,9 @@ void FrameScheduler::work() {
         const auto started = std::chrono::steady_clock::now();
         if (!made.late) {
             try {
-                made.picture = compose_(index, seconds, [this, epoch] { return isCurrent(epoch); });
+                auto composed = compose_(index, seconds, [this, epoch] { return isCurrent(epoch); });
+                made.late = !composed;
+                if (composed) made.picture = std::move(*composed);
             } catch (const std::exception&) {
                 made.picture = {};
             }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,16 +25,18 @@ namespace vi::media {
 class FrameScheduler {
 public:
     // Makes the picture of output frame `index` (at output time `seconds`); may wait for its
-    // inputs. An empty buffer means it could not be made: the frame is skipped. Called on the
-    // worker threads, several frames at once, so it must be safe to call concurrently.
+    // inputs. An empty buffer means it could not be made: the frame is skipped as failed.
+    // Nothing means it is not to be made after all (its inputs went past it while playing
+    // skipped ahead): the frame is dropped, like one made too late. Called on the worker
+    // threads, several frames at once, so it must be safe to call concurrently.
     // `stillWanted` turns false once a later play, show or stop has made the frame unwanted.
     using StillWanted = std::function<bool()>;
-    using Compose = std::function<PixelBuffer(int64_t index, double seconds, const StillWanted& stillWanted)>;
+    using Compose = std::function<std::optional<PixelBuffer>(int64_t index, double seconds, const StillWanted& stillWanted)>;
 
     struct Counts {
         int64_t presented = 0;
-        int64_t dropped = 0; // made or due too late
-        int64_t failed = 0;  // Compose gave no picture
+        int64_t dropped = 0; // made or due too late, or given up by Compose
+        int64_t failed = 0;  // Compose gave an empty picture
     };
 
     // `workers` threads compose at once; at most `ahead` frames are being made or wait to be

@@ -235,27 +235,30 @@ void Player::removeObserver(int token) { notifier_->removeObserver(token); }
 
 FrameScheduler::Counts Player::counts() const { return scheduler_->counts(); }
 
-PixelBuffer Player::compose(int64_t index, double seconds, const FrameScheduler::StillWanted& stillWanted) {
+std::optional<PixelBuffer> Player::compose(int64_t index, double seconds, const FrameScheduler::StillWanted& stillWanted) {
     std::shared_ptr<Composer> composer;
     {
         std::lock_guard lock(shared_);
         composer = composer_;
     }
-    if (!composer || !composer->video.compose) return {};
+    if (!composer || !composer->video.compose) return PixelBuffer();
     // A worker of a run that a seek has ended must not ask the restarted feeds for its frame:
     // it would pull their reading away from the frame wanted now. The feeds' readings are
     // named before the run is checked, and seeks end the run before restarting the feeds, so
     // a run still current here holds readings that any later restart makes stale.
     std::map<int, uint64_t> readings;
     for (const auto& [trackID, feed] : composer->feeds) readings[trackID] = feed->generation();
-    if (!stillWanted()) return {};
+    if (!stillWanted()) return std::nullopt;
     VideoCompositionRequest request;
     request.seconds = seconds;
     for (const int trackID : composer->video.requiredTrackIDs) {
         const auto feed = composer->feeds.find(trackID);
         if (feed == composer->feeds.end()) continue;
         auto frame = feed->second->frame(index, readings[trackID]);
-        if (!frame) return {}; // passed over or restarted: this frame is not wanted any more
+        // Passed over or restarted: this frame is not wanted any more. Workers ask in the order
+        // they get to it, so on a busy machine the reading may have gone past a frame whose
+        // worker asked late: the frame is dropped, as one made too late is, not failed.
+        if (!frame) return std::nullopt;
         if (frame->picture) request.frames.emplace_back(trackID, std::move(frame->picture));
     }
     {

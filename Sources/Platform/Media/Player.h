@@ -14,6 +14,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 
@@ -88,7 +89,7 @@ private:
     };
 
     std::unique_ptr<FrameScheduler> makeScheduler();
-    PixelBuffer compose(int64_t index, double seconds, const FrameScheduler::StillWanted& stillWanted);
+    std::optional<PixelBuffer> compose(int64_t index, double seconds, const FrameScheduler::StillWanted& stillWanted);
     void start(double seconds);
     void showAt(double seconds);
     void finished();

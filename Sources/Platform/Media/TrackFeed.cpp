@@ -57,31 +57,25 @@ std::optional<TrackFeed::Frame> TrackFeed::frame(int64_t index, uint64_t generat
     }
     const auto mine = asked_.insert(index);
     changed_.notify_all();
-    // Every frame asked for is read, also one the reading has passed (see nextToRead()).
-    changed_.wait(lock, [&] { return quit_ || generation_ != generation || frames_.count(index) > 0; });
+    changed_.wait(lock, [&] { return quit_ || generation_ != generation || frames_.count(index) > 0 || next_ > index; });
     asked_.erase(mine);
     if (generation_ != generation) return std::nullopt;
     const auto found = frames_.find(index);
     if (found == frames_.end()) return std::nullopt;
     Frame frame = std::move(found->second);
     frames_.erase(found);
-    // Frames far behind the furthest asked for will not be asked for in this run, except
-    // those read for a worker that has not taken its frame yet.
-    for (auto kept = frames_.begin(); kept != frames_.end() && kept->first < wanted_ - 2 * ahead_;)
-        kept = asked_.count(kept->first) > 0 ? std::next(kept) : frames_.erase(kept);
+    // Frames far behind the furthest asked for will not be asked for in this run.
+    frames_.erase(frames_.begin(), frames_.lower_bound(wanted_ - 2 * ahead_));
     changed_.notify_all();
     return frame;
 }
 
 std::optional<int64_t> TrackFeed::nextToRead() const {
     // The earliest frame a worker waits for that is not read yet; the frames before it are
-    // wanted by nobody now, so reading goes straight there. Workers ask in the order they get
-    // to it, not in frame order: on a busy machine the worker of a frame may ask only after
-    // the worker of a later one had the reading pass it. That frame is still wanted and in
-    // time, so it is read then (going back), never refused.
-    const auto waiting =
-        std::find_if(asked_.begin(), asked_.end(), [&](int64_t index) { return frames_.count(index) == 0; });
-    if (waiting != asked_.end()) return *waiting;
+    // wanted by nobody now, so reading goes straight there.
+    const auto waiting = std::find_if(asked_.begin(), asked_.end(),
+                                      [&](int64_t index) { return index >= next_ && frames_.count(index) == 0; });
+    if (waiting != asked_.end()) return std::max(next_, *waiting);
     // Nobody waits: read ahead while there is room, unless the workers skip frames (the frames
     // read ahead would be passed over).
     if (skipping_ || int64_t(frames_.size()) >= ahead_) return std::nullopt;
@@ -120,9 +114,7 @@ void TrackFeed::run() {
             }
         }
         const int64_t index = *nextToRead();
-        // A frame behind the reading is read on its own; the reading goes on where it was.
-        const bool behind = index < next_;
-        if (!behind) next_ = index;
+        next_ = index;
         const uint64_t generation = generation_;
         readingGeneration_ = generation;
         // The first frame after a restart (a seek) is wanted at once; the rest are a run.
@@ -137,9 +129,9 @@ void TrackFeed::run() {
             frame.readFailed = true;
         }
         lock.lock();
-        if (generation_ != generation) continue;
+        if (generation_ != generation || next_ != index) continue;
         frames_[index] = std::move(frame);
-        if (!behind) next_ = index + 1;
+        ++next_;
         changed_.notify_all();
     }
 }

@@ -43,9 +43,9 @@ public:
         bool readFailed = false;
     };
     // The track's frame at output frame `index` of the reading `generation`, waiting for it to
-    // be read (also when the reading had passed it: it goes back for it). Nothing when the feed
-    // restarted since: a request meant for an earlier reading leaves the current one alone (it
-    // would otherwise pull the reading past the frames wanted now).
+    // be read. Nothing when the frame was passed over or the feed restarted since: a request
+    // meant for an earlier reading leaves the current one alone (it would otherwise pull the
+    // reading past the frames wanted now).
     std::optional<Frame> frame(int64_t index, uint64_t generation);
 
 private:

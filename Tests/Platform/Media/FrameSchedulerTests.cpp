@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -33,16 +34,17 @@ private:
 };
 
 // Makes tiny frames whose first byte says which frame they are; frames listed in `held` wait
-// until released, frames in `failing` cannot be made.
+// until released, frames in `failing` cannot be made, frames in `passed` are given up.
 class Maker {
 public:
     FrameScheduler::Compose compose() {
-        return [this](int64_t index, double, const FrameScheduler::StillWanted&) -> PixelBuffer {
+        return [this](int64_t index, double, const FrameScheduler::StillWanted&) -> std::optional<PixelBuffer> {
             {
                 std::unique_lock lock(mutex_);
                 made_.insert(index);
                 released_.wait(lock, [&] { return held_.count(index) == 0; });
-                if (failing_.count(index)) return {};
+                if (failing_.count(index)) return PixelBuffer();
+                if (passed_.count(index)) return std::nullopt;
             }
             PixelBuffer picture = pool_.acquire();
             picture.data()[0] = uint8_t(index);
@@ -64,6 +66,10 @@ public:
         std::lock_guard lock(mutex_);
         failing_.insert(index);
     }
+    void passOver(int64_t index) {
+        std::lock_guard lock(mutex_);
+        passed_.insert(index);
+    }
     bool wasMade(int64_t index) {
         std::lock_guard lock(mutex_);
         return made_.count(index) > 0;
@@ -73,7 +79,7 @@ private:
     PixelBufferPool pool_{PixelFormat::bgra, 8, 8};
     std::mutex mutex_;
     std::condition_variable released_;
-    std::set<int64_t> held_, failing_, made_;
+    std::set<int64_t> held_, failing_, passed_, made_;
 };
 
 std::vector<int> shownIndices(const RecordingSink& sink) {
@@ -128,6 +134,32 @@ TEST(FrameScheduler, PresentsEachFrameWhenTheClockReachesItAndDropsThoseWhoseTim
     EXPECT_EQ(counts.presented + counts.dropped + counts.failed, 12);
     EXPECT_EQ(counts.failed, 1);
     EXPECT_EQ(counts.presented, int64_t(sink.count()));
+}
+
+TEST(FrameScheduler, AFrameItsMakerGivesUpIsDroppedNotFailedAndTheNextIsShownOnTime) {
+    HandClock clock;
+    RecordingSink sink;
+    Maker maker;
+    FrameScheduler scheduler(maker.compose(), sink, clock, kFps, 2, 4);
+    // A frame whose inputs went past it (its worker asked late on a busy machine) is given up:
+    // playing drops it as it drops a frame made too late, and goes on.
+    maker.passOver(1);
+    std::atomic<int> finished{0};
+    scheduler.play(0, 3, 3 / kFps, [&] { ++finished; });
+    ASSERT_TRUE(sink.waitFor(1, 2s));
+    clock.set(1 / kFps);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(sink.count(), 1u) << "nothing is shown for the frame given up";
+    clock.set(2 / kFps);
+    ASSERT_TRUE(sink.waitFor(2, 2s));
+    EXPECT_EQ(shownIndices(sink), std::vector<int>({0, 2}));
+    clock.set(3 / kFps);
+    for (int i = 0; i < 200 && finished == 0; ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(finished.load(), 1);
+    const auto counts = scheduler.counts();
+    EXPECT_EQ(counts.presented, 2);
+    EXPECT_EQ(counts.dropped, 1);
+    EXPECT_EQ(counts.failed, 0);
 }
 
 TEST(FrameScheduler, PlaysInOrderWithinEachFramesTimeOnTheSystemClock) {

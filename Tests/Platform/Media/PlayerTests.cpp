@@ -151,26 +151,6 @@ TEST(TrackFeed, ARequestLeftOverFromBeforeARestartLeavesTheNewReadingAlone) {
     EXPECT_EQ(barcodeOf(frame->picture), CutAndSpeedUp::sourceFrameAt(24.0 / 60));
 }
 
-TEST(TrackFeed, AFrameAskedForAfterALaterOneIsStillRead) {
-    vi::test::TempDir folder;
-    const CutAndSpeedUp item(folder.path());
-    TrackFeed feed(item.composition, item.videoTrack, 60, 4);
-    const uint64_t reading = feed.generation();
-    // Workers take frames in order but may ask out of order on a busy machine: the worker of
-    // frame 11 asks after the one of frame 12 made the reading jump there. Frame 11 is still
-    // due; refusing it would show a failure where the player should simply show it.
-    const auto later = feed.frame(12, reading);
-    ASSERT_TRUE(later.has_value());
-    EXPECT_EQ(barcodeOf(later->picture), CutAndSpeedUp::sourceFrameAt(12.0 / 60));
-    const auto earlier = feed.frame(11, reading);
-    ASSERT_TRUE(earlier.has_value()) << "a frame asked for in time is read, not refused";
-    EXPECT_EQ(barcodeOf(earlier->picture), CutAndSpeedUp::sourceFrameAt(11.0 / 60));
-    // The reading goes on after the furthest frame asked for.
-    const auto next = feed.frame(13, reading);
-    ASSERT_TRUE(next.has_value());
-    EXPECT_EQ(barcodeOf(next->picture), CutAndSpeedUp::sourceFrameAt(13.0 / 60));
-}
-
 TEST(Player, PlaysToTheEndOnTheSystemClockShowingTheRightFramesAndTellsTheGuiThread) {
     vi::test::TempDir folder;
     const CutAndSpeedUp item(folder.path());
