@@ -92,8 +92,14 @@ TEST(AudioOutput, WhatIsHeardMatchesTheClockAfterSeeksAndRateChanges) {
     std::vector<Stretch> stretches{{1.0, 1}, {5.0, 1}, {-1, 2}, {-1, 0.5}};
     for (auto& stretch : stretches) {
         const double from = stretch.from >= 0 ? stretch.from : output.now();
+        // The clock starts at once from the asked time; on a busy machine the sound may already
+        // have played a little before the reading, never more than the wall time since begin.
+        const double beforeBegin = HostClock::now();
         output.begin(from, stretch.rate);
-        EXPECT_NEAR(output.now(), from, 1e-9) << "the clock jumps with the sound";
+        const double jumpedTo = output.now();
+        const double played = stretch.rate * (HostClock::now() - beforeBegin);
+        EXPECT_GE(jumpedTo, from - 1e-9) << "the clock jumps with the sound";
+        EXPECT_LE(jumpedTo, from + played + 1e-9) << "the clock jumps with the sound";
         stretch.hostStart = HostClock::now();
         playFor(1200ms);
         stretch.hostEnd = HostClock::now();
