@@ -4,6 +4,7 @@
 #include "Platform/Media/MediaError.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vi::media {
 
@@ -55,7 +56,7 @@ std::optional<TrackFeed::Frame> TrackFeed::frame(int64_t index, uint64_t generat
     } else if (index >= next_ - 1) {
         skipping_ = false;
     }
-    const auto mine = asked_.insert(index);
+    const auto mine = asked_.insert({generation, index});
     changed_.notify_all();
     changed_.wait(lock, [&] { return quit_ || generation_ != generation || frames_.count(index) > 0 || next_ > index; });
     asked_.erase(mine);
@@ -73,9 +74,14 @@ std::optional<TrackFeed::Frame> TrackFeed::frame(int64_t index, uint64_t generat
 std::optional<int64_t> TrackFeed::nextToRead() const {
     // The earliest frame a worker waits for that is not read yet; the frames before it are
     // wanted by nobody now, so reading goes straight there.
-    const auto waiting = std::find_if(asked_.begin(), asked_.end(),
-                                      [&](int64_t index) { return index >= next_ && frames_.count(index) == 0; });
-    if (waiting != asked_.end()) return std::max(next_, *waiting);
+    // Only the current reading's: a worker still waiting from before a restart (it has not woken
+    // to learn of it yet) would otherwise pull the new reading past the frame a seek wants.
+    // The current reading is the newest, so its requests come last, in frame order.
+    const auto current = asked_.lower_bound({generation_, std::numeric_limits<int64_t>::min()});
+    const auto waiting = std::find_if(current, asked_.end(), [&](const std::pair<uint64_t, int64_t>& asked) {
+        return asked.second >= next_ && frames_.count(asked.second) == 0;
+    });
+    if (waiting != asked_.end()) return std::max(next_, waiting->second);
     // Nobody waits: read ahead while there is room, unless the workers skip frames (the frames
     // read ahead would be passed over).
     if (skipping_ || int64_t(frames_.size()) >= ahead_) return std::nullopt;

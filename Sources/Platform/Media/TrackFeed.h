@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace vi::media {
 
@@ -69,7 +70,7 @@ private:
     int64_t wanted_ = 0;       // the furthest frame asked for in this run
     bool skipping_ = false;    // the requests skip frames: read only what is asked for
     bool restarted_ = false;   // nothing read since the last restart: the first frame is wanted at once
-    std::multiset<int64_t> asked_; // frames workers wait for
+    std::multiset<std::pair<uint64_t, int64_t>> asked_; // (reading, frame) workers wait for
     std::map<int64_t, Frame> frames_;
     std::shared_ptr<const Composition> replacement_; // taken by the thread at its next read
     bool quit_ = false;

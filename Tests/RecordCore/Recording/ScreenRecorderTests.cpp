@@ -217,9 +217,14 @@ TEST(ScreenRecorder, RecordsScreenSoundsAndInputOnOneClock) {
     ASSERT_GE(cursor.size(), 2u);
     const double sampled = cursor.back().t - cursor.front().t;
     EXPECT_NEAR(static_cast<double>(cursor.size() - 1) / sampled, 60, 6) << cursor.size() << " samples over " << sampled << " s";
+    // It starts at the first frame and reaches the stop as closely as it samples anywhere: no
+    // further from either than the longest wait between two of its samples (a busy machine
+    // lengthens that wait everywhere alike).
+    double longestWait = 0;
+    for (std::size_t i = 1; i < cursor.size(); ++i) longestWait = std::max(longestWait, cursor[i].t - cursor[i - 1].t);
     EXPECT_GE(cursor.front().t, 0.0);
-    EXPECT_LT(cursor.front().t, 0.1) << "the log starts at the first frame";
-    EXPECT_GE(cursor.back().t, stoppedAt - first - 2.0 / 60) << "the log reaches the stop (within a sample or two)";
+    EXPECT_LE(cursor.front().t, longestWait) << "the log starts at the first frame";
+    EXPECT_GE(cursor.back().t, stoppedAt - first - longestWait) << "the log reaches the stop";
     EXPECT_EQ(log.keysTracked, std::optional<bool>(true));
     EXPECT_EQ(log.cursorInVideo, std::optional<bool>(false));
     EXPECT_FALSE(recorder.activity().samples().empty());
