@@ -422,8 +422,10 @@ private:
         const double q = std::min(camera.width(), camera.height());
         const RectF square{camera.origin().x + (camera.width() - q) * 0.5, camera.origin().y + (camera.height() - q) * 0.5,
                            q, q};
-        const Image picture = threadResampler(pool_).resample(
-            camera, square, onImage, {raster::Edges::clamp, raster::ResampleFilter::automatic, bubble.mirror});
+        const Image picture = c_.cachedBubblePicture(camera, onImage, [&] {
+            return threadResampler(pool_).resample(
+                camera, square, onImage, {raster::Edges::clamp, raster::ResampleFilter::automatic, bubble.mirror});
+        });
         return BubbleParts{std::move(under), picture, std::move(mask)};
     }
 

@@ -4,6 +4,7 @@
 #include "Platform/Media/ColorConverter.h"
 #include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Composing/Compositor.h"
+#include "RecordCore/Export/ExportOptions.h"
 #include "RecordCore/Planning/Plan.h"
 #include "RecordCore/Composing/Scene.h"
 
@@ -62,6 +63,9 @@ public:
     // The first failure: a write the writer refused (MediaError) or a source that could not be
     // read on; none when every frame was written.
     std::exception_ptr failure() const;
+    // Processor seconds of the renderer's own threads by stage (decode: only the reading on the
+    // picking thread; encode: only the thread that hands frames to the writer).
+    ExportStageSeconds stageSeconds() const;
 
     // A frame as read; a camera frame is converted to BGRA at most once and only when some
     // output frame shows it.
@@ -95,6 +99,7 @@ private:
 
     void composeLoop();
     void appendLoop();
+    void appendFrames();
     void fail(std::exception_ptr error);
     bool stopped() const;
 
@@ -115,6 +120,8 @@ private:
     std::exception_ptr failure_;
     std::unique_ptr<media::PixelBufferPool> yuvPool_; // the pictures handed to the writer
     int window_ = 0; // how many frames may be picked ahead of the writer
+    ExportStageSeconds stages_; // guarded by mutex_, added to as threads end
+    double readingSeconds_ = 0; // the picking thread's, in readSource and readCamera
 };
 
 } // namespace vi
