@@ -14,6 +14,7 @@
 #include "RecordCore/Composing/WindowComposite.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,11 +79,16 @@ public:
     // holds (`painted`, updated here) is painted again. `sourceChanges` lists the areas of
     // `source` (its pixels) that differ from the source that frame was painted from; none
     // when any may. Returns the areas repainted (even corners, inside the canvas): everywhere
-    // else the canvas already held this frame.
+    // else the canvas already held this frame. When given, `finished` is called with each
+    // repainted area as soon as it is done, in bands of rows (even corners) while their pixels
+    // are still in the processor's cache, so that a caller converting them reads them there;
+    // together the bands cover the areas returned.
+    using FinishedArea = std::function<void(const raster::IntRect&)>;
     std::vector<raster::IntRect> frameUpdate(const raster::Image& source,
                                              const std::optional<std::vector<raster::IntRect>>& sourceChanges,
                                              const FrameState& state, const raster::Image* camera,
-                                             raster::Bitmap& canvas, Painted& painted) const;
+                                             raster::Bitmap& canvas, Painted& painted,
+                                             const FinishedArea& finished = {}) const;
 
     int width() const { return width_; }
     int height() const { return height_; }

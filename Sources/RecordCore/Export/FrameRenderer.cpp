@@ -158,28 +158,27 @@ std::optional<std::vector<raster::IntRect>> takeSource(const FrameRenderer::Pict
     return changes;
 }
 
-// Brings the thread's 4:2:0 picture (`width` x `height`) to its canvas inside the areas that
-// changed; a new picture takes all of it.
-void convertChanges(const std::vector<raster::IntRect>& changed, ComposerScratch& scratch, int width, int height)
+// Gives the thread a 4:2:0 picture (`width` x `height`) when it has none. Returns whether it is
+// new, and so wants all of the canvas converted.
+bool ensurePicture(ComposerScratch& scratch, int width, int height)
 {
-    const raster::IntRect picture{0, 0, width, height};
-    bool whole = false;
-    if (!scratch.yuv) {
-        scratch.yuvPictures = std::make_unique<media::PixelBufferPool>(media::PixelFormat::yuv420p, picture.width,
-                                                                       picture.height);
-        scratch.yuv = scratch.yuvPictures->acquire();
-        whole = true;
-    }
-    const std::vector<raster::IntRect> areas = whole ? std::vector<raster::IntRect>{picture} : changed;
+    if (scratch.yuv)
+        return false;
+    scratch.yuvPictures = std::make_unique<media::PixelBufferPool>(media::PixelFormat::yuv420p, width, height);
+    scratch.yuv = scratch.yuvPictures->acquire();
+    return true;
+}
+
+// Brings the thread's 4:2:0 picture to its canvas inside `rect` (even corners).
+void convertArea(const raster::IntRect& rect, ComposerScratch& scratch)
+{
+    const raster::IntRect area = rect.intersected({0, 0, scratch.yuv.width(), scratch.yuv.height()});
+    if (area.isEmpty())
+        return;
     const raster::Bitmap& canvas = scratch.canvas;
-    for (const raster::IntRect& rect : areas) {
-        const raster::IntRect area = rect.intersected(picture);
-        if (area.isEmpty())
-            continue;
-        const auto bgra = media::ImageView::bgra(reinterpret_cast<const uint8_t*>(canvas.pixels(area.y) + area.x),
-                                                 area.width, area.height, static_cast<int>(canvas.stride()));
-        scratch.converter.convert(bgra, partOf(scratch.yuv, area), scratch.yuv.matrix(), scratch.yuv.range());
-    }
+    const auto bgra = media::ImageView::bgra(reinterpret_cast<const uint8_t*>(canvas.pixels(area.y) + area.x),
+                                             area.width, area.height, static_cast<int>(canvas.stride()));
+    scratch.converter.convert(bgra, partOf(scratch.yuv, area), scratch.yuv.matrix(), scratch.yuv.range());
 }
 
 } // namespace
@@ -365,16 +364,25 @@ void FrameRenderer::composeLoop()
                 const StageClock clock(spent.scene);
                 state = in_.scene.state(job.time);
             }
-            std::vector<raster::IntRect> changed;
-            {
-                const StageClock clock(spent.compose);
-                changed = in_.compositor.frameUpdate(scratch.sourceImage, sourceChanged, *state, camera, scratch.canvas,
-                                                     scratch.painted);
-            }
             media::PixelBuffer yuv = yuvPool_->acquire();
+            const bool newPicture = ensurePicture(scratch, yuv.width(), yuv.height());
+            // Each repainted band is converted as soon as it is painted, while still in cache.
+            double converting = 0, composing = 0;
+            const Compositor::FinishedArea convertBand = [&](const raster::IntRect& band) {
+                const StageClock clock(converting);
+                convertArea(band, scratch);
+            };
+            {
+                const StageClock clock(composing);
+                in_.compositor.frameUpdate(scratch.sourceImage, sourceChanged, *state, camera, scratch.canvas,
+                                           scratch.painted, newPicture ? Compositor::FinishedArea{} : convertBand);
+            }
+            spent.compose += composing - converting;
+            spent.toYuv += converting;
             {
                 const StageClock clock(spent.toYuv);
-                convertChanges(changed, scratch, yuv.width(), yuv.height());
+                if (newPicture)
+                    convertArea({0, 0, yuv.width(), yuv.height()}, scratch);
                 copyPicture(scratch.yuv, yuv);
             }
             const int index = job.index;

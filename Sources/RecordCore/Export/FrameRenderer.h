@@ -32,7 +32,8 @@ namespace vi {
 // converted or composed. A screen recording mostly holds still: each composing thread keeps the
 // frame it made last and redoes only the areas where the next one differs (where the decoded
 // source changed, where overlays were and are), from the source's conversion to BGRA through
-// composing to the conversion to 4:2:0. Camera frames are converted once.
+// composing to the conversion to 4:2:0. Each band of rows is converted to 4:2:0 as soon as it
+// is composed, while it is still in the processor's cache. Camera frames are converted once.
 class FrameRenderer {
 public:
     struct Inputs {
