@@ -33,6 +33,9 @@ struct ExportOptions {
 };
 
 // Processor seconds an export spent in each of its stages, summed over the threads that did it.
+// The decoders' and encoder's worker threads are told apart by name, so threads of the same name
+// elsewhere in the process at the time (another export, a preview's reading) count too; a
+// figure for benchmarks and logs, not for decisions.
 struct ExportStageSeconds {
     double decode = 0;   // reading and decoding the recording and the camera file
     double scene = 0;    // the scene's state of each output frame
