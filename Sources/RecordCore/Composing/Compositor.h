@@ -13,6 +13,8 @@
 #include "RecordCore/Look/PointerStyle.h"
 #include "RecordCore/Composing/WindowComposite.h"
 
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,9 +34,9 @@ namespace vi {
 // only crops, scales the source once, places and fades overlays and composites.
 //
 // Immutable after construction except for the cache of text overlays (pill, clock, caption
-// lines), which is guarded by its own lock; `frame` may be called from any number of threads
-// at once. Made per render; a change of look, cards, styles, crop, format or scale needs a new
-// one.
+// lines) and that of camera pictures scaled to the bubble, each guarded by its own lock;
+// `frame` may be called from any number of threads at once. Made per render; a change of look,
+// cards, styles, crop, format or scale needs a new one.
 class Compositor final {
 public:
     // The camera bubble as prepared for every frame.
@@ -77,11 +79,16 @@ public:
     // holds (`painted`, updated here) is painted again. `sourceChanges` lists the areas of
     // `source` (its pixels) that differ from the source that frame was painted from; none
     // when any may. Returns the areas repainted (even corners, inside the canvas): everywhere
-    // else the canvas already held this frame.
+    // else the canvas already held this frame. When given, `finished` is called with each
+    // repainted area as soon as it is done, in bands of rows (even corners) while their pixels
+    // are still in the processor's cache, so that a caller converting them reads them there;
+    // together the bands cover the areas returned.
+    using FinishedArea = std::function<void(const raster::IntRect&)>;
     std::vector<raster::IntRect> frameUpdate(const raster::Image& source,
                                              const std::optional<std::vector<raster::IntRect>>& sourceChanges,
                                              const FrameState& state, const raster::Image* camera,
-                                             raster::Bitmap& canvas, Painted& painted) const;
+                                             raster::Bitmap& canvas, Painted& painted,
+                                             const FinishedArea& finished = {}) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -102,6 +109,10 @@ public:
     // The cache is emptied wholesale when an insertion finds more entries than this, which
     // bounds its memory without tracking use.
     static constexpr std::size_t overlayCacheLimit = 4000;
+    // Camera pictures scaled to the bubble, kept for the output frames that show the same camera
+    // frame (two or more at once: a camera films at 30 fps or less, exports run at up to 60,
+    // and several frames are composed at once).
+    static constexpr std::size_t bubblePictureLimit = 8;
 
 private:
     class FramePainter;
@@ -110,6 +121,17 @@ private:
     // The cached overlay for `key`, made by `make` (under the lock) when missing.
     template <typename Make>
     raster::Image cachedOverlay(const std::string& key, Make&& make) const;
+
+    // The camera picture scaled into `onCanvas` (canvas pixels), made by `make` when the cache
+    // does not hold it. A camera picture is known by its pixel memory, which the cache keeps
+    // alive, so that memory cannot come back as another frame while it is known.
+    struct ScaledCamera {
+        raster::Image camera;
+        raster::RectF onCanvas;
+        raster::Image picture;
+    };
+    template <typename Make>
+    raster::Image cachedBubblePicture(const raster::Image& camera, const raster::RectF& onCanvas, Make&& make) const;
 
     raster::WorkerPool* pool_;
     OutputFormat format_;
@@ -132,6 +154,8 @@ private:
 
     mutable std::mutex cacheLock_;
     mutable std::unordered_map<std::string, raster::Image> cache_;
+    mutable std::mutex bubbleLock_;
+    mutable std::deque<ScaledCamera> bubblePictures_; // newest last
 };
 
 template <typename Make>
@@ -143,6 +167,30 @@ raster::Image Compositor::cachedOverlay(const std::string& key, Make&& make) con
     if (cache_.size() > overlayCacheLimit) cache_.clear();
     cache_.emplace(key, image);
     return image;
+}
+
+template <typename Make>
+raster::Image Compositor::cachedBubblePicture(const raster::Image& camera, const raster::RectF& onCanvas,
+                                              Make&& make) const {
+    const auto same = [&](const ScaledCamera& entry) {
+        return entry.camera.sharesPixelsWith(camera) && entry.camera.extent() == camera.extent() &&
+               entry.camera.stride() == camera.stride() && entry.onCanvas.x == onCanvas.x &&
+               entry.onCanvas.y == onCanvas.y && entry.onCanvas.width == onCanvas.width &&
+               entry.onCanvas.height == onCanvas.height;
+    };
+    {
+        std::lock_guard lock(bubbleLock_);
+        for (const ScaledCamera& entry : bubblePictures_) {
+            if (same(entry)) return entry.picture;
+        }
+    }
+    // Made outside the lock: threads scaling different camera frames do not wait for each other
+    // (two making the same one at once is rare and harmless).
+    raster::Image picture = make();
+    std::lock_guard lock(bubbleLock_);
+    if (bubblePictures_.size() >= bubblePictureLimit) bubblePictures_.pop_front();
+    bubblePictures_.push_back({camera, onCanvas, picture});
+    return picture;
 }
 
 } // namespace vi

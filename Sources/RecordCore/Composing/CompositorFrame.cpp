@@ -53,18 +53,23 @@ const Color endVeil{0.02, 0.025, 0.05, 0.82};
 constexpr double endSettle = 24;
 // Caption lines may be this fraction of the canvas wide before they wrap.
 constexpr double captionWidth = 0.86;
+// Rows repainted at a time when the caller takes each finished part at once: a band of a 4K
+// canvas then stays within a processor's second-level cache until it is converted. Even, for
+// 4:2:0.
+constexpr int bandRows = 32;
 // Overlays larger than this many canvas sides are not drawn: only absurd sizes of a damaged
 // project reach it, and their images would not fit in memory.
 constexpr double largestOverlay = 4;
 
-// One resampler per thread and pool: it keeps its filter tables and scratch between frames.
-// Parts of the window repainted on their own use a second one, so that the whole window's
-// tables survive them.
-enum class Use { whole, part };
+// One resampler per thread, pool and use: it keeps its filter tables and scratch between
+// frames. Parts of the window repainted on their own and the camera bubble use their own, so
+// that the whole window's tables survive them.
+enum class Use { whole, part, bubble };
+constexpr std::size_t resamplerUses = 3;
 raster::Resampler& threadResampler(raster::WorkerPool& pool, Use use = Use::whole) {
-    thread_local std::unique_ptr<raster::Resampler> resamplers[2];
-    thread_local raster::WorkerPool* owners[2] = {nullptr, nullptr};
-    const std::size_t k = use == Use::whole ? 0 : 1;
+    thread_local std::unique_ptr<raster::Resampler> resamplers[resamplerUses];
+    thread_local raster::WorkerPool* owners[resamplerUses] = {};
+    const auto k = static_cast<std::size_t>(use);
     if (!resamplers[k] || owners[k] != &pool) {
         resamplers[k] = std::make_unique<raster::Resampler>(pool);
         owners[k] = &pool;
@@ -169,7 +174,7 @@ public:
 
     // Repaints what can differ from the frame `painted` describes (see Compositor::frameUpdate).
     std::vector<IntRect> update(const Image& source, const std::optional<std::vector<IntRect>>& sourceChanges,
-                                const Image* camera, Bitmap& canvas, Painted& painted) {
+                                const Image* camera, Bitmap& canvas, Painted& painted, const FinishedArea& finished) {
         const Layers layers = lay(camera);
         const std::vector<IntRect> overlays = overlayAreas(layers);
         const bool title = titleCardShown();
@@ -197,7 +202,20 @@ public:
             }
             mergeOverlapping(changed);
         }
-        for (const IntRect& rect : changed) drawWithin(layers, source, canvas, rect);
+        // The end card's veil spans the canvas whatever part is drawn: it is drawn in one piece.
+        const bool banded = finished && !endCard;
+        for (const IntRect& rect : changed) {
+            if (!banded) {
+                drawWithin(layers, source, canvas, rect);
+                if (finished) finished(rect);
+                continue;
+            }
+            for (int top = rect.y; top < rect.bottom(); top += bandRows) {
+                const IntRect band{rect.x, top, rect.width, std::min(bandRows, rect.bottom() - top)};
+                drawWithin(layers, source, canvas, band);
+                finished(band);
+            }
+        }
         painted = Painted{&c_, view_, title, endCard, overlays};
         return changed;
     }
@@ -270,7 +288,9 @@ private:
         const IntRect windowPart = layers.area.intersected(rect);
         if (layers.hasWindow && !windowPart.isEmpty()) {
             Bitmap window = canvas.region(windowPart);
-            drawSource(source, window, windowPart == layers.area ? Use::whole : Use::part);
+            // Bands across the whole window share its column weights; other parts keep their own.
+            const bool across = windowPart.x == layers.area.x && windowPart.width == layers.area.width;
+            drawSource(source, window, across ? Use::whole : Use::part);
             for (const Laid& laid : layers.inWindow) layOver(window, laid.image, laid.opacity, pool_);
             drawTitleCard(window);
         }
@@ -422,8 +442,10 @@ private:
         const double q = std::min(camera.width(), camera.height());
         const RectF square{camera.origin().x + (camera.width() - q) * 0.5, camera.origin().y + (camera.height() - q) * 0.5,
                            q, q};
-        const Image picture = threadResampler(pool_).resample(
-            camera, square, onImage, {raster::Edges::clamp, raster::ResampleFilter::automatic, bubble.mirror});
+        const Image picture = c_.cachedBubblePicture(camera, onImage, [&] {
+            return threadResampler(pool_, Use::bubble).resample(
+                camera, square, onImage, {raster::Edges::clamp, raster::ResampleFilter::automatic, bubble.mirror});
+        });
         return BubbleParts{std::move(under), picture, std::move(mask)};
     }
 
@@ -483,13 +505,13 @@ void Compositor::frame(const Image& source, const FrameState& state, const Image
 
 std::vector<IntRect> Compositor::frameUpdate(const Image& source, const std::optional<std::vector<IntRect>>& sourceChanges,
                                              const FrameState& state, const Image* camera, Bitmap& canvas,
-                                             Painted& painted) const {
+                                             Painted& painted, const FinishedArea& finished) const {
     if (canvas.isNull() || canvas.width() != width_ || canvas.height() != height_) {
         canvas = Bitmap(width_, height_);
         painted = {};
     }
     canvas.setOrigin({0, 0});
-    return FramePainter(*this, state).update(source, sourceChanges, camera, canvas, painted);
+    return FramePainter(*this, state).update(source, sourceChanges, camera, canvas, painted, finished);
 }
 
 } // namespace vi

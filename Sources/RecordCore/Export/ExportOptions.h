@@ -32,11 +32,26 @@ struct ExportOptions {
     OutputFormat format() const { return outputFormat(project); }
 };
 
+// Processor seconds an export spent in each of its stages, summed over the threads that did it.
+// The decoders' and encoder's worker threads are told apart by name, so threads of the same name
+// elsewhere in the process at the time (another export, a preview's reading) count too; a
+// figure for benchmarks and logs, not for decisions.
+struct ExportStageSeconds {
+    double decode = 0;   // reading and decoding the recording and the camera file
+    double scene = 0;    // the scene's state of each output frame
+    double toBgra = 0;   // the decoded pictures converted to BGRA (and compared with the ones before)
+    double compose = 0;  // resampling the view and composing the canvas
+    double toYuv = 0;    // the canvas converted to 4:2:0
+    double encode = 0;   // encoding and writing the video
+    double other = 0;    // the rest of the process's time meanwhile (sound, waiting, other threads)
+};
+
 // The result of one export.
 struct ExportStats {
     int frames = 0;            // output frames written
     double outputSeconds = 0;  // the plan's output duration
     double wallSeconds = 0;    // from the start of the call to the end of writing
+    ExportStageSeconds cpu;    // until the last frame was handed to the encoder
 };
 
 } // namespace vi

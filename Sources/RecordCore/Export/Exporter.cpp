@@ -1,5 +1,6 @@
 #include "RecordCore/Export/Exporter.h"
 
+#include "Platform/Desktop/ThreadTimes.h"
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/AssetWriter.h"
 #include "Platform/Media/CompositionAudioReader.h"
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <pthread.h>
@@ -32,6 +35,29 @@ constexpr double kKeyFrameSeconds = 2;
 constexpr int64_t kSoundBitRate = 192000;
 // The encoder takes most cores; frames are composed on up to half of them.
 constexpr int kMostComposers = 6;
+// Decoders and the encoder start their worker threads under the name of the thread that opens
+// them; these names tell their processor time apart.
+constexpr const char* kDecodingThreads = "vi.export.dec";
+constexpr const char* kEncodingThreads = "vi.export.enc";
+constexpr const char* kConvertingThreads = "vi.read.convert";
+
+// Processor seconds by stage: the renderer's own threads, the decoders' and encoder's worker
+// threads by name, and the rest of the process's time since `processBegin`.
+ExportStageSeconds stageSeconds(const FrameRenderer& renderer, double processBegin)
+{
+    ExportStageSeconds stages = renderer.stageSeconds();
+    const std::map<std::string, double> byName = platform::cpuSecondsByThreadName();
+    const auto named = [&](const char* name) {
+        const auto found = byName.find(name);
+        return found == byName.end() ? 0.0 : found->second;
+    };
+    stages.decode += named(kDecodingThreads) + named(kConvertingThreads);
+    stages.encode += named(kEncodingThreads);
+    const double staged =
+        stages.decode + stages.scene + stages.toBgra + stages.compose + stages.toYuv + stages.encode;
+    stages.other = std::max(0.0, platform::processCpuSeconds() - processBegin - staged);
+    return stages;
+}
 
 int usableCores()
 {
@@ -61,6 +87,7 @@ std::optional<media::VideoTrackReader> openCamera(const std::optional<std::files
 {
     if (!path)
         return std::nullopt;
+    const platform::ThreadNameWhile naming(kDecodingThreads);
     // A camera file that is missing, has no video or cannot be decoded leaves the bubble out.
     try {
         const media::Asset asset = media::Asset::open(*path);
@@ -98,6 +125,7 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
                         const std::filesystem::path& to, const std::function<void(double)>& progress)
 {
     const auto started = std::chrono::steady_clock::now();
+    const double processBegin = platform::processCpuSeconds();
     if (!positiveFinite(options.fps))
         throw RecordError::writeFailed("the frame rate must be a positive number");
     if (!positiveFinite(options.scale))
@@ -106,7 +134,12 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
     const media::Asset asset = media::Asset::open(source);
     if (!asset.hasVideo())
         throw RecordError::noVideoTrack();
-    media::VideoTrackReader video(asset, {0, media::VideoOutput::native, 0, 0});
+    std::optional<media::VideoTrackReader> reading;
+    {
+        const platform::ThreadNameWhile naming(kDecodingThreads);
+        reading.emplace(asset, media::VideoReaderOptions{0, media::VideoOutput::native, 0, 0});
+    }
+    media::VideoTrackReader& video = *reading;
 
     const media::Composition sound = Timeline::composition(asset, plan, false);
     std::optional<media::CompositionAudioReader> soundReader;
@@ -128,7 +161,10 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
         videoTrack = writer.addVideoTrack(settings);
         if (soundReader)
             soundTrack = writer.addAudioTrack({kSoundBitRate});
-        writer.start();
+        {
+            const platform::ThreadNameWhile naming(kEncodingThreads);
+            writer.start();
+        }
         writer.startSession({});
     } catch (...) {
         rethrowForUser(std::current_exception());
@@ -159,6 +195,7 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
     renderer.run();
     if (soundPump.joinable())
         soundPump.join();
+    const ExportStageSeconds stages = stageSeconds(renderer, processBegin);
 
     for (const std::exception_ptr& failure : {renderer.failure(), soundFailure}) {
         if (failure) {
@@ -176,7 +213,7 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
         rethrowForUser(std::current_exception());
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    return {renderer.frames(), plan.outputDuration(), elapsed.count()};
+    return {renderer.frames(), plan.outputDuration(), elapsed.count(), stages};
 }
 
 } // namespace Exporter

@@ -1,5 +1,6 @@
 #include "RecordCore/Export/FrameRenderer.h"
 
+#include "Platform/Desktop/ThreadTimes.h"
 #include "Platform/Media/ColorConverter.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/PixelBufferPool.h"
@@ -20,6 +21,19 @@ constexpr int kFramesAheadPerComposer = 2;
 constexpr int kFramesAheadSlack = 2;
 
 void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+// Adds the calling thread's processor time from its construction to its end to `into`.
+class StageClock {
+public:
+    explicit StageClock(double& into) : into_(into), begin_(platform::threadCpuSeconds()) {}
+    ~StageClock() { into_ += platform::threadCpuSeconds() - begin_; }
+    StageClock(const StageClock&) = delete;
+    StageClock& operator=(const StageClock&) = delete;
+
+private:
+    double& into_;
+    double begin_;
+};
 
 // What one composing thread keeps between frames. Each thread brings its own canvas from the
 // frame it composed last to the next one, repainting and converting only what differs, so it
@@ -144,28 +158,27 @@ std::optional<std::vector<raster::IntRect>> takeSource(const FrameRenderer::Pict
     return changes;
 }
 
-// Brings the thread's 4:2:0 picture (`width` x `height`) to its canvas inside the areas that
-// changed; a new picture takes all of it.
-void convertChanges(const std::vector<raster::IntRect>& changed, ComposerScratch& scratch, int width, int height)
+// Gives the thread a 4:2:0 picture (`width` x `height`) when it has none. Returns whether it is
+// new, and so wants all of the canvas converted.
+bool ensurePicture(ComposerScratch& scratch, int width, int height)
 {
-    const raster::IntRect picture{0, 0, width, height};
-    bool whole = false;
-    if (!scratch.yuv) {
-        scratch.yuvPictures = std::make_unique<media::PixelBufferPool>(media::PixelFormat::yuv420p, picture.width,
-                                                                       picture.height);
-        scratch.yuv = scratch.yuvPictures->acquire();
-        whole = true;
-    }
-    const std::vector<raster::IntRect> areas = whole ? std::vector<raster::IntRect>{picture} : changed;
+    if (scratch.yuv)
+        return false;
+    scratch.yuvPictures = std::make_unique<media::PixelBufferPool>(media::PixelFormat::yuv420p, width, height);
+    scratch.yuv = scratch.yuvPictures->acquire();
+    return true;
+}
+
+// Brings the thread's 4:2:0 picture to its canvas inside `rect` (even corners).
+void convertArea(const raster::IntRect& rect, ComposerScratch& scratch)
+{
+    const raster::IntRect area = rect.intersected({0, 0, scratch.yuv.width(), scratch.yuv.height()});
+    if (area.isEmpty())
+        return;
     const raster::Bitmap& canvas = scratch.canvas;
-    for (const raster::IntRect& rect : areas) {
-        const raster::IntRect area = rect.intersected(picture);
-        if (area.isEmpty())
-            continue;
-        const auto bgra = media::ImageView::bgra(reinterpret_cast<const uint8_t*>(canvas.pixels(area.y) + area.x),
-                                                 area.width, area.height, static_cast<int>(canvas.stride()));
-        scratch.converter.convert(bgra, partOf(scratch.yuv, area), scratch.yuv.matrix(), scratch.yuv.range());
-    }
+    const auto bgra = media::ImageView::bgra(reinterpret_cast<const uint8_t*>(canvas.pixels(area.y) + area.x),
+                                             area.width, area.height, static_cast<int>(canvas.stride()));
+    scratch.converter.convert(bgra, partOf(scratch.yuv, area), scratch.yuv.matrix(), scratch.yuv.range());
 }
 
 } // namespace
@@ -194,6 +207,14 @@ std::exception_ptr FrameRenderer::failure() const
     return failure_;
 }
 
+ExportStageSeconds FrameRenderer::stageSeconds() const
+{
+    std::lock_guard lock(mutex_);
+    ExportStageSeconds stages = stages_;
+    stages.decode += readingSeconds_;
+    return stages;
+}
+
 void FrameRenderer::fail(std::exception_ptr error)
 {
     {
@@ -213,6 +234,7 @@ bool FrameRenderer::stopped() const
 
 std::optional<FrameRenderer::Timed> FrameRenderer::readSource()
 {
+    const StageClock clock(readingSeconds_);
     std::optional<media::VideoFrame> frame = in_.source.next();
     if (!frame)
         return std::nullopt;
@@ -224,6 +246,7 @@ std::optional<FrameRenderer::Timed> FrameRenderer::readCamera()
 {
     if (!in_.camera)
         return std::nullopt;
+    const StageClock clock(readingSeconds_);
     try {
         std::optional<media::VideoFrame> frame = in_.camera->next();
         if (frame)
@@ -310,24 +333,58 @@ void FrameRenderer::composeLoop()
 {
     nameThread("vi.export.comp");
     ComposerScratch scratch;
+    ExportStageSeconds spent;
+    const auto addSpent = [&] {
+        std::lock_guard lock(mutex_);
+        stages_.scene += spent.scene;
+        stages_.toBgra += spent.toBgra;
+        stages_.compose += spent.compose;
+        stages_.toYuv += spent.toYuv;
+    };
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return stop_ || !queue_.empty() || pickingDone_; });
             if (stop_ || queue_.empty())
-                return;
+                break;
             job = std::move(queue_.front());
             queue_.pop_front();
         }
         try {
-            const std::optional<std::vector<raster::IntRect>> sourceChanged = takeSource(job.source, scratch);
-            const raster::Image* camera = job.camera ? &job.camera->image(scratch) : nullptr;
-            const std::vector<raster::IntRect> changed = in_.compositor.frameUpdate(
-                scratch.sourceImage, sourceChanged, in_.scene.state(job.time), camera, scratch.canvas, scratch.painted);
+            std::optional<std::vector<raster::IntRect>> sourceChanged;
+            const raster::Image* camera = nullptr;
+            {
+                const StageClock clock(spent.toBgra);
+                sourceChanged = takeSource(job.source, scratch);
+                camera = job.camera ? &job.camera->image(scratch) : nullptr;
+            }
+            std::optional<FrameState> state;
+            {
+                const StageClock clock(spent.scene);
+                state = in_.scene.state(job.time);
+            }
             media::PixelBuffer yuv = yuvPool_->acquire();
-            convertChanges(changed, scratch, yuv.width(), yuv.height());
-            copyPicture(scratch.yuv, yuv);
+            const bool newPicture = ensurePicture(scratch, yuv.width(), yuv.height());
+            // Each repainted band is converted as soon as it is painted, while still in cache.
+            double converting = 0, composing = 0;
+            const Compositor::FinishedArea convertBand = [&](const raster::IntRect& band) {
+                const StageClock clock(converting);
+                convertArea(band, scratch);
+            };
+            {
+                const StageClock clock(composing);
+                in_.compositor.frameUpdate(scratch.sourceImage, sourceChanged, *state, camera, scratch.canvas,
+                                           scratch.painted, newPicture ? Compositor::FinishedArea{} : convertBand);
+            }
+            spent.compose += composing - converting;
+            spent.toYuv += converting;
+            {
+                const StageClock clock(spent.toYuv);
+                if (newPicture)
+                    convertArea({0, 0, yuv.width(), yuv.height()}, scratch);
+                copyPicture(scratch.yuv, yuv);
+            }
             const int index = job.index;
             job = {}; // lets the source and camera pictures go while the frame waits
             {
@@ -337,14 +394,26 @@ void FrameRenderer::composeLoop()
             changed_.notify_all();
         } catch (...) {
             fail(std::current_exception());
-            return;
+            break;
         }
     }
+    addSpent();
 }
 
 void FrameRenderer::appendLoop()
 {
     nameThread("vi.export.video");
+    double spent = 0;
+    {
+        const StageClock clock(spent);
+        appendFrames();
+    }
+    std::lock_guard lock(mutex_);
+    stages_.encode += spent;
+}
+
+void FrameRenderer::appendFrames()
+{
     for (;;) {
         media::PixelBuffer frame;
         int index = 0;

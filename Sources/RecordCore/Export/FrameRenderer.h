@@ -4,6 +4,7 @@
 #include "Platform/Media/ColorConverter.h"
 #include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Composing/Compositor.h"
+#include "RecordCore/Export/ExportOptions.h"
 #include "RecordCore/Planning/Plan.h"
 #include "RecordCore/Composing/Scene.h"
 
@@ -31,7 +32,8 @@ namespace vi {
 // converted or composed. A screen recording mostly holds still: each composing thread keeps the
 // frame it made last and redoes only the areas where the next one differs (where the decoded
 // source changed, where overlays were and are), from the source's conversion to BGRA through
-// composing to the conversion to 4:2:0. Camera frames are converted once.
+// composing to the conversion to 4:2:0. Each band of rows is converted to 4:2:0 as soon as it
+// is composed, while it is still in the processor's cache. Camera frames are converted once.
 class FrameRenderer {
 public:
     struct Inputs {
@@ -62,6 +64,9 @@ public:
     // The first failure: a write the writer refused (MediaError) or a source that could not be
     // read on; none when every frame was written.
     std::exception_ptr failure() const;
+    // Processor seconds of the renderer's own threads by stage (decode: only the reading on the
+    // picking thread; encode: only the thread that hands frames to the writer).
+    ExportStageSeconds stageSeconds() const;
 
     // A frame as read; a camera frame is converted to BGRA at most once and only when some
     // output frame shows it.
@@ -95,6 +100,7 @@ private:
 
     void composeLoop();
     void appendLoop();
+    void appendFrames();
     void fail(std::exception_ptr error);
     bool stopped() const;
 
@@ -115,6 +121,8 @@ private:
     std::exception_ptr failure_;
     std::unique_ptr<media::PixelBufferPool> yuvPool_; // the pictures handed to the writer
     int window_ = 0; // how many frames may be picked ahead of the writer
+    ExportStageSeconds stages_; // guarded by mutex_, added to as threads end
+    double readingSeconds_ = 0; // the picking thread's, in readSource and readCamera
 };
 
 } // namespace vi

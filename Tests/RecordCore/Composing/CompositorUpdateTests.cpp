@@ -1,12 +1,15 @@
 // A canvas kept between frames and brought up to date by repainting only what can differ holds
 // exactly the frame a whole paint makes, through still stretches, zooms, overlays that move and
-// fade, the title and end cards; and while the view holds still it repaints little.
+// fade, the title and end cards; and while the view holds still it repaints little. A caller
+// that takes each finished band at once gets the same canvas, and bands that cover exactly the
+// areas repainted.
 #include "CompositorProbe.h"
 
 #include "Platform/Raster/Shapes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -35,7 +38,14 @@ struct Step {
     bool sourceUnknown = false; // the caller cannot tell what changed in the source
 };
 
-TEST(CompositorUpdate, KeptCanvasHoldsTheWholeFrameAfterEveryUpdate) {
+// The area of a set of rectangles that do not overlap.
+long areaOf(const std::vector<raster::IntRect>& rects) {
+    long pixels = 0;
+    for (const raster::IntRect& rect : rects) pixels += long(rect.width) * rect.height;
+    return pixels;
+}
+
+void keepCanvasThroughSteps(bool banded) {
     const std::unique_ptr<Compositor> made = test::everyLayerCompositor();
     const Compositor& compositor = *made;
     const raster::Image camera = raster::solidImage({0.8, 0.6, 0.5}, {0, 0, 64, 48});
@@ -73,8 +83,14 @@ TEST(CompositorUpdate, KeptCanvasHoldsTheWholeFrameAfterEveryUpdate) {
         state.titleOpacity = step.title;
         state.endOpacity = step.end;
 
-        const std::vector<raster::IntRect> changed =
-            compositor.frameUpdate(source, sourceChanged, state, &camera, kept, painted);
+        std::vector<raster::IntRect> bands;
+        const Compositor::FinishedArea takeBand = [&](const raster::IntRect& band) {
+            // A band is whole when it is handed over: nothing paints it again in this frame.
+            for (const raster::IntRect& earlier : bands) EXPECT_TRUE(earlier.intersected(band).isEmpty());
+            bands.push_back(band);
+        };
+        const std::vector<raster::IntRect> changed = compositor.frameUpdate(
+            source, sourceChanged, state, &camera, kept, painted, banded ? takeBand : Compositor::FinishedArea{});
         const raster::Image expected = compositor.frame(source, state, &camera);
         ASSERT_FALSE(changed.empty());
         long changedPixels = 0;
@@ -94,7 +110,28 @@ TEST(CompositorUpdate, KeptCanvasHoldsTheWholeFrameAfterEveryUpdate) {
         if (i == 3) {
             EXPECT_LT(changedPixels, long(whole.width) * whole.height / 4);
         }
+        if (banded) {
+            for (const raster::IntRect& band : bands) {
+                EXPECT_EQ(band.x % 2 + band.y % 2, 0);
+                EXPECT_TRUE(std::any_of(changed.begin(), changed.end(),
+                                        [&](const raster::IntRect& area) { return area.intersected(band) == band; }));
+            }
+            EXPECT_EQ(areaOf(bands), areaOf(changed));
+            const bool tall = std::any_of(changed.begin(), changed.end(),
+                                          [](const raster::IntRect& area) { return area.height > 64; });
+            if (tall && step.end == 0) {
+                EXPECT_GT(bands.size(), changed.size()) << "large areas come in bands";
+            }
+        }
     }
+}
+
+TEST(CompositorUpdate, KeptCanvasHoldsTheWholeFrameAfterEveryUpdate) {
+    keepCanvasThroughSteps(false);
+}
+
+TEST(CompositorUpdate, TakingEachFinishedBandAtOnceGivesTheSameCanvas) {
+    keepCanvasThroughSteps(true);
 }
 
 } // namespace

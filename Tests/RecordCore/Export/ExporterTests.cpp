@@ -110,6 +110,11 @@ TEST_F(ExporterTest, WritesH264HighBt709WithTheFrameCountAndSoundOnlyWhenTheSour
     EXPECT_EQ(stats.frames, 100); // floor(3.35 x 30)
     EXPECT_DOUBLE_EQ(stats.outputSeconds, 3.35);
     EXPECT_EQ(progress, (std::vector<double>{0.3, 0.6, 0.9}));
+    // Every stage that did work is counted; none is negative.
+    for (const double seconds : {stats.cpu.decode, stats.cpu.toBgra, stats.cpu.compose, stats.cpu.toYuv, stats.cpu.encode})
+        EXPECT_GT(seconds, 0);
+    EXPECT_GE(stats.cpu.scene, 0);
+    EXPECT_GE(stats.cpu.other, 0);
 
     const nlohmann::json info = probe(out);
     ASSERT_TRUE(info.contains("streams")) << info.dump();
