@@ -129,4 +129,28 @@ StepResult packTree(const fs::path& tree, const fs::path& archiveFile) {
     return {};
 }
 
+std::optional<std::uint64_t> archiveContentBytes(const fs::path& archiveFile) {
+    archive* reader = archive_read_new();
+    archive_read_support_format_tar(reader);
+    archive_read_support_filter_zstd(reader);
+    std::optional<std::uint64_t> total;
+    if (archive_read_open_filename(reader, archiveFile.c_str(), copyBlockBytes) == ARCHIVE_OK) {
+        std::uint64_t bytes = 0;
+        archive_entry* entry = nullptr;
+        int status = ARCHIVE_OK;
+        while ((status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK) {
+            bytes += static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
+            if (archive_read_data_skip(reader) != ARCHIVE_OK) {
+                status = ARCHIVE_FATAL;
+                break;
+            }
+        }
+        if (status == ARCHIVE_EOF) {
+            total = bytes;
+        }
+    }
+    archive_read_free(reader);
+    return total;
+}
+
 } // namespace vi::platform::updates

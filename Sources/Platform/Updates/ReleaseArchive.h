@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,9 @@ private:
 // Packs a release tree (bin/, Resources/ …) with its entries in name order; regular files,
 // folders and symbolic links only.
 StepResult packTree(const std::filesystem::path& tree, const std::filesystem::path& archiveFile);
+
+// The bytes an archive's files take once unpacked (its "installedSize"); none when it cannot be
+// read through.
+std::optional<std::uint64_t> archiveContentBytes(const std::filesystem::path& archiveFile);
 
 } // namespace vi::platform::updates

@@ -1,6 +1,7 @@
 #include "Platform/Updates/UpdateEngine.h"
 
 #include "Support/LoopbackHttpServer.h"
+#include "Support/UpdateRecorder.h"
 #include "Support/TestOutput.h"
 #include "Support/UpdateFixtures.h"
 
@@ -17,58 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using vi::test::LoopbackHttpServer;
 using vi::test::LoopbackResponse;
-
-// Writes what the engine reports as the lines the update test writes, and answers questions.
-class Recorder final : public UpdateDelegate, public UpdateUserDriver {
-public:
-    std::vector<std::string> lines;
-    std::vector<std::uint64_t> progress;
-    std::set<std::string> channels;
-    UpdateChoice readyChoice = UpdateChoice::dismiss;
-    bool finished = false;
-    std::function<void()> onDownloadStarted;
-
-    std::set<std::string> allowedChannels() override { return channels; }
-    void didFinishLoadingFeed(std::size_t count) override {
-        lines.push_back("feed: " + std::to_string(count) + " item(s)");
-    }
-    void didFindValidUpdate(const UpdateItem& item, SignatureStatus status) override {
-        lines.push_back("found " + item.displayVersion + " (" + item.version + "), feed signature " +
-                        std::to_string(static_cast<int>(status)));
-    }
-    void didNotFindUpdate(const std::string& message) override { lines.push_back("no update: " + message); }
-    void didDownloadUpdate(const UpdateItem&) override { lines.push_back("downloaded"); }
-    void failedToDownloadUpdate(const UpdateItem&, const UpdateError& error) override {
-        lines.push_back("download failed: " + error.text);
-    }
-    void didExtractUpdate(const UpdateItem&) override { lines.push_back("extracted and checked"); }
-    void willInstallUpdateOnQuit(const UpdateItem&) override { lines.push_back("staged: installs on quit"); }
-    void didAbortWithError(const UpdateError& error) override { lines.push_back("aborted: " + error.text); }
-    void didFinishUpdateCycle(bool, const std::optional<UpdateError>& error) override {
-        if (error) {
-            lines.push_back("cycle ended: " + error->text);
-        }
-        finished = true;
-    }
-
-    void showUpdateFound(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
-        lines.push_back("asked about " + item.displayVersion + ": install");
-        reply(UpdateChoice::install);
-    }
-    void showDownloadInitiated(std::function<void()>) override {
-        if (onDownloadStarted) {
-            onDownloadStarted();
-        }
-    }
-    void showDownloadReceived(std::uint64_t bytes) override { progress.push_back(bytes); }
-    void showReadyToInstall(const UpdateItem&, std::function<void(UpdateChoice)> reply) override {
-        reply(readyChoice);
-    }
-    void showUpdaterError(const UpdateError& error, std::function<void()> acknowledge) override {
-        lines.push_back("error: " + error.text);
-        acknowledge();
-    }
-};
+using vi::test::Recorder;
 
 // An installed 1.0 (100), a loopback server with a signed feed, and release 1.1 (110).
 struct Fixture {
@@ -109,25 +59,7 @@ struct Fixture {
         return config;
     }
 
-    // Runs one cycle to its end on this (the GUI) thread's event loop.
-    void runCycle(UpdateEngine& engine, bool userInitiated) {
-        recorder.finished = false;
-        userInitiated ? engine.checkForUpdates() : engine.checkForUpdatesInBackground();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (recorder.finished) {
-                loop.quit();
-            }
-        });
-        poll.start(5);
-        // Only against a hang: a cycle against the loopback server takes well under a second.
-        QTimer::singleShot(120'000, &loop, [&] {
-            ADD_FAILURE() << "the cycle did not end";
-            loop.quit();
-        });
-        loop.exec();
-    }
+    void runCycle(UpdateEngine& engine, bool userInitiated) { vi::test::runUpdateCycle(engine, recorder, userInitiated); }
 
     std::vector<std::string> cycle(bool userInitiated = false, const std::string& feedUrl = {}) {
         UpdateEngine engine(config(feedUrl), settings, &recorder, &recorder);
