@@ -1,7 +1,7 @@
 // Activity analysis of a 1080p60 recording against plain decoding of the same file. Analysis
 // decodes every frame but turns only the sample points of one frame in four into colour, so it
 // should cost little more than the decode itself (target: at most 1.1 times).
-#include "RecordCore/ActivityAnalyzer.h"
+#include "RecordCore/Analysis/ActivityAnalyzer.h"
 
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/VideoTrackReader.h"

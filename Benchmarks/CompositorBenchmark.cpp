@@ -5,7 +5,7 @@
 // (the source scaled into the window over a copy of the backdrop), measured in the same run.
 #include "Platform/Raster/Resample.h"
 #include "Platform/Raster/WorkerPool.h"
-#include "RecordCore/Compositor.h"
+#include "RecordCore/Composing/Compositor.h"
 #include "Support/SyntheticScreen.h"
 
 #include <QGuiApplication>

@@ -11,8 +11,8 @@
 //
 // Usage: ExportBenchmark [recording folder with recording.mp4 and input.json] [rounds] [zooming]
 #include "Platform/Media/Asset.h"
-#include "RecordCore/Exporter.h"
-#include "RecordCore/Plan.h"
+#include "RecordCore/Export/Exporter.h"
+#include "RecordCore/Planning/Plan.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/SyntheticSession.h"
 

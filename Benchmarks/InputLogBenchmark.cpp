@@ -2,7 +2,7 @@
 // second, reaching 0.5 s beyond each side, as the planner asks) answered by binary search against
 // the plain walk over the same log as the baseline, and reading and writing its "input.json".
 // Target: all queries of one replan of an hour in under 5 ms on one core.
-#include "RecordCore/InputLog.h"
+#include "RecordCore/Documents/InputLog.h"
 
 #include "Support/TestOutput.h"
 

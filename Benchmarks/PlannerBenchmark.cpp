@@ -2,8 +2,8 @@
 // its whole output at 60 fps. Targets on one core for one hour of recording: plan under 10 ms,
 // camera path under 15 ms; both grow linearly (two hours cost about twice one hour, the baseline
 // measured in the same run).
-#include "RecordCore/CameraPath.h"
-#include "RecordCore/Planner.h"
+#include "RecordCore/Planning/CameraPath.h"
+#include "RecordCore/Planning/Planner.h"
 
 #include "Support/SyntheticSession.h"
 

@@ -7,7 +7,7 @@
 // in the same run, is decoding the same frames to BGRA with nothing composed.
 #include "Platform/Media/Player.h"
 #include "Platform/Media/VideoTrackReader.h"
-#include "RecordCore/Preview.h"
+#include "RecordCore/Preview/Preview.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
 

@@ -11,7 +11,7 @@
 #include "Platform/Capture/XConnection.h"
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/VideoTrackReader.h"
-#include "RecordCore/ScreenRecorder.h"
+#include "RecordCore/Recording/ScreenRecorder.h"
 #include "Support/TestOutput.h"
 #include "Support/TonePlayer.h"
 #include "Support/X11TestWindow.h"

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the three document loaders. Besides crashes and undefined behaviour
 // (caught by the sanitizers), it checks that whatever loads also survives a save and reload
 // unchanged.
-#include "RecordCore/ActivitySample.h"
-#include "RecordCore/InputLog.h"
-#include "RecordCore/JsonCoding.h"
-#include "RecordCore/Project.h"
+#include "RecordCore/Documents/ActivitySample.h"
+#include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Documents/JsonCoding.h"
+#include "RecordCore/Documents/Project.h"
 
 #include <cstdint>
 #include <cstdlib>

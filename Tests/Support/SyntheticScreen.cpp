@@ -15,7 +15,7 @@ namespace {
 
 // Lines of a made-up source file; the colours stand for the usual syntax highlighting.
 constexpr std::array<const char*, 14> kCode{
-    "#include \"RecordCore/Scene.h\"",
+    "#include \"RecordCore/Composing/Scene.h\"",
     "",
     "namespace vi {",
     "",

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordCore/ActivitySample.h"
-#include "RecordCore/InputLog.h"
-#include "RecordCore/SourceInfo.h"
+#include "RecordCore/Documents/ActivitySample.h"
+#include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Documents/SourceInfo.h"
 
 #include <cstdint>
 #include <vector>

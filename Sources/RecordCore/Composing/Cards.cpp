@@ -1,0 +1,10 @@
+#include "RecordCore/Composing/Cards.h"
+
+namespace vi {
+
+Cards Cards::of(const Project& project) {
+    return {project.title, project.subtitle, project.endTitle, project.endSubtitle,
+            project.showTitle && !project.title.empty()};
+}
+
+} // namespace vi

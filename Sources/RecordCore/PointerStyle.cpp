@@ -1,7 +1,0 @@
-#include "RecordCore/PointerStyle.h"
-
-namespace vi {
-
-PointerStyle PointerStyle::of(const Project& project) { return {project.cursorStyle, project.clickEffect}; }
-
-} // namespace vi
