@@ -2,6 +2,7 @@
 
 #include "Platform/Updates/HttpFetch.h"
 #include "Platform/Updates/InstallLayout.h"
+#include "Platform/Updates/UpdateController.h"
 #include "Platform/Updates/UpdateDelegate.h"
 #include "Platform/Updates/UpdateSettings.h"
 #include "Platform/Updates/UpdateUserDriver.h"
@@ -34,18 +35,11 @@ struct UpdateEngineConfig {
     std::function<void()> requestQuit;
 };
 
-struct InstallOutcome {
-    enum class Kind { nothingStaged, installed, failed };
-    Kind kind = Kind::nothingStaged;
-    std::string build;
-    std::string error;
-};
-
 // Checks the feed, downloads, verifies and stages releases, and installs a staged one when the
 // application quits. Made and used on the GUI thread; the network and disk work runs on its
 // own thread ("vi.update", at a lower priority), and everything it reports reaches the
 // delegate and the driver queued on the GUI thread.
-class UpdateEngine final : public QObject {
+class UpdateEngine final : public QObject, public UpdateController {
 public:
     UpdateEngine(UpdateEngineConfig config, UpdateSettings& settings, UpdateDelegate* delegate,
                  UpdateUserDriver* driver);
@@ -56,27 +50,27 @@ public:
     std::optional<std::string> start();
     bool started() const { return worker_.joinable(); }
 
-    bool canCheckForUpdates() const { return started() && !cycleRunning_; }
-    void checkForUpdates();             // started by the user: questions and errors are shown
+    bool canCheckForUpdates() const override { return started() && !cycleRunning_; }
+    void checkForUpdates() override;    // started by the user: questions and errors are shown
     void checkForUpdatesInBackground(); // silent unless it has to ask
 
     bool automaticallyChecksForUpdates() const;
-    void setAutomaticallyChecksForUpdates(bool on);
+    void setAutomaticallyChecksForUpdates(bool on) override;
     bool automaticallyDownloadsUpdates() const;
-    void setAutomaticallyDownloadsUpdates(bool on);
-    std::optional<std::chrono::system_clock::time_point> lastUpdateCheckDate() const;
+    void setAutomaticallyDownloadsUpdates(bool on) override;
+    std::optional<std::chrono::system_clock::time_point> lastUpdateCheckDate() const override;
 
     // Ends the running cycle at once (a transfer, an open question).
     void cancel();
 
     const std::optional<UpdateItem>& stagedUpdate() const { return staged_; }
-    bool relaunchRequested() const { return relaunch_; }
+    bool relaunchRequested() const override { return relaunch_; }
     const std::optional<InstallLayout>& layout() const { return layout_; }
     // The program a relaunch starts: the new `current`.
-    std::filesystem::path relaunchProgram() const;
+    std::filesystem::path relaunchProgram() const override;
 
     // After the event loop has returned: stops the work and installs the staged release.
-    InstallOutcome installOnQuit(const InstallStepHook& hook = {});
+    InstallOutcome installOnQuit(const InstallStepHook& hook = {}) override;
 
 private:
     class Cycle;

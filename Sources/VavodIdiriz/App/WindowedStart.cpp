@@ -3,6 +3,8 @@
 #include "Platform/Desktop/XDisplay.h"
 #include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/App/MainWindow.h"
+#include "VavodIdiriz/Updates/InstallAtQuit.h"
+#include "VavodIdiriz/Updates/Updater.h"
 
 #include <QApplication>
 
@@ -19,15 +21,26 @@ int runWindowed(int& argc, char** argv) {
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 0);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
-    QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    Fonts::registerFonts();
+    int status = 0;
+    std::optional<std::filesystem::path> relaunch;
+    {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
+        QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        Fonts::registerFonts();
 
-    MainWindow window;
-    window.show();
-    return QApplication::exec();
+        MainWindow window;
+        window.show();
+        Updater::shared().start();
+        status = QApplication::exec();
+        relaunch = installUpdateAtQuit();
+    }
+    // The new version starts once the application (its windows, sockets and threads) is gone.
+    if (relaunch) {
+        relaunchInto(*relaunch);
+    }
+    return status;
 }
 
 } // namespace vi::app
