@@ -1,5 +1,7 @@
 #include "VavodIdiriz/App/ToolTable.h"
 
+#include "VavodIdiriz/UpdateTest/UpdateTest.h"
+
 #include <cstdio>
 
 namespace vi::app {
@@ -20,7 +22,7 @@ ToolBody toolBody(Tool tool) {
     switch (tool) {
     case Tool::SelfTest: return notBuiltYet;
     case Tool::Snapshot: return notBuiltYet;
-    case Tool::UpdateTest: return notBuiltYet;
+    case Tool::UpdateTest: return UpdateTest::run;
     case Tool::Film: return notBuiltYet;
     }
     return notBuiltYet;
