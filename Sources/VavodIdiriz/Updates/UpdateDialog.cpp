@@ -58,6 +58,7 @@ void UpdateDialog::showStep(Step step) {
         button->setAutoDefault(last);
         connect(button, &QPushButton::clicked, this, [action = step.buttons[index].action] { action(); });
         buttons_->addWidget(button);
+        button->show(); // children added to a shown window stay hidden otherwise
     }
     onEscape_ = std::move(step.onEscape);
     adjustSize();
