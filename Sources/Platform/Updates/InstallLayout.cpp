@@ -98,7 +98,8 @@ InUseMark::~InUseMark() {
     }
 }
 
-StepResult stageRelease(const InstallLayout& layout, const fs::path& archive, const UpdateItem& item) {
+StepResult stageRelease(const InstallLayout& layout, const fs::path& archive, const UpdateItem& item,
+                        const std::function<bool()>& cancelled) {
     UpdateLock lock(layout);
     if (!lock.held()) {
         return StepResult::failure("The update cannot be staged: the installation is locked.");
@@ -107,7 +108,7 @@ StepResult stageRelease(const InstallLayout& layout, const fs::path& archive, co
     const fs::path staged = layout.stagedFolder(item.version);
     removeQuietly(partial);
     removeQuietly(staged);
-    StepResult result = unpackArchive(archive, partial, item.installedSize);
+    StepResult result = unpackArchive(archive, partial, item.installedSize, cancelled);
     if (result) {
         result = checkUnpackedTree(partial, item);
     }

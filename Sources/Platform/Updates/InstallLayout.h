@@ -75,7 +75,8 @@ private:
 
 // Unpacks `archive` into staging/<build>.partial, checks it against `item`, flushes the file
 // system and renames it to staging/<build>: a staged folder is always whole.
-StepResult stageRelease(const InstallLayout& layout, const std::filesystem::path& archive, const UpdateItem& item);
+StepResult stageRelease(const InstallLayout& layout, const std::filesystem::path& archive, const UpdateItem& item,
+                        const std::function<bool()>& cancelled = {});
 
 // The steps of an install, in order, for a test that stops the process after each.
 enum class InstallStep { moved, linked, switched, flushed };

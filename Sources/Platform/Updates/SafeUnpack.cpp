@@ -92,8 +92,9 @@ bool linkStaysInside(const std::vector<std::string>& linkParts, std::string_view
 
 class Unpacker {
 public:
-    Unpacker(fs::path destination, std::uint64_t byteLimit)
-        : destination_(std::move(destination)), byteLimit_(std::min(byteLimit, maxInstalledBytes)) {}
+    Unpacker(fs::path destination, std::uint64_t byteLimit, const std::function<bool()>& cancelled)
+        : destination_(std::move(destination)), byteLimit_(std::min(byteLimit, maxInstalledBytes)),
+          cancelled_(cancelled) {}
 
     StepResult run(const fs::path& archivePath) {
         std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
@@ -224,6 +225,9 @@ private:
             if (got == 0) {
                 break;
             }
+            if (cancelled_ && cancelled_()) {
+                return StepResult::failure("The update was cancelled.");
+            }
             written_ += static_cast<std::uint64_t>(got);
             if (written_ > byteLimit_) {
                 return StepResult::failure("The update archive unpacks to more than it declares.");
@@ -250,6 +254,7 @@ private:
     fs::path destination_;
     std::uint64_t byteLimit_;
     std::uint64_t written_ = 0;
+    const std::function<bool()>& cancelled_;
     std::map<std::string, mode_t> explicitEntries_;
     std::set<std::string> impliedFolders_;
 };
@@ -278,8 +283,9 @@ bool isNativeElfProgram(const fs::path& program) {
 
 } // namespace
 
-StepResult unpackArchive(const fs::path& archive, const fs::path& destination, std::uint64_t byteLimit) {
-    Unpacker unpacker(destination, byteLimit);
+StepResult unpackArchive(const fs::path& archive, const fs::path& destination, std::uint64_t byteLimit,
+                         const std::function<bool()>& cancelled) {
+    Unpacker unpacker(destination, byteLimit, cancelled);
     StepResult result = unpacker.run(archive);
     if (!result) {
         std::error_code ignored;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vi::platform::updates {
@@ -26,8 +27,9 @@ struct StepResult {
 // is absolute or leads outside, a hard link, device, FIFO or socket, more than
 // maxArchiveEntries entries, more than `byteLimit` (or 1 GiB) of file bytes, a truncated or
 // unreadable archive, another compression, or any error while writing.
+// `cancelled`, when given, is asked between blocks: a true answer ends the unpacking as failed.
 StepResult unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                         std::uint64_t byteLimit);
+                         std::uint64_t byteLimit, const std::function<bool()>& cancelled = {});
 
 // Whether an unpacked tree is the release `item` says: bin/vavod-idiriz is an executable ELF
 // program of this machine's architecture, and Resources/info.json names the item's build and

@@ -1,5 +1,6 @@
 #include "Platform/Updates/UpdateEngine.h"
 
+#include "Platform/Updates/ParallelVerifier.h"
 #include "Platform/Updates/UpdateFeed.h"
 
 #include <QUrl>
@@ -144,7 +145,7 @@ private:
                 driver.showDownloadExpectedLength(length);
             });
         }
-        StreamVerifier verifier(*engine_.config_.publicKey);
+        ParallelVerifier verifier(*engine_.config_.publicKey);
         std::uint64_t received = 0;
         Clock::time_point lastProgress{};
         FetchLimits limits;
@@ -195,8 +196,12 @@ private:
             toDriver([](UpdateUserDriver& driver, UpdateEngine&) { driver.showExtractingUpdate(); });
         }
         const fs::path file = layout.downloadFile(item.version);
-        const StepResult staged = stageRelease(layout, file, item);
+        // A quit or a cancel stops the unpacking too, so the application never waits for it.
+        const StepResult staged = stageRelease(layout, file, item, [this] { return engine_.fetcher_.cancelled(); });
         ::unlink(file.c_str());
+        if (engine_.fetcher_.cancelled()) {
+            return end(cancelledError());
+        }
         if (!staged) {
             return abort({staged.error});
         }
