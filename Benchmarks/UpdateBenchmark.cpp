@@ -125,13 +125,7 @@ double engineRound(const vi::test::LoopbackHttpServer& server, const KeyPair& ke
     vi::test::makeInstallTree(layout.root(), "100", "1.0");
     MemoryUpdateSettings settings;
     settings.setBool(automaticChecksKey, false);
-    UpdateEngineConfig config;
-    config.version = "100";
-    config.displayVersion = "1.0";
-    config.feedUrl = server.url("/feed.json");
-    config.publicKey = keys.publicKey;
-    config.fetchPolicy.allowLoopbackHttp = true;
-    config.executable = layout.versionFolder("100") / "bin" / "vavod-idiriz";
+    const UpdateEngineConfig config = vi::test::loopbackEngineConfig(layout.root(), server.url("/feed.json"), keys.publicKey);
     vi::test::Recorder recorder;
     UpdateEngine engine(config, settings, &recorder, &recorder);
     engine.start();

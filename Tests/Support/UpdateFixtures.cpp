@@ -92,4 +92,16 @@ std::string feedJson(const std::vector<FeedItemSpec>& items) {
     return nlohmann::json{{"items", list}}.dump(2);
 }
 
+platform::updates::UpdateEngineConfig loopbackEngineConfig(const fs::path& root, const std::string& feedUrl,
+                                                           const platform::updates::PublicKey& key) {
+    platform::updates::UpdateEngineConfig config;
+    config.version = "100";
+    config.displayVersion = "1.0";
+    config.feedUrl = feedUrl;
+    config.publicKey = key;
+    config.fetchPolicy.allowLoopbackHttp = true;
+    config.executable = root / "versions" / "100" / "bin" / "vavod-idiriz";
+    return config;
+}
+
 } // namespace vi::test

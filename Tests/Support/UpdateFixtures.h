@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Updates/UpdateEngine.h"
 #include "Platform/Updates/UpdateSignature.h"
 
 #include <cstdint>
@@ -38,5 +39,10 @@ struct FeedItemSpec {
     std::string channel;   // empty leaves the field out
 };
 std::string feedJson(const std::vector<FeedItemSpec>& items);
+
+// The engine of an installed 1.0 (100) at `root` (see makeInstallTree) that trusts `key` and
+// reads its feed from the loopback server at `feedUrl`.
+platform::updates::UpdateEngineConfig loopbackEngineConfig(const std::filesystem::path& root, const std::string& feedUrl,
+                                                           const platform::updates::PublicKey& key);
 
 } // namespace vi::test

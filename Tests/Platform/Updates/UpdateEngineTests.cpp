@@ -49,14 +49,8 @@ struct Fixture {
     }
 
     UpdateEngineConfig config(std::string feedUrl = {}) const {
-        UpdateEngineConfig config;
-        config.version = "100";
-        config.displayVersion = "1.0";
-        config.feedUrl = feedUrl.empty() ? server.url("/feed.json") : feedUrl;
-        config.publicKey = keys.publicKey;
-        config.fetchPolicy.allowLoopbackHttp = true;
-        config.executable = layout.versionFolder("100") / "bin" / "vavod-idiriz";
-        return config;
+        return vi::test::loopbackEngineConfig(layout.root(), feedUrl.empty() ? server.url("/feed.json") : feedUrl,
+                                              keys.publicKey);
     }
 
     void runCycle(UpdateEngine& engine, bool userInitiated) { vi::test::runUpdateCycle(engine, recorder, userInitiated); }

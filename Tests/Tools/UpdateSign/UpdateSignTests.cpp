@@ -97,13 +97,7 @@ TEST(UpdateSign, PackedSignedAndPublishedReleaseInstalls) {
     }
     const InstallLayout layout(dir / "app");
     vi::test::makeInstallTree(layout.root(), "100", "1.0");
-    UpdateEngineConfig config;
-    config.version = "100";
-    config.displayVersion = "1.0";
-    config.feedUrl = server.url("/feed.json");
-    config.publicKey = publicKey;
-    config.fetchPolicy.allowLoopbackHttp = true;
-    config.executable = layout.versionFolder("100") / "bin" / "vavod-idiriz";
+    const UpdateEngineConfig config = vi::test::loopbackEngineConfig(layout.root(), server.url("/feed.json"), publicKey);
     MemoryUpdateSettings settings;
     settings.setBool(automaticChecksKey, false);
     vi::test::Recorder recorder;

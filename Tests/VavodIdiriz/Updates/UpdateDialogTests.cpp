@@ -48,13 +48,7 @@ struct DialogRun {
         server.set("/feed.json.sig", LoopbackResponse::ok(encodeBase64(sign(feed, keys.secretKey))));
         settings.setBool(automaticChecksKey, false);
 
-        UpdateEngineConfig config;
-        config.version = "100";
-        config.displayVersion = "1.0";
-        config.feedUrl = server.url("/feed.json");
-        config.publicKey = keys.publicKey;
-        config.fetchPolicy.allowLoopbackHttp = true;
-        config.executable = layout.versionFolder("100") / "bin" / "vavod-idiriz";
+        UpdateEngineConfig config = vi::test::loopbackEngineConfig(layout.root(), server.url("/feed.json"), keys.publicKey);
         config.requestQuit = [this] { quitAsked = true; };
         engine = std::make_unique<UpdateEngine>(config, settings, &recorder, &driver);
         if (engine->start()) {
