@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vi::app {
@@ -90,7 +91,9 @@ public:
         server_.set("/feed.json.sig", LoopbackResponse::ok(encodeBase64(sign(feed, keys_.secretKey))));
     }
 
-    ProgramRun runUpdateTest(const fs::path& program, const QString& seconds = {}) {
+    // `whileRunning` is called every few milliseconds until the program ends.
+    ProgramRun runUpdateTest(const fs::path& program, const QString& seconds = {},
+                             const std::function<void(QProcess&)>& whileRunning = {}) {
         const fs::path report = top_ / "report.txt";
         fs::remove(report);
         QProcess process;
@@ -104,7 +107,13 @@ public:
         process.start(QStringLiteral("timeout"),
                       {QString::number(timeoutSeconds), QString::fromStdString(program.string()),
                        QStringLiteral("--update-test"), QString::fromStdString(report.string())});
-        process.waitForFinished(-1);
+        if (whileRunning) {
+            while (!process.waitForFinished(5)) {
+                whileRunning(process);
+            }
+        } else {
+            process.waitForFinished(-1);
+        }
         ProgramRun run;
         run.status = process.exitCode();
         run.stdoutText = process.readAllStandardOutput().toStdString();
@@ -197,6 +206,26 @@ TEST_F(UpdateTestRun, AWaitThatRunsOutExitsWithTwo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.stderrText.find("vavod-idiriz: the update check did not finish within 0 s"), std::string::npos)
         << run.stderrText;
+    EXPECT_TRUE(nothingInstalled());
+}
+
+// SIGTERM during the wait cancels the transfer, writes the report and installs nothing.
+TEST_F(UpdateTestRun, ATerminatedWaitCancelsAndExitsWithOne) {
+    auto stall = LoopbackResponse::ok(archive_);
+    stall.stall = true;
+    server_.set("/r/110.tar.zst", stall);
+    bool signalled = false;
+    const ProgramRun run = runUpdateTest(currentProgram(), {}, [&](QProcess& process) {
+        if (!signalled && server_.requestsFor("/r/110.tar.zst") > 0) {
+            process.terminate(); // `timeout` passes the signal on
+            signalled = true;
+        }
+    });
+    EXPECT_EQ(run.lines, (std::vector<std::string>{appLine("100", "1.0"), "feed: 1 item(s)",
+                                                   "found 1.1 (110), feed signature 1",
+                                                   "could not start: The update test was interrupted."}))
+        << run.stderrText;
+    EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(nothingInstalled());
 }
 
