@@ -113,6 +113,8 @@ int pollCount(const char* seconds, std::string* warning) {
 
 int run(const ToolRequest& request) {
     const std::filesystem::path output = request.paths.at(0);
+    // Watched before the engine starts working, so a signal at any moment ends the wait cleanly.
+    SignalWatch signalWatch;
     UpdateWatcher watcher;
     QuietDriver driver(watcher);
     const BundleInfo info = BundleInfo::load(platform::infoFile());
@@ -137,7 +139,6 @@ int run(const ToolRequest& request) {
         }
         waitSeconds = static_cast<double>(polls) / pollsPerSecond;
 
-        SignalWatch signalWatch;
         QSocketNotifier interrupt(signalWatch.fd(), QSocketNotifier::Read);
         QEventLoop loop;
         QTimer poll;
