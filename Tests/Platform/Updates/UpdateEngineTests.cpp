@@ -1,5 +1,6 @@
 #include "Platform/Updates/UpdateEngine.h"
 
+#include "Support/FileSizeLimit.h"
 #include "Support/LoopbackHttpServer.h"
 #include "Support/UpdateRecorder.h"
 #include "Support/TestOutput.h"
@@ -333,6 +334,22 @@ TEST(UpdateEngine, CancelDuringAStallEndsTheCycleAtOnce) {
         << "a cancel is not shown as an error";
     EXPECT_TRUE(fs::is_empty(f.layout.staging()));
     EXPECT_EQ(engine.installOnQuit().kind, InstallOutcome::Kind::nothingStaged);
+}
+
+TEST(UpdateEngine, DiskFullWhileDownloadingFailsTheDownloadAndLeavesNothing) {
+    Fixture f;
+    f.publishFeed({f.item()});
+    std::vector<std::string> lines;
+    {
+        vi::test::FileSizeLimit limit(f.archive.size() / 2);
+        lines = f.cycle();
+    }
+    EXPECT_EQ(lines, failedDownload("There is not enough disk space for the download."));
+    EXPECT_TRUE(fs::is_empty(f.layout.staging()));
+    EXPECT_EQ(f.layout.currentBuild(), "100");
+    // With room again, the next cycle succeeds.
+    f.recorder.lines.clear();
+    EXPECT_EQ(f.cycle().back(), staged);
 }
 
 TEST(UpdateEngine, RefusesToStartWhereItCannotUpdate) {
