@@ -352,6 +352,30 @@ TEST(UpdateEngine, DiskFullWhileDownloadingFailsTheDownloadAndLeavesNothing) {
     EXPECT_EQ(f.cycle().back(), staged);
 }
 
+// With automatic checks on and the last check over an hour ago, a cycle starts by itself.
+TEST(UpdateEngine, ADueAutomaticCheckRunsByItself) {
+    Fixture f;
+    f.publishFeed({f.item("100", "1.0")});
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    f.settings.setBool(automaticChecksKey, true);
+    f.settings.setInteger(lastCheckKey, now - 2 * 3600);
+    UpdateEngine engine(f.config(), f.settings, &f.recorder, &f.recorder);
+    ASSERT_EQ(engine.start(), std::nullopt);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (f.recorder.finished) {
+            loop.quit();
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit); // only against a hang
+    loop.exec();
+    EXPECT_EQ(f.recorder.lines, (std::vector<std::string>{"feed: 1 item(s)", newest}));
+    EXPECT_GE(f.settings.integerValue(lastCheckKey).value_or(0), now) << "the check is remembered";
+}
+
 TEST(UpdateEngine, RefusesToStartWhereItCannotUpdate) {
     Fixture f;
     UpdateEngineConfig noFeed = f.config();
