@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -340,6 +341,9 @@ UpdateEngine::UpdateEngine(UpdateEngineConfig config, UpdateSettings& settings, 
                            UpdateUserDriver* driver)
     : config_(std::move(config)), settings_(settings), delegate_(delegate), driver_(driver),
       fetcher_(config_.fetchPolicy) {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+    QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, this, [this] { runGuiCalls(); });
     automaticTimer_.setSingleShot(true);
     QObject::connect(&automaticTimer_, &QTimer::timeout, this, [this] {
         if (cycleRunning_) {
@@ -355,6 +359,8 @@ UpdateEngine::~UpdateEngine() {
     if (layout_) {
         removeLeftovers(*layout_);
     }
+    wakeNotifier_.reset();
+    ::close(wakeFd_);
 }
 
 std::optional<std::string> UpdateEngine::start() {
@@ -476,7 +482,25 @@ void UpdateEngine::enqueue(std::function<void()> job) {
 }
 
 void UpdateEngine::post(std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(toGuiMutex_);
+        toGui_.push_back(std::move(call));
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void UpdateEngine::runGuiCalls() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
+    std::deque<std::function<void()>> calls;
+    {
+        std::lock_guard lock(toGuiMutex_);
+        calls.swap(toGui_);
+    }
+    for (auto& call : calls) {
+        call();
+    }
 }
 
 void UpdateEngine::workLoop() {

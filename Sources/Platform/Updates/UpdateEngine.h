@@ -8,6 +8,7 @@
 #include "Platform/Updates/UpdateUserDriver.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <chrono>
@@ -109,6 +110,13 @@ private:
         UpdateChoice choice = UpdateChoice::dismiss;
     };
     std::shared_ptr<PendingReply> pendingReply_;
+    // Calls from the work thread waiting for the GUI thread, in order. A write to an eventfd
+    // wakes the GUI thread, so no Qt object crosses between the threads.
+    void runGuiCalls();
+    std::mutex toGuiMutex_;
+    std::deque<std::function<void()>> toGui_;
+    int wakeFd_ = -1;
+    std::unique_ptr<QSocketNotifier> wakeNotifier_;
 };
 
 } // namespace vi::platform::updates
