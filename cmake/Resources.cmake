@@ -16,3 +16,5 @@ else()
   message(WARNING "No interface fonts in ${VI_FONTS_DIR}: run scripts/setup. The system font stands in.")
 endif()
 file(COPY "${CMAKE_SOURCE_DIR}/Resources/" DESTINATION "${VI_RESOURCES_DIR}")
+# The information file: the application's version, read by the diagnostic log's launch line.
+configure_file("${CMAKE_SOURCE_DIR}/cmake/info.json.in" "${VI_RESOURCES_DIR}/info.json" @ONLY)

@@ -31,4 +31,6 @@ std::filesystem::path baseFolder(const char* variable, const std::filesystem::pa
 
 std::filesystem::path xdgDataHome() { return baseFolder("XDG_DATA_HOME", ".local/share"); }
 
+std::filesystem::path xdgStateHome() { return baseFolder("XDG_STATE_HOME", ".local/state"); }
+
 } // namespace vi::platform

@@ -1,5 +1,6 @@
 #include "Platform/Raster/Fonts.h"
 
+#include "Platform/Desktop/ResourcesFolder.h"
 #include "Platform/Raster/FontRegistry.h"
 
 #include <QFontDatabase>
@@ -7,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdlib>
-#include <system_error>
 
 namespace vi::raster::Fonts {
 
@@ -51,17 +50,7 @@ QFont make(const QString& family, QFont::StyleHint fallback, double pixelSize, F
 
 } // namespace
 
-std::filesystem::path resourcesDirectory() {
-    if (const char* configured = std::getenv("VI_RESOURCES"); configured != nullptr && *configured != '\0') {
-        return configured;
-    }
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return "Resources";
-    }
-    return executable.parent_path().parent_path() / "Resources";
-}
+std::filesystem::path resourcesDirectory() { return platform::resourcesFolder(); }
 
 bool registerInterfaceFonts() { return registry().registerFonts(); }
 
