@@ -1,0 +1,211 @@
+#include "RecordCore/Session/Library.h"
+
+#include "Platform/Media/Asset.h"
+#include "Platform/Media/VideoTrackReader.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTransform>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+namespace vi::Library {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* videoName = "recording.mp4";
+
+// More recordings than anyone starts within one second; past it the name is reused rather
+// than searched for without end.
+constexpr int mostFoldersPerName = 1000;
+
+// How far before a short video's end its last frame is looked for.
+constexpr double lastFrameSearch = 0.5;
+
+std::optional<Recording::Date> birthTime(int directory, const char* name) {
+    struct statx status {};
+    if (statx(directory, name, AT_STATX_DONT_SYNC, STATX_BTIME, &status) != 0 || !(status.stx_mask & STATX_BTIME)) {
+        return std::nullopt;
+    }
+    return Recording::Date(std::chrono::seconds(status.stx_btime.tv_sec)) +
+           std::chrono::duration_cast<Recording::Date::duration>(std::chrono::nanoseconds(status.stx_btime.tv_nsec));
+}
+
+Recording::Date dateOf(int directory, const std::string& name, BirthTimes birthTimes = BirthTimes::used) {
+    if (auto born = birthTimes == BirthTimes::used ? birthTime(directory, name.c_str()) : std::nullopt) {
+        return *born;
+    }
+    return dateInFolderName(name).value_or(Recording::distantPast);
+}
+
+bool exists(int directory, const std::string& relative) {
+    struct statx status {};
+    return statx(directory, relative.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE, &status) == 0;
+}
+
+// The video's frame showing at `time`, or its last frame when it is shorter.
+std::optional<media::VideoFrame> frameShowingAt(const media::Asset& asset, double time,
+                                                const std::function<bool()>& cancelled) {
+    media::VideoReaderOptions options;
+    options.start = time;
+    {
+        media::VideoTrackReader reader(asset, options);
+        if (cancelled) {
+            reader.setInterruption(cancelled);
+        }
+        if (auto frame = reader.next()) {
+            return frame;
+        }
+    }
+    options.start = std::max(0.0, asset.videoTracks().front().duration.seconds() - lastFrameSearch);
+    media::VideoTrackReader reader(asset, options);
+    std::optional<media::VideoFrame> last;
+    while (auto frame = reader.next()) {
+        if (cancelled && cancelled()) {
+            return std::nullopt;
+        }
+        last = std::move(frame);
+    }
+    return last;
+}
+
+// The largest size of the picture's aspect that fits the thumbnail's box.
+QSize fitted(int width, int height) {
+    const double scale = std::min(static_cast<double>(thumbnailWidth) / width,
+                                  static_cast<double>(thumbnailHeight) / height);
+    return {std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+} // namespace
+
+fs::path root() {
+    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    fs::path folder = videos.isEmpty() ? fs::path(QDir::homePath().toStdString()) / "Videos" : fs::path(videos.toStdString());
+    folder /= "Vavod Idiriz";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return folder;
+}
+
+std::string folderName(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char name[64];
+    // Only numeric fields: the result is the same in every locale.
+    std::strftime(name, sizeof name, "Recording %Y-%m-%d at %H.%M.%S", &local);
+    return name;
+}
+
+std::optional<Recording::Date> dateInFolderName(const std::string& name) {
+    std::tm local{};
+    int consumed = 0;
+    if (std::sscanf(name.c_str(), "Recording %4d-%2d-%2d at %2d.%2d.%2d%n", &local.tm_year, &local.tm_mon,
+                    &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &consumed) != 6 ||
+        static_cast<std::size_t>(consumed) != std::string_view("Recording 2025-03-03 at 14.05.09").size()) {
+        return std::nullopt;
+    }
+    // What follows may only be the " 2", " 3" … that keeps a name from being used twice.
+    const std::string rest = name.substr(static_cast<std::size_t>(consumed));
+    if (!rest.empty() && (rest.size() < 2 || rest[0] != ' ' ||
+                          !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))) {
+        return std::nullopt;
+    }
+    local.tm_year -= 1900;
+    local.tm_mon -= 1;
+    local.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&local);
+    if (seconds == static_cast<std::time_t>(-1)) {
+        return std::nullopt;
+    }
+    return std::chrono::system_clock::from_time_t(seconds);
+}
+
+fs::path newFolder() { return newFolder(root(), std::chrono::system_clock::now()); }
+
+fs::path newFolder(const fs::path& libraryRoot, std::chrono::system_clock::time_point now) {
+    std::error_code error;
+    fs::create_directories(libraryRoot, error);
+    const std::string base = folderName(now);
+    fs::path folder = libraryRoot / base;
+    for (int number = 1; number <= mostFoldersPerName; ++number) {
+        folder = libraryRoot / (number == 1 ? base : base + " " + std::to_string(number));
+        // mkdir, not "make if missing": an existing folder belongs to another recording.
+        if (::mkdir(folder.c_str(), 0755) == 0 || errno != EEXIST) {
+            return folder;
+        }
+    }
+    return folder;
+}
+
+std::vector<Recording> recordings() { return recordings(root()); }
+
+std::vector<Recording> recordings(const fs::path& libraryRoot, BirthTimes birthTimes) {
+    std::vector<Recording> found;
+    DIR* listing = ::opendir(libraryRoot.c_str());
+    if (listing == nullptr) {
+        return found;
+    }
+    const int directory = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || !exists(directory, name + "/" + videoName)) {
+            continue;
+        }
+        found.push_back({libraryRoot / name, libraryRoot / name / videoName, dateOf(directory, name, birthTimes)});
+    }
+    ::closedir(listing);
+    std::stable_sort(found.begin(), found.end(), [](const Recording& a, const Recording& b) { return a.date > b.date; });
+    return found;
+}
+
+std::optional<QImage> thumbnail(const fs::path& video, const std::function<bool()>& cancelled) {
+    try {
+        const media::Asset asset = media::Asset::open(video);
+        const auto frame = frameShowingAt(asset, thumbnailTime, cancelled);
+        if (!frame || (cancelled && cancelled())) {
+            return std::nullopt;
+        }
+        const media::PixelBuffer& picture = frame->picture;
+        const QImage stored(picture.data(0), picture.width(), picture.height(), picture.stride(0),
+                            QImage::Format_ARGB32_Premultiplied);
+        const int rotation = asset.videoTracks().front().rotation;
+        const bool quarterTurn = rotation == 90 || rotation == 270;
+        // Scaled while still stored, so the turn moves only the small picture.
+        const QSize size = quarterTurn ? fitted(picture.height(), picture.width()).transposed()
+                                 : fitted(picture.width(), picture.height());
+        // The frame's memory goes back to its pool when the reader ends: the still must own its
+        // pixels, and scaled() hands back the very same image when the size does not change.
+        QImage small = size == stored.size() ? stored.copy()
+                                             : stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (rotation != 0) {
+            small = small.transformed(QTransform().rotate(rotation));
+        }
+        return small;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+double duration(const fs::path& video) {
+    try {
+        const double seconds = media::Asset::open(video).durationSeconds();
+        return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace vi::Library
