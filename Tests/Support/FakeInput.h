@@ -18,6 +18,11 @@ public:
     // Press and release: 1 left, 3 right, 4/5 wheel up/down.
     void click(std::uint8_t button);
     void key(std::uint8_t keycode);
+    // One half of a key stroke, for combinations and keys held down.
+    void press(std::uint8_t keycode);
+    void release(std::uint8_t keycode);
+    // The first key code that gives `keysym` on the server's keyboard (0 when none does).
+    std::uint8_t keycodeOf(std::uint32_t keysym);
     void focus(xcb_window_t window);
 
     // A key code that exists on the server's keyboard ("a" on the usual layouts).

@@ -1,0 +1,109 @@
+#include "RecordCore/Session/HotKey.h"
+
+#include "Support/FakeInput.h"
+#include "Support/GuiEvents.h"
+#include "Support/X11TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace vi {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t controlKey = 0xffe3; // Control_L
+constexpr std::uint32_t altKey = 0xffe9;     // Alt_L
+constexpr std::uint32_t shiftKey = 0xffe1;   // Shift_L
+constexpr std::uint32_t numLockKey = 0xff7f; // Num_Lock
+constexpr std::uint32_t capsLockKey = 0xffe5; // Caps_Lock
+constexpr std::uint32_t rKey = 0x72;         // r
+
+// Presses the keys in order, holds them `hold`, and lets go in reverse order.
+void chord(test::FakeInput& input, std::vector<std::uint32_t> keysyms, std::chrono::milliseconds hold = 0ms) {
+    for (const std::uint32_t keysym : keysyms) {
+        input.press(input.keycodeOf(keysym));
+    }
+    test::spin(hold);
+    for (auto keysym = keysyms.rbegin(); keysym != keysyms.rend(); ++keysym) {
+        input.release(input.keycodeOf(*keysym));
+    }
+}
+
+class HotKeyTests : public testing::Test {
+protected:
+    void SetUp() override {
+        window_.raise();
+        input_.focus(window_.id()); // the key must arrive while another program has the focus
+    }
+
+    // Runs the GUI thread's events until the count reaches `calls`, then a while longer so that
+    // a call too many would show.
+    int callsAfter(int calls) {
+        for (int waited = 0; waited < 100 && calls_ < calls; ++waited) {
+            test::spin(20ms);
+        }
+        test::spin(150ms);
+        return calls_;
+    }
+
+    test::X11TestWindow window_{test::X11TestWindow::Options{}};
+    test::FakeInput input_;
+    int calls_ = 0;
+    bool onGuiThread_ = true;
+    HotKey key_{[this] {
+        ++calls_;
+        onGuiThread_ = onGuiThread_ && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }};
+};
+
+TEST_F(HotKeyTests, CtrlAltRCallsTheActionOnTheGuiThreadAlsoWithTheLockKeysOn) {
+    ASSERT_EQ(HotKey::registration(), HotKey::Registration::active);
+    chord(input_, {controlKey, altKey, rKey});
+    EXPECT_EQ(callsAfter(1), 1);
+    chord(input_, {controlKey, altKey, rKey});
+    chord(input_, {controlKey, altKey, rKey});
+    EXPECT_EQ(callsAfter(3), 3) << "two quick presses are two calls";
+
+    chord(input_, {numLockKey});
+    chord(input_, {controlKey, altKey, rKey});
+    EXPECT_EQ(callsAfter(4), 4) << "NumLock on";
+    chord(input_, {capsLockKey});
+    chord(input_, {controlKey, altKey, rKey});
+    EXPECT_EQ(callsAfter(5), 5) << "NumLock and CapsLock on";
+    chord(input_, {numLockKey});
+    chord(input_, {controlKey, altKey, rKey});
+    EXPECT_EQ(callsAfter(6), 6) << "CapsLock on";
+    chord(input_, {capsLockKey});
+    EXPECT_TRUE(onGuiThread_);
+}
+
+TEST_F(HotKeyTests, OtherCombinationsWithRDoNothing) {
+    chord(input_, {controlKey, rKey});
+    chord(input_, {controlKey, altKey, shiftKey, rKey});
+    chord(input_, {altKey, rKey});
+    chord(input_, {rKey});
+    EXPECT_EQ(callsAfter(1), 0);
+}
+
+TEST_F(HotKeyTests, AKeyHeldDownCallsOnce) {
+    // Held past the server's auto-repeat delay, so repeated presses arrive meanwhile.
+    chord(input_, {controlKey, altKey, rKey}, 1500ms);
+    EXPECT_EQ(callsAfter(2), 1);
+}
+
+TEST_F(HotKeyTests, ALaterHotKeyReplacesTheAction) {
+    int laterCalls = 0;
+    const HotKey later([&] { ++laterCalls; });
+    chord(input_, {controlKey, altKey, rKey});
+    for (int waited = 0; waited < 100 && laterCalls < 1; ++waited) {
+        test::spin(20ms);
+    }
+    EXPECT_EQ(laterCalls, 1);
+    EXPECT_EQ(callsAfter(1), 0) << "the earlier action is no longer called";
+}
+
+} // namespace
+} // namespace vi
