@@ -210,18 +210,27 @@ TEST(ShellProcessTests, TwoLaunchesAtOnceLeaveOneRunning) {
     EXPECT_EQ(home.lastLogMessage(), "quit");
 }
 
-TEST(ShellProcessTests, TheTrayMenuQuits) {
-    QProcess trayer;
-    trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                                            "200", "--heighttype", "pixel", "--height", "32"});
-    ASSERT_TRUE(trayer.waitForStarted()) << "trayer is missing: run scripts/setup";
-    test::ProcessWindows windows;
-    Home home;
-    App app(home);
-    ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
-    // The tray icon: the application's small window inside the tray.
+// An XEmbed tray in a panel at the top of the screen, as a desktop without one of its own gets.
+class Tray {
+public:
+    Tray() {
+        process_.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                  "--width", "200", "--heighttype", "pixel", "--height", "32"});
+    }
+    ~Tray() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool started() { return process_.waitForStarted(); }
+
+private:
+    QProcess process_;
+};
+
+// The application's tray icon: its small window inside the tray, once it is there.
+xcb_window_t trayIconOf(App& app, test::ProcessWindows& windows) {
     xcb_window_t icon = XCB_WINDOW_NONE;
-    EXPECT_TRUE(test::waitUntil(
+    test::waitUntil(
         [&] {
             for (const xcb_window_t window : windows.windowsOf(app.pid())) {
                 const QRect rect = windows.rectOnScreen(window);
@@ -231,7 +240,18 @@ TEST(ShellProcessTests, TheTrayMenuQuits) {
             }
             return icon != XCB_WINDOW_NONE;
         },
-        launchTimeout));
+        launchTimeout);
+    return icon;
+}
+
+TEST(ShellProcessTests, TheTrayMenuQuits) {
+    Tray tray;
+    ASSERT_TRUE(tray.started()) << "trayer is missing: run scripts/setup";
+    test::ProcessWindows windows;
+    Home home;
+    App app(home);
+    ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
+    const xcb_window_t icon = trayIconOf(app, windows);
     ASSERT_NE(icon, XCB_WINDOW_NONE);
     EXPECT_TRUE(home.logLines().size() >= 1 && home.lastLogMessage() != "tray: none");
 
@@ -244,8 +264,17 @@ TEST(ShellProcessTests, TheTrayMenuQuits) {
     input.key(input.keycodeOf(returnKey));
     EXPECT_EQ(app.finish(), 0) << app.output();
     EXPECT_EQ(home.lastLogMessage(), "quit");
-    trayer.kill();
-    trayer.waitForFinished();
+}
+
+TEST(ShellProcessTests, ATrayStartedLaterGetsTheIcon) {
+    test::ProcessWindows windows;
+    Home home;
+    App app(home);
+    ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
+    EXPECT_TRUE(test::waitUntil([&] { return home.lastLogMessage() == "tray: none"; }, 10s));
+    Tray tray;
+    ASSERT_TRUE(tray.started());
+    EXPECT_NE(trayIconOf(app, windows), XCB_WINDOW_NONE);
 }
 
 TEST(ShellProcessTests, WithoutATrayCtrlQQuits) {
