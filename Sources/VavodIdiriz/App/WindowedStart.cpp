@@ -1,17 +1,34 @@
 #include "VavodIdiriz/App/WindowedStart.h"
 
+#include "Platform/Desktop/SingleInstance.h"
+#include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/XDisplay.h"
+#include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/App/Fonts.h"
-#include "VavodIdiriz/App/MainWindow.h"
+#include "VavodIdiriz/App/Shell.h"
 #include "VavodIdiriz/Updates/InstallAtQuit.h"
 #include "VavodIdiriz/Updates/Updater.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace vi::app {
+
+namespace {
+
+// What this launch asks of a copy that runs already: to open its file, or to come forward.
+QString requestFor(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (const auto file = fileToOpen(arguments, QDir::currentPath().toStdString())) {
+        return QStringLiteral("open ") + QString::fromStdString(file->string());
+    }
+    return QStringLiteral("reopen");
+}
+
+} // namespace
 
 int runWindowed(int& argc, char** argv) {
     // The global key, the capture and the window all live on X11; checked before Qt connects,
@@ -28,12 +45,26 @@ int runWindowed(int& argc, char** argv) {
         QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
         QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));
         QApplication::setQuitOnLastWindowClosed(false);
-        Fonts::registerFonts();
 
-        MainWindow window;
-        window.show();
+        Shell* shell = nullptr;
+        platform::SingleInstance instance(platform::SingleInstance::defaultSocketPath());
+        const auto role = instance.claim(requestFor(argc, argv), [&shell](const QString& message) {
+            if (shell != nullptr) {
+                shell->receive(message);
+            }
+        });
+        if (role == platform::SingleInstance::Role::delivered) {
+            return 0;
+        }
+
+        Fonts::registerFonts();
+        platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
+        Shell running;
+        shell = &running;
+        running.start();
         Updater::shared().start();
         status = QApplication::exec();
+        shell = nullptr;
         relaunch = installUpdateAtQuit();
     }
     // The new version starts once the application (its windows, sockets and threads) is gone.

@@ -1,10 +1,4 @@
-#ifdef VI_TEST_WIDGETS
-#include <QApplication>
-using TestApplication = QApplication;
-#else
 #include <QGuiApplication>
-using TestApplication = QGuiApplication;
-#endif
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +12,7 @@ int main(int argc, char** argv) {
     // The resources beside <build>/bin are not beside the test programs; a caller's own
     // setting wins.
     setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
-    TestApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

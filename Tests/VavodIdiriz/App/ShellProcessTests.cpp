@@ -1,0 +1,327 @@
+// Runs the real executable under the test X server with a home of its own, as a person would.
+#include "ProcessWindows.h"
+
+#include "Support/FakeInput.h"
+#include "Support/GuiEvents.h"
+#include "Support/SyntheticRecording.h"
+#include "Support/TestOutput.h"
+#include "Support/X11TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <signal.h>
+
+#include <fstream>
+#include <thread>
+
+namespace vi {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t controlKey = 0xffe3; // Control_L
+constexpr std::uint32_t qKey = 0x71;         // q
+constexpr std::uint32_t upKey = 0xff52;      // Up
+constexpr std::uint32_t returnKey = 0xff0d;  // Return
+
+// Long enough for a launch on a loaded machine under the sanitizers.
+constexpr auto launchTimeout = 60s;
+
+// A home of its own: the videos folder, the log and the runtime folder (so the single-instance
+// socket meets no other test's) all lie inside.
+class Home {
+public:
+    Home() {
+        fs::create_directories(dir_ / "runtime");
+        fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+    }
+    fs::path library() const { return dir_ / "Videos/Vavod Idiriz"; }
+    fs::path log() const { return dir_ / "state/Vavod Idiriz/tevri-record.log"; }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The test's own offscreen platform is not the application's.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("HOME"), path(dir_.path()));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(dir_ / "runtime"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), path(dir_ / "state"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(dir_ / "config"));
+        return environment;
+    }
+
+    std::vector<std::string> logLines() const {
+        std::ifstream input(log());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(input, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    // The message of the log's last line, without its time stamp.
+    std::string lastLogMessage() const {
+        const auto lines = logLines();
+        return lines.empty() || lines.back().size() < 21 ? std::string() : lines.back().substr(21);
+    }
+
+    static QString path(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+private:
+    test::TempDir dir_;
+};
+
+// One run of the application.
+class App {
+public:
+    App(const Home& home, QStringList arguments = {}) {
+        process_.setProcessEnvironment(home.environment());
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(QStringLiteral(VI_APP_EXECUTABLE), arguments);
+        process_.waitForStarted();
+    }
+    ~App() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    std::int64_t pid() const { return process_.processId(); }
+    bool running() {
+        process_.waitForFinished(0); // takes in the end, when it came
+        return process_.state() == QProcess::Running;
+    }
+
+    // The exit status, or -1 when it did not end in time (or crashed).
+    int finish(std::chrono::milliseconds timeout = launchTimeout) {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(static_cast<int>(timeout.count()))) {
+            return -1;
+        }
+        output_ += process_.readAll().toStdString();
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    const std::string& output() const { return output_; }
+    void signal(int number) { ::kill(static_cast<pid_t>(pid()), number); }
+
+    // The main window once it shows.
+    xcb_window_t mainWindow(test::ProcessWindows& windows) {
+        xcb_window_t found = XCB_WINDOW_NONE;
+        test::waitUntil(
+            [&] {
+                for (const xcb_window_t window : windows.shownWindowsOf(pid())) {
+                    if (windows.rectOnScreen(window).width() >= 1180) {
+                        found = window;
+                    }
+                }
+                return found != XCB_WINDOW_NONE;
+            },
+            launchTimeout);
+        return found;
+    }
+
+private:
+    QProcess process_;
+    std::string output_;
+};
+
+// Three recordings made one after another, so the newest is the last made.
+void fillLibrary(const Home& home) {
+    int number = 0;
+    for (const int width : {320, 240, 400}) {
+        const fs::path folder = home.library() / ("Recording 2025-03-0" + std::to_string(++number) + " at 10.00.00");
+        fs::create_directories(folder);
+        test::RecordingSpec spec;
+        spec.width = width;
+        test::makeRecording(folder / "recording.mp4", spec);
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+void saveShot(test::ProcessWindows& windows, xcb_window_t window, const char* name) {
+    windows.grab(windows.rectOnScreen(window)).save(Home::path(test::outputDirectory() / name));
+}
+
+TEST(ShellProcessTests, TheWindowShowsTheLibraryOrWhereRecordingsWillBeKept) {
+    test::ProcessWindows windows;
+    {
+        Home home;
+        fillLibrary(home);
+        App app(home);
+        const xcb_window_t window = app.mainWindow(windows);
+        ASSERT_NE(window, XCB_WINDOW_NONE) << "no window of " << app.pid();
+        EXPECT_EQ(windows.title(window), "Vavod Idiriz");
+        EXPECT_EQ(windows.rectOnScreen(window).size(), QSize(1320, 840));
+        // The thumbnails are made after the window shows.
+        test::spin(2s);
+        saveShot(windows, window, "shell-library.png");
+        EXPECT_EQ(home.logLines().size(), 2u) << "launch and tray lines";
+        EXPECT_TRUE(home.logLines().front().find(" launch ") != std::string::npos);
+    }
+    Home empty;
+    App app(empty);
+    const xcb_window_t window = app.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    test::spin(500ms);
+    saveShot(windows, window, "shell-empty.png");
+    EXPECT_TRUE(fs::is_directory(empty.library())) << "the library's root is made at launch";
+}
+
+TEST(ShellProcessTests, ClosingKeepsTheProcessAndALaterLaunchBringsTheWindowBack) {
+    test::ProcessWindows windows;
+    Home home;
+    App app(home);
+    const xcb_window_t window = app.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    windows.askToClose(window);
+    EXPECT_TRUE(test::waitUntil([&] { return !windows.viewable(window); }, 10s));
+    test::spin(300ms);
+    EXPECT_TRUE(app.running()) << "closing the last window does not quit";
+
+    App second(home);
+    EXPECT_EQ(second.finish(), 0) << second.output();
+    // Qt may give the window shown again a new X window.
+    EXPECT_NE(app.mainWindow(windows), XCB_WINDOW_NONE) << "the running copy shows its window";
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(windows.windowsOf(second.pid()).empty());
+
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.finish(), 0);
+    EXPECT_EQ(home.lastLogMessage(), "quit");
+}
+
+TEST(ShellProcessTests, TwoLaunchesAtOnceLeaveOneRunning) {
+    test::ProcessWindows windows;
+    Home home;
+    App first(home);
+    App second(home);
+    // One of them hands its request to the other and leaves.
+    EXPECT_TRUE(test::waitUntil([&] { return !first.running() || !second.running(); }, launchTimeout));
+    App& left = first.running() ? second : first;
+    App& staying = first.running() ? first : second;
+    EXPECT_EQ(left.finish(), 0) << left.output();
+    EXPECT_NE(staying.mainWindow(windows), XCB_WINDOW_NONE);
+    test::spin(500ms);
+    EXPECT_TRUE(staying.running());
+    staying.signal(SIGINT);
+    EXPECT_EQ(staying.finish(), 0);
+    EXPECT_EQ(home.lastLogMessage(), "quit");
+}
+
+// An XEmbed tray in a panel at the top of the screen, as a desktop without one of its own gets.
+class Tray {
+public:
+    Tray() {
+        process_.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                  "--width", "200", "--heighttype", "pixel", "--height", "32"});
+    }
+    ~Tray() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool started() { return process_.waitForStarted(); }
+
+private:
+    QProcess process_;
+};
+
+// The application's tray icon: its small window inside the tray, once it is there.
+xcb_window_t trayIconOf(App& app, test::ProcessWindows& windows) {
+    xcb_window_t icon = XCB_WINDOW_NONE;
+    test::waitUntil(
+        [&] {
+            for (const xcb_window_t window : windows.windowsOf(app.pid())) {
+                const QRect rect = windows.rectOnScreen(window);
+                if (windows.viewable(window) && rect.width() <= 64 && rect.width() > 4) {
+                    icon = window;
+                }
+            }
+            return icon != XCB_WINDOW_NONE;
+        },
+        launchTimeout);
+    return icon;
+}
+
+TEST(ShellProcessTests, TheTrayMenuQuits) {
+    Tray tray;
+    ASSERT_TRUE(tray.started()) << "trayer is missing: run scripts/setup";
+    test::ProcessWindows windows;
+    Home home;
+    App app(home);
+    ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
+    const xcb_window_t icon = trayIconOf(app, windows);
+    ASSERT_NE(icon, XCB_WINDOW_NONE);
+    EXPECT_TRUE(home.logLines().size() >= 1 && home.lastLogMessage() != "tray: none");
+
+    test::FakeInput input;
+    const QPoint centre = windows.rectOnScreen(icon).center();
+    input.moveTo(centre.x(), centre.y());
+    input.click(1);
+    test::spin(500ms); // the menu opens and takes the keyboard
+    input.key(input.keycodeOf(upKey)); // from no item, Up goes to the last one: Quit
+    input.key(input.keycodeOf(returnKey));
+    EXPECT_EQ(app.finish(), 0) << app.output();
+    EXPECT_EQ(home.lastLogMessage(), "quit");
+}
+
+TEST(ShellProcessTests, ATrayStartedLaterGetsTheIcon) {
+    test::ProcessWindows windows;
+    Home home;
+    App app(home);
+    ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
+    EXPECT_TRUE(test::waitUntil([&] { return home.lastLogMessage() == "tray: none"; }, 10s));
+    Tray tray;
+    ASSERT_TRUE(tray.started());
+    EXPECT_NE(trayIconOf(app, windows), XCB_WINDOW_NONE);
+}
+
+TEST(ShellProcessTests, WithoutATrayCtrlQQuits) {
+    test::ProcessWindows windows;
+    Home home;
+    App app(home);
+    const xcb_window_t window = app.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    EXPECT_TRUE(test::waitUntil([&] { return home.logLines().size() >= 2; }, 10s));
+    EXPECT_EQ(home.lastLogMessage(), "tray: none");
+    test::FakeInput input;
+    input.focus(window);
+    input.press(input.keycodeOf(controlKey));
+    input.key(input.keycodeOf(qKey));
+    input.release(input.keycodeOf(controlKey));
+    EXPECT_EQ(app.finish(), 0) << app.output();
+    EXPECT_EQ(home.lastLogMessage(), "quit");
+}
+
+TEST(ShellProcessTests, AHeadlessToolShowsNoWindowAtAnyTime) {
+    test::ProcessWindows windows;
+    Home home;
+    test::TempDir out;
+    App tool(home, {"--selftest", Home::path(out.path())});
+    bool sawWindow = false;
+    while (tool.running()) {
+        sawWindow = sawWindow || !windows.windowsOf(tool.pid()).empty();
+    }
+    EXPECT_FALSE(sawWindow);
+    EXPECT_EQ(tool.finish(), 2) << "not built yet";
+    EXPECT_NE(tool.output().find("vavod-idiriz: --selftest is not built yet\n"), std::string::npos) << tool.output();
+    EXPECT_FALSE(fs::exists(home.log())) << "a tool writes no log";
+}
+
+TEST(ShellProcessTests, WithoutADisplayItSaysSoAndEndsWithOne) {
+    Home home;
+    QProcess process;
+    QProcessEnvironment environment = home.environment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VI_APP_EXECUTABLE), {});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "Vavod Idiriz needs an X11 display (DISPLAY is not set or does not answer).\n");
+}
+
+} // namespace
+} // namespace vi
