@@ -44,3 +44,8 @@ function(vi_library name folder)
   endif()
   set(${name}_SCOPE ${_scope} PARENT_SCOPE)
 endfunction()
+
+# In-app updates: Ed25519 signatures, tar.zst unpacking and HTTPS downloads.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)

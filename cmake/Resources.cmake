@@ -16,5 +16,14 @@ else()
   message(WARNING "No interface fonts in ${VI_FONTS_DIR}: run scripts/setup. The system font stands in.")
 endif()
 file(COPY "${CMAKE_SOURCE_DIR}/Resources/" DESTINATION "${VI_RESOURCES_DIR}")
-# The information file: the application's version, read by the diagnostic log's launch line.
+# The information file: the application's version (read by the diagnostic log's launch line and
+# the updater) and, in builds that publish updates, the update feed's address.
+set(VI_DISPLAY_VERSION "${PROJECT_VERSION}" CACHE STRING "The version people read (CFBundleShortVersionString)")
+set(VI_BUILD_NUMBER "${PROJECT_VERSION}" CACHE STRING "The build number updates compare (CFBundleVersion): digits and dots")
+set(VI_UPDATE_FEED_URL "" CACHE STRING "The update feed's HTTPS address; empty: this build never updates itself")
+if(VI_UPDATE_FEED_URL)
+  set(VI_FEED_FIELD ",\n  \"SUFeedURL\": \"${VI_UPDATE_FEED_URL}\"")
+else()
+  set(VI_FEED_FIELD "")
+endif()
 configure_file("${CMAKE_SOURCE_DIR}/cmake/info.json.in" "${VI_RESOURCES_DIR}/info.json" @ONLY)

@@ -31,6 +31,8 @@ std::filesystem::path baseFolder(const char* variable, const std::filesystem::pa
 
 std::filesystem::path xdgDataHome() { return baseFolder("XDG_DATA_HOME", ".local/share"); }
 
+std::filesystem::path xdgConfigHome() { return baseFolder("XDG_CONFIG_HOME", ".config"); }
+
 std::filesystem::path xdgStateHome() { return baseFolder("XDG_STATE_HOME", ".local/state"); }
 
 } // namespace vi::platform

@@ -10,6 +10,9 @@ namespace vi::platform {
 // $XDG_DATA_HOME, default ~/.local/share: application data (the wallpaper cache).
 std::filesystem::path xdgDataHome();
 
+// $XDG_CONFIG_HOME, default ~/.config: settings.
+std::filesystem::path xdgConfigHome();
+
 // $XDG_STATE_HOME, default ~/.local/state: state that outlives a run but is no document (the log).
 std::filesystem::path xdgStateHome();
 

@@ -1,9 +1,7 @@
 #include "RecordCore/Session/HotKey.h"
 
 #include "Platform/Desktop/GlobalHotKey.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "Platform/Desktop/Mailbox.h"
 
 namespace vi {
 
@@ -15,17 +13,16 @@ std::function<void()>& sharedAction() {
     return action;
 }
 
-// The grab outlives every HotKey: it ends with the process.
+// The grab, and the mailbox that carries its presses to the GUI thread, outlive every HotKey:
+// they end with the process.
 platform::GlobalHotKey& grab() {
+    static auto* presses = new platform::Mailbox;
     static auto* key = new platform::GlobalHotKey([] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [] {
-                if (const auto& action = sharedAction()) {
-                    action();
-                }
-            },
-            Qt::QueuedConnection);
+        presses->post([] {
+            if (const auto& action = sharedAction()) {
+                action();
+            }
+        });
     });
     return *key;
 }

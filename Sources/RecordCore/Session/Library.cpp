@@ -159,12 +159,21 @@ std::vector<Recording> recordings(const fs::path& libraryRoot, BirthTimes birthT
         return found;
     }
     const int directory = ::dirfd(listing);
+    // Paths are joined as text: this runs on the GUI thread for every entry of the library.
+    const std::string base = (libraryRoot / "").string();
+    std::string video;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == ".." || !exists(directory, name + "/" + videoName)) {
+        // A plain file (or other non-folder the file system names as such) holds no recording.
+        const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        if (name == "." || name == ".." || !maybeFolder) {
             continue;
         }
-        found.push_back({libraryRoot / name, libraryRoot / name / videoName, dateOf(directory, name, birthTimes)});
+        video.assign(name).append("/").append(videoName);
+        if (!exists(directory, video)) {
+            continue;
+        }
+        found.push_back({fs::path(base + name), fs::path(base + video), dateOf(directory, name, birthTimes)});
     }
     ::closedir(listing);
     std::stable_sort(found.begin(), found.end(), [](const Recording& a, const Recording& b) { return a.date > b.date; });

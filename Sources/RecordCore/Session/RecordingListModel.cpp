@@ -59,7 +59,7 @@ void RecordingListModel::ask(int row) const {
     }
     const Recording recording = recordings_[static_cast<std::size_t>(row)];
     auto* self = const_cast<RecordingListModel*>(this);
-    preview.ticket = queue_.request(recording.video, self, [self, recording](const ThumbnailQueue::Preview& made) {
+    preview.ticket = queue_.request(recording.video, [self, recording](const ThumbnailQueue::Preview& made) {
         // Rows may have moved since the request: find the recording again.
         const auto at = std::find(self->recordings_.begin(), self->recordings_.end(), recording);
         if (at == self->recordings_.end()) {

@@ -2,9 +2,6 @@
 
 #include "RecordCore/Session/Library.h"
 
-#include <QMetaObject>
-#include <QObject>
-
 #include <pthread.h>
 
 #include <algorithm>
@@ -32,13 +29,13 @@ ThumbnailQueue::~ThumbnailQueue() {
     }
 }
 
-ThumbnailQueue::Ticket ThumbnailQueue::request(std::filesystem::path video, QObject* receiver, Done done) {
+ThumbnailQueue::Ticket ThumbnailQueue::request(std::filesystem::path video, Done done) {
     Ticket ticket = 0;
     {
         const std::lock_guard lock(mutex_);
         ticket = nextTicket_++;
         waiting_.push_back(
-            {ticket, std::move(video), receiver, std::move(done), std::make_shared<std::atomic<bool>>(false)});
+            {ticket, std::move(video), std::move(done), std::make_shared<std::atomic<bool>>(false)});
     }
     wake_.notify_one();
     return ticket;
@@ -76,16 +73,13 @@ void ThumbnailQueue::run() {
             preview.duration = Library::duration(job.video);
         }
         if (!cancelled->load()) {
-            // Asked again on the receiver's thread: a cancel that comes while the answer travels
+            // Asked again on the receiving thread: a cancel that comes while the answer travels
             // still holds.
-            QMetaObject::invokeMethod(
-                job.receiver,
-                [cancelled, done = std::move(job.done), preview = std::move(preview)] {
-                    if (!cancelled->load()) {
-                        done(preview);
-                    }
-                },
-                Qt::QueuedConnection);
+            answers_.post([cancelled, done = std::move(job.done), preview = std::move(preview)] {
+                if (!cancelled->load()) {
+                    done(preview);
+                }
+            });
         }
 
         lock.lock();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Desktop/Mailbox.h"
+
 #include <QImage>
 
 #include <atomic>
@@ -14,8 +16,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-
-class QObject;
 
 namespace vi {
 
@@ -42,11 +42,10 @@ public:
     ThumbnailQueue(const ThumbnailQueue&) = delete;
     ThumbnailQueue& operator=(const ThumbnailQueue&) = delete;
 
-    // Asks for one video's preview; `done` runs on `receiver`'s thread unless the request was
-    // cancelled first. Requests start in the order they were made. The receiver must outlive
-    // the queue (a view that owns its queue does: the queue ends its threads before the view's
-    // object is gone, and the object's destruction drops answers still on their way).
-    Ticket request(std::filesystem::path video, QObject* receiver, Done done);
+    // Asks for one video's preview; `done` runs on the thread that made the queue (with its
+    // event loop) unless the request was cancelled first, and never after the queue is gone.
+    // Requests start in the order they were made.
+    Ticket request(std::filesystem::path video, Done done);
 
     // Withdraws a request; its `done` will not run. Unknown or finished tickets are ignored.
     void cancel(Ticket ticket);
@@ -55,7 +54,6 @@ private:
     struct Job {
         Ticket ticket = 0;
         std::filesystem::path video;
-        QObject* receiver = nullptr;
         Done done;
         std::shared_ptr<std::atomic<bool>> cancelled;
     };
@@ -68,6 +66,7 @@ private:
     std::map<Ticket, std::shared_ptr<std::atomic<bool>>> running_;
     Ticket nextTicket_ = 1;
     bool stopping_ = false;
+    platform::Mailbox answers_;
     std::vector<std::thread> threads_;
 };
 

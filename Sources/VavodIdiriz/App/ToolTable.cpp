@@ -1,6 +1,7 @@
 #include "VavodIdiriz/App/ToolTable.h"
 
 #include "VavodIdiriz/Tools/Snapshot.h"
+#include "VavodIdiriz/UpdateTest/UpdateTest.h"
 
 #include <cstdio>
 
@@ -22,7 +23,7 @@ ToolBody toolBody(Tool tool) {
     switch (tool) {
     case Tool::SelfTest: return notBuiltYet;
     case Tool::Snapshot: return Snapshot::run;
-    case Tool::UpdateTest: return notBuiltYet;
+    case Tool::UpdateTest: return UpdateTest::run;
     case Tool::Film: return notBuiltYet;
     }
     return notBuiltYet;

@@ -7,6 +7,8 @@
 #include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/App/Shell.h"
 #include "VavodIdiriz/Theme/Theme.h"
+#include "VavodIdiriz/Updates/InstallAtQuit.h"
+#include "VavodIdiriz/Updates/Updater.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,31 +39,41 @@ int runWindowed(int& argc, char** argv) {
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 0);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
-    QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    int status = 0;
+    std::optional<std::filesystem::path> relaunch;
+    {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
+        QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));
+        QApplication::setQuitOnLastWindowClosed(false);
 
-    Shell* shell = nullptr;
-    platform::SingleInstance instance(platform::SingleInstance::defaultSocketPath());
-    const auto role = instance.claim(requestFor(argc, argv), [&shell](const QString& message) {
-        if (shell != nullptr) {
-            shell->receive(message);
+        Shell* shell = nullptr;
+        platform::SingleInstance instance(platform::SingleInstance::defaultSocketPath());
+        const auto role = instance.claim(requestFor(argc, argv), [&shell](const QString& message) {
+            if (shell != nullptr) {
+                shell->receive(message);
+            }
+        });
+        if (role == platform::SingleInstance::Role::delivered) {
+            return 0;
         }
-    });
-    if (role == platform::SingleInstance::Role::delivered) {
-        return 0;
-    }
 
-    Fonts::registerFonts();
-    // Nothing of the desktop's own style shows through the painted views.
-    ui::Theme::installApplicationStyle();
-    platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
-    Shell running;
-    shell = &running;
-    running.start();
-    const int status = QApplication::exec();
-    shell = nullptr;
+        Fonts::registerFonts();
+        // Nothing of the desktop's own style shows through the painted views.
+        ui::Theme::installApplicationStyle();
+        platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
+        Shell running;
+        shell = &running;
+        running.start();
+        Updater::shared().start();
+        status = QApplication::exec();
+        shell = nullptr;
+        relaunch = installUpdateAtQuit();
+    }
+    // The new version starts once the application (its windows, sockets and threads) is gone.
+    if (relaunch) {
+        relaunchInto(*relaunch);
+    }
     return status;
 }
 

@@ -17,19 +17,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ThumbnailQueueTests, AnswersArriveOnTheReceiversThreadExceptForCancelledRows) {
+TEST(ThumbnailQueueTests, AnswersArriveOnTheQueuesThreadExceptForCancelledRows) {
     test::TempDir dir;
     test::RecordingSpec spec;
     const auto video = test::makeRecording(dir / "recording.mp4", spec).path;
-    QObject receiver;
     std::set<int> answered;
     bool allOnGuiThread = true;
     {
         ThumbnailQueue queue(1);
         std::vector<ThumbnailQueue::Ticket> tickets;
         for (int row = 0; row < 6; ++row) {
-            tickets.push_back(queue.request(video, &receiver, [&, row](const ThumbnailQueue::Preview& preview) {
-                allOnGuiThread = allOnGuiThread && QThread::currentThread() == receiver.thread();
+            tickets.push_back(queue.request(video, [&, row](const ThumbnailQueue::Preview& preview) {
+                allOnGuiThread = allOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
                 EXPECT_TRUE(preview.thumbnail);
                 EXPECT_NEAR(preview.duration, 2.0, 0.05);
                 answered.insert(row);
@@ -50,16 +49,15 @@ TEST(ThumbnailQueueTests, AnswersArriveOnTheReceiversThreadExceptForCancelledRow
 TEST(ThumbnailQueueTests, DestroyingTheQueueDropsWhatWaits) {
     test::TempDir dir;
     const auto video = test::makeRecording(dir / "recording.mp4", test::RecordingSpec{}).path;
-    QObject receiver;
     int answers = 0;
     {
         ThumbnailQueue queue(1);
         for (int row = 0; row < 20; ++row) {
-            queue.request(video, &receiver, [&](const ThumbnailQueue::Preview&) { ++answers; });
+            queue.request(video, [&](const ThumbnailQueue::Preview&) { ++answers; });
         }
     }
     test::spin(100ms);
-    EXPECT_LT(answers, 20);
+    EXPECT_EQ(answers, 0) << "no answer arrives after the queue is gone";
 }
 
 } // namespace

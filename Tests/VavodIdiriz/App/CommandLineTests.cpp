@@ -5,22 +5,21 @@
 #include <ostream>
 
 namespace vi::app {
-namespace {
 
-void PrintTo(const Launch& launch, std::ostream* out) {
-    const auto* request = std::get_if<ToolRequest>(&launch);
-    if (request == nullptr) {
-        *out << "windowed";
-        return;
-    }
-    *out << request->flag;
-    for (const auto& path : request->paths) {
+// Readable failures: gtest prints a variant through its alternatives' PrintTo.
+void PrintTo(const WindowedStart&, std::ostream* out) { *out << "windowed"; }
+
+void PrintTo(const ToolRequest& request, std::ostream* out) {
+    *out << request.flag;
+    for (const auto& path : request.paths) {
         *out << ' ' << path;
     }
-    if (request->inputLog) {
-        *out << " log " << *request->inputLog;
+    if (request.inputLog) {
+        *out << " log " << *request.inputLog;
     }
 }
+
+namespace {
 
 const std::filesystem::path cwd = "/home/person/work";
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Platform/Updates/UpdateController.h"
+#include "Platform/Updates/UpdateDelegate.h"
+#include "Platform/Updates/UpdateSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+namespace vi::app {
+
+// The application's one link to the update engine: starts it when this build declares a feed,
+// applies the user's two choices (update automatically; accept early updates from the "beta"
+// channel) and publishes a one-line status and a busy flag for the settings. GUI thread only.
+class Updater final : public QObject, public platform::updates::UpdateDelegate {
+    Q_OBJECT
+
+public:
+    // Makes and starts the engine with this object as its delegate; the text, for people,
+    // when this copy cannot update itself.
+    using EngineFactory = std::function<std::variant<std::unique_ptr<platform::updates::UpdateController>, std::string>(
+        platform::updates::UpdateDelegate&)>;
+
+    Updater(platform::updates::UpdateSettings& settings, std::function<bool()> feedDeclared, EngineFactory makeEngine,
+            QObject* parent = nullptr);
+    ~Updater() override;
+
+    // The process's updater, on the user's settings and this build's information file.
+    static Updater& shared();
+
+    // Once at launch: makes the engine, when there is none yet, the film is not running and the
+    // build declares a feed; then applies `automatic` and refreshes the status.
+    void start();
+    platform::updates::UpdateController* controller() const { return controller_.get(); }
+
+    bool checking() const { return checking_; }
+    const QString& status() const { return status_; }
+    bool automatic() const { return automatic_; }
+    bool early() const { return early_; }
+    void setAutomatic(bool on);
+    void setEarly(bool on);
+    // "Check for updates now": busy, "Checking…", and a check the user started.
+    void checkNow();
+
+    // After the event loop has returned: installs a staged update; logs a failure.
+    platform::updates::InstallOutcome installOnQuit();
+
+    // Delegate answers and events (the engine calls them on the GUI thread).
+    std::set<std::string> allowedChannels() override;
+    void didFindValidUpdate(const platform::updates::UpdateItem& item, platform::updates::SignatureStatus) override;
+    void willInstallUpdateOnQuit(const platform::updates::UpdateItem& item) override;
+    void didNotFindUpdate(const std::string& message) override;
+    void didFinishUpdateCycle(bool userInitiated, const std::optional<platform::updates::UpdateError>& error) override;
+
+signals:
+    void checkingChanged(bool checking);
+    void statusChanged(const QString& status);
+    void automaticChanged(bool automatic);
+    void earlyChanged(bool early);
+
+private:
+    void refreshStatus();
+    void setChecking(bool checking);
+    void setStatus(const QString& status);
+
+    platform::updates::UpdateSettings& settings_;
+    std::function<bool()> feedDeclared_;
+    EngineFactory makeEngine_;
+    std::unique_ptr<platform::updates::UpdateController> controller_;
+    bool checking_ = false;
+    QString status_;
+    bool automatic_;
+    bool early_;
+    QString stagedVersion_; // the display version staged to install on quit
+};
+
+// The status texts, as the settings show them.
+namespace UpdaterText {
+inline const QString everyHour = QStringLiteral("Checks every hour");
+inline const QString automaticOn = QStringLiteral("Updates install by themselves");
+inline const QString automaticOff = QStringLiteral("Automatic updates are off");
+inline const QString checking = QStringLiteral("Checking…");
+} // namespace UpdaterText
+
+// The settings key of the early-updates choice.
+inline constexpr const char* earlyUpdatesKey = "updates.early";
+
+} // namespace vi::app

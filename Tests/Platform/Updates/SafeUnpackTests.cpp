@@ -1,0 +1,166 @@
+#include "Platform/Updates/InstallLayout.h"
+#include "Platform/Updates/ReleaseArchive.h"
+#include "Platform/Updates/SafeUnpack.h"
+
+#include "Support/FileSizeLimit.h"
+#include "Support/TestOutput.h"
+#include "Support/UpdateFixtures.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace vi::platform::updates {
+namespace {
+
+namespace fs = std::filesystem;
+
+UpdateItem releaseItem(std::uint64_t installedSize = 1 << 20) {
+    UpdateItem item;
+    item.version = "110";
+    item.displayVersion = "1.1";
+    item.installedSize = installedSize;
+    return item;
+}
+
+TEST(SafeUnpack, UnpacksAReleaseWithAnInwardLinkAndPlainModes) {
+    vi::test::TempDir dir;
+    vi::test::releaseArchive(dir / "release.tar.zst", "110", "1.1");
+    const fs::path tree = dir / "tree";
+    const StepResult result = unpackArchive(dir / "release.tar.zst", tree, 1 << 20);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(vi::test::filesBelow(tree),
+              (std::vector<std::string>{"Resources", "Resources/info.json", "Resources/same-info.json", "bin",
+                                        "bin/vavod-idiriz"}));
+    struct stat info {};
+    ASSERT_EQ(::stat((tree / "bin/vavod-idiriz").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    ASSERT_EQ(::stat((tree / "Resources/info.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_TRUE(fs::is_symlink(tree / "Resources/same-info.json"));
+    EXPECT_TRUE(checkUnpackedTree(tree, releaseItem()));
+
+    UpdateItem otherVersion = releaseItem();
+    otherVersion.displayVersion = "1.2";
+    EXPECT_FALSE(checkUnpackedTree(tree, otherVersion));
+    fs::permissions(tree / "bin/vavod-idiriz", fs::perms(0644));
+    EXPECT_FALSE(checkUnpackedTree(tree, releaseItem())) << "the program must be executable";
+}
+
+// One archive per rule; each must be refused whole, leaving nothing behind or outside.
+TEST(SafeUnpack, RefusesEveryUnsafeArchiveWhole) {
+    using Write = std::function<void(ReleaseArchiveWriter&)>;
+    struct Case {
+        const char* rule;
+        Write write;
+        std::uint64_t limit = 1 << 20;
+    };
+    const std::string big(4096, 'b');
+    const std::vector<Case> cases = {
+        {"absolute path", [](auto& w) { w.addFile("/tmp/evil", "x"); }},
+        {"dot-dot", [](auto& w) { w.addFile("bin/../../evil", "x"); }},
+        {"dot-dot at the start", [](auto& w) { w.addFile("../evil", "x"); }},
+        {"duplicate file", [](auto& w) { w.addFile("a", "1"); w.addFile("a", "2"); }},
+        {"duplicate through ./", [](auto& w) { w.addFile("a", "1"); w.addFile("./a", "2"); }},
+        {"file over an implied folder", [](auto& w) { w.addFile("d/a", "1"); w.addFile("d", "2"); }},
+        {"path through a link", [](auto& w) { w.addSymlink("l", "."); w.addFile("l/a", "x"); }},
+        {"path through an outward link made first",
+         [](auto& w) { w.addFolder("d"); w.addSymlink("d/up", ".."); w.addFile("d/up/evil", "x"); }},
+        {"absolute link", [](auto& w) { w.addSymlink("l", "/etc/passwd"); }},
+        {"link leading outside", [](auto& w) { w.addFolder("d"); w.addSymlink("d/l", "../../etc"); }},
+        {"link climbing after descending", [](auto& w) { w.addSymlink("l", "bin/../.."); }},
+        {"hard link", [](auto& w) { w.addFile("a", "x"); w.addHardLink("b", "a"); }},
+        {"FIFO", [](auto& w) { w.addSpecial("f", AE_IFIFO); }},
+        {"character device", [](auto& w) { w.addSpecial("c", AE_IFCHR); }},
+        {"block device", [](auto& w) { w.addSpecial("b", AE_IFBLK); }},
+        {"too many entries",
+         [](auto& w) {
+             for (std::size_t i = 0; i <= maxArchiveEntries; ++i) {
+                 w.addFile("f" + std::to_string(i), "");
+             }
+         }},
+        {"more bytes than declared", [&big](auto& w) { w.addFile("a", big); w.addFile("b", big); }, 6000},
+        {"empty archive", [](auto&) {}},
+    };
+    for (const Case& c : cases) {
+        vi::test::TempDir dir;
+        {
+            ReleaseArchiveWriter writer(dir / "a.tar.zst");
+            c.write(writer);
+            ASSERT_TRUE(writer.finish()) << c.rule;
+        }
+        const StepResult result = unpackArchive(dir / "a.tar.zst", dir / "staging" / "110.partial", c.limit);
+        EXPECT_FALSE(result) << c.rule;
+        EXPECT_FALSE(result.error.empty()) << c.rule;
+        EXPECT_EQ(vi::test::filesBelow(dir.path()), std::vector<std::string>{"a.tar.zst"}) << c.rule;
+    }
+}
+
+// Archives only a broken or foreign writer makes: cut short, or not compressed as releases are.
+TEST(SafeUnpack, RefusesTruncatedAndUncompressedArchives) {
+    vi::test::TempDir dir;
+    const std::string whole = vi::test::releaseArchive(dir / "whole.tar.zst", "110", "1.1");
+    for (std::size_t keep : {whole.size() / 2, whole.size() - 20, std::size_t{10}}) {
+        {
+            std::FILE* file = std::fopen((dir / "cut.tar.zst").c_str(), "wb");
+            std::fwrite(whole.data(), 1, keep, file);
+            std::fclose(file);
+        }
+        EXPECT_FALSE(unpackArchive(dir / "cut.tar.zst", dir / "tree", 1 << 20)) << keep;
+        EXPECT_FALSE(fs::exists(dir / "tree")) << keep;
+    }
+    archive* plain = archive_write_new();
+    archive_write_set_format_pax_restricted(plain);
+    archive_write_open_filename(plain, (dir / "plain.tar").c_str());
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, "a");
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_size(entry, 1);
+    archive_write_header(plain, entry);
+    archive_write_data(plain, "x", 1);
+    archive_entry_free(entry);
+    archive_write_free(plain);
+    EXPECT_FALSE(unpackArchive(dir / "plain.tar", dir / "tree", 1 << 20));
+    EXPECT_FALSE(fs::exists(dir / "tree"));
+}
+
+// A full disk midway through unpacking stages nothing and leaves `current` alone; with room
+// again, the same archive stages.
+TEST(SafeUnpack, DiskFullWhileStagingAbortsAndTheNextTrySucceeds) {
+    vi::test::TempDir dir;
+    const InstallLayout layout(dir / "app");
+    vi::test::makeInstallTree(layout.root(), "100", "1.0");
+    fs::create_directories(layout.staging());
+    const fs::path archive = dir / "release.tar.zst";
+    {
+        ReleaseArchiveWriter writer(archive);
+        writer.addFile("bin/vavod-idiriz", vi::test::fakeProgram(), true);
+        writer.addFile("Resources/info.json", vi::test::releaseInfo("110", "1.1"));
+        writer.addFile("Resources/big.bin", std::string(300'000, 'z'));
+        ASSERT_TRUE(writer.finish());
+    }
+    { UpdateLock makesItsFile(layout); }
+    const auto before = vi::test::filesBelow(layout.root());
+    StepResult result;
+    {
+        vi::test::FileSizeLimit limit(100'000);
+        result = stageRelease(layout, archive, releaseItem());
+    }
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("disk space"), std::string::npos) << result.error;
+    EXPECT_EQ(vi::test::filesBelow(layout.root()), before);
+    EXPECT_EQ(layout.currentBuild(), "100");
+
+    result = stageRelease(layout, archive, releaseItem());
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_TRUE(fs::is_directory(layout.stagedFolder("110")));
+    EXPECT_EQ(stagedBuild(layout), "110");
+    EXPECT_EQ(layout.currentBuild(), "100");
+}
+
+} // namespace
+} // namespace vi::platform::updates
