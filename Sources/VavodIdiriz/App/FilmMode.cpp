@@ -1,15 +1,12 @@
 #include "VavodIdiriz/App/FilmMode.h"
 
-#include <atomic>
+#include "RecordCore/Editor/Film.h"
 
 namespace vi::app::Film {
 
-namespace {
-std::atomic<bool> filmRuns{false};
-} // namespace
+// One flag for the whole process: the editor model reads the same one.
+bool active() { return vi::Film::active.load(); }
 
-bool active() { return filmRuns.load(); }
-
-void markActive() { filmRuns.store(true); }
+void markActive() { vi::Film::active.store(true); }
 
 } // namespace vi::app::Film
