@@ -148,6 +148,7 @@ private:
 
     void prepare(const Content& content);
     void countDown(Target target, int left);
+    void closeCountdown();
     void startRecorders(Target target);
     void beginRecording(Target target);
     void failStart(const std::string& description, const std::string& readable);
@@ -185,6 +186,7 @@ private:
     std::shared_ptr<CameraRecorder> cameraRecorder_;
     std::unique_ptr<InputRecorder> input_;
     bool starting_ = false;
+    bool countdownShown_ = false;
     std::optional<std::filesystem::path> folder_;
     std::chrono::steady_clock::time_point startedAt_;
     QTimer tick_;

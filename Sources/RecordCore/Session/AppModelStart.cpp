@@ -99,6 +99,7 @@ void AppModel::prepare(const Content& content) {
     sessionWindows_.hideMainWindows();
     setCountdown(countdownFrom);
     sessionWindows_.showCountdown(target.area);
+    countdownShown_ = true;
     countDown(std::move(target), countdownFrom);
 }
 
@@ -109,7 +110,7 @@ void AppModel::countDown(Target target, int left) {
             countDown(std::move(target), left - 1);
             return;
         }
-        sessionWindows_.closeCountdown();
+        closeCountdown();
         startRecorders(std::move(target));
     });
 }
@@ -198,11 +199,17 @@ void AppModel::beginRecording(Target target) {
 
 void AppModel::failStart(const std::string& description, const std::string& readable) {
     log("record: failed " + description);
-    sessionWindows_.closeCountdown();
+    closeCountdown();
     restartPreviews();
     setProblem(QStringLiteral("Couldn't start recording: ") + QString::fromStdString(readable));
     showMain();
     starting_ = false;
+}
+
+void AppModel::closeCountdown() {
+    if (!countdownShown_) return;
+    countdownShown_ = false;
+    sessionWindows_.closeCountdown();
 }
 
 void AppModel::onCaptureStopped(const std::string& error) {
