@@ -1,5 +1,6 @@
 #include "Platform/Capture/AudioCapture.h"
 
+#include "Platform/Capture/AudioDevices.h"
 #include "Platform/Capture/CaptureError.h"
 #include "Platform/Capture/HostClock.h"
 #include "Platform/Capture/PulseContext.h"
@@ -37,7 +38,11 @@ void AudioCapture::start() {
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(fragmentMicroseconds_, &spec));
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+    // A microphone that goes away ends its stream (reported through onError) rather than being
+    // swapped by the server for another input behind the user's back. The system sound follows
+    // whatever the default output becomes.
+    if (source_ != systemSoundSource) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
     const char* device = source_.empty() ? nullptr : source_.c_str();
     std::string failure;
     if (pa_stream_connect_record(stream, device, &attributes, flags) < 0) {

@@ -1,6 +1,7 @@
 #include "RecordCore/Session/AppModel.h"
 
 #include "Platform/Desktop/AtomicFile.h"
+#include "RecordCore/Composing/Scene.h"
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/RecordError.h"
 #include "RecordCore/Session/CameraPreview.h"
@@ -99,6 +100,11 @@ void AppModel::finishStop(std::shared_ptr<Stopped> stopped) {
         writeDocuments(stopped->folder, inputLog, stopped->recorder->activity().samples(), stopped->writeProblems);
         QMetaObject::invokeMethod(this, [this, stopped, inputLog] {
             for (const auto& line : stopped->writeProblems) log(line);
+            for (const auto& lost : stopped->recorder->lostInputs()) {
+                if (lost.which != "Microphone") continue;
+                setProblem(QStringLiteral("The microphone stopped at ") + QString::fromStdString(Scene::clock(lost.at)) +
+                           QStringLiteral(", so the rest of this recording has no microphone sound."));
+            }
             log("record: saved, opening the editor");
             if (services_.reloadRecents) services_.reloadRecents();
             if (services_.open) {

@@ -97,7 +97,13 @@ void Microphones::refresh() {
     }
     if (selectedID_) {
         const bool present = std::any_of(devices_.begin(), devices_.end(), [&](const Device& d) { return d.id == *selectedID_; });
-        if (!present) setSelectedID(std::nullopt);
+        if (!present) return setSelectedID(std::nullopt);
+    }
+    // The default input went away or changed under a running meter: follow it.
+    const auto now = active();
+    if (metering_ && (!now || now->id != meterDevice_)) {
+        stopMeter();
+        startMeter();
     }
 }
 
@@ -120,6 +126,7 @@ void Microphones::startMeter() {
         auto meter = std::make_unique<capture::AudioCapture>(device->id.toStdString(), std::move(delegate), options);
         meter->start();
         meter_ = std::move(meter);
+        meterDevice_ = device->id;
     } catch (const capture::CaptureError&) {
         return; // the half-made stream is gone; the meter stays off, as the user sees
     }

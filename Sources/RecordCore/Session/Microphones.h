@@ -81,6 +81,7 @@ private:
     // The meter's smoothed level, written on its sound thread and read by the GUI thread's timer.
     std::atomic<double> measured_{0};
     std::unique_ptr<capture::AudioCapture> meter_;
+    QString meterDevice_; // the device meter_ listens to
     QTimer publisher_;
     std::atomic<bool> refreshQueued_{false};
     std::unique_ptr<capture::AudioSourceWatch> watch_; // last: its thread calls into what is above

@@ -4,6 +4,7 @@
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/Microphones.h"
+#include "Session/PluggedSource.h"
 #include "Session/SessionTestWindows.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/GuiEvents.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 namespace vi {
 namespace {
@@ -245,6 +247,28 @@ TEST_F(Session, WithoutACameraTheRecordingRunsAndSaysSo) {
     ASSERT_TRUE(stopAndWait());
     EXPECT_FALSE(std::filesystem::exists(dir / "Recording 1" / "camera.mp4"));
     EXPECT_TRUE(std::filesystem::exists(dir / "Recording 1" / "recording.mp4"));
+}
+
+TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
+    // A second microphone fed like the first, to be unplugged without disturbing the others.
+    test::PluggedSource plug("module-remap-source source_name=vi_mic_usb master=vi_mic_feed.monitor");
+    ASSERT_TRUE(plug.plugged());
+    make();
+    microphones.refresh();
+    microphones.setSelectedID(QStringLiteral("vi_mic_usb"));
+    model->toggleMicrophone();
+    ASSERT_TRUE(startAndWait());
+    test::spin(1200ms);
+    plug.unplug();
+    test::spin(800ms);
+    EXPECT_TRUE(model->isRecording()); // recording goes on
+    ASSERT_TRUE(stopAndWait());
+    ASSERT_TRUE(model->problem());
+    const std::regex expected("The microphone stopped at 0:0[1-9], so the rest of this recording has no microphone sound\\.");
+    EXPECT_TRUE(std::regex_match(model->problem()->toStdString(), expected)) << model->problem()->toStdString();
+    const auto asset = media::Asset::open(dir / "Recording 1" / "recording.mp4");
+    EXPECT_EQ(asset.audioTracks().size(), 2u);
 }
 
 TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {

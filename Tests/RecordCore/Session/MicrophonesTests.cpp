@@ -1,5 +1,6 @@
 #include "RecordCore/Session/Microphones.h"
 
+#include "Session/PluggedSource.h"
 #include "Support/GuiEvents.h"
 #include "Support/TestOutput.h"
 #include "Support/TonePlayer.h"
@@ -8,36 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace vi {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A device being plugged in: a module of the private sound server, unloaded again at the end.
-class PluggedSource {
-public:
-    PluggedSource(const std::string& name, const std::string& description) {
-        const std::string command = "pactl load-module module-null-source source_name=" + name +
-                                    " description=" + description;
-        FILE* pipe = popen(command.c_str(), "r");
-        char line[64] = {};
-        if (pipe && std::fgets(line, sizeof(line), pipe)) module_ = std::stoi(line);
-        if (pipe) pclose(pipe);
-    }
-    ~PluggedSource() { unplug(); }
-    bool plugged() const { return module_ >= 0; }
-    void unplug() {
-        if (module_ < 0) return;
-        std::system(("pactl unload-module " + std::to_string(module_)).c_str());
-        module_ = -1;
-    }
-
-private:
-    int module_ = -1;
-};
 
 struct MicrophonesFixture : testing::Test {
     test::TempDir dir;
@@ -71,7 +47,7 @@ TEST_F(MicrophonesFixture, ChoiceIsKeptInTheSettingsAndForgottenWhenTheDeviceGoe
         EXPECT_FALSE(settings.contains(Microphones::settingsKey));
     }
     Microphones mics(settings);
-    PluggedSource plug("vi_plug", "Plugged");
+    test::PluggedSource plug("module-null-source source_name=vi_plug description=Plugged");
     ASSERT_TRUE(plug.plugged());
     // Hot-plug reaches the list within a second.
     EXPECT_TRUE(test::spinUntil([&] { return lists(mics, "vi_plug"); }, 1s));
