@@ -1,11 +1,3 @@
-#include <QApplication>
-#include <QTimer>
+#include "VavodIdiriz/App/Entry.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
-    QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));
-    // The windowed application is not assembled yet: start, show nothing, leave cleanly.
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
-}
+int main(int argc, char** argv) { return vi::app::Entry::main(argc, argv); }

@@ -1,51 +1,32 @@
 #include "Platform/Raster/Fonts.h"
 
+#include "Platform/Raster/FontRegistry.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
 
 namespace vi::raster::Fonts {
 
 namespace {
 
-constexpr const char* wordsFamily = "Plus Jakarta Sans";
-constexpr const char* digitsFamily = "JetBrains Mono";
-
-struct Registry {
-    bool wordsRegistered = false;
-    bool digitsRegistered = false;
-};
-
-// Adds every .ttf of one folder; true when at least one face of the expected family loaded.
-bool addFolder(const std::filesystem::path& folder, const QString& family) {
-    std::error_code error;
-    bool found = false;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".ttf") {
-            continue;
-        }
-        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(entry.path().string()));
-        if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family)) {
-            found = true;
-        }
-    }
-    return found;
+// The registration is made the first time any text needs a font; registerInterfaceFonts()
+// retries what a first attempt missed.
+FontRegistry& registry() {
+    static FontRegistry instance(interfaceFontPlaces(resourcesDirectory()));
+    return instance;
 }
 
-Registry& registry() {
-    static Registry instance;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto fonts = resourcesDirectory() / "Fonts";
-        instance.wordsRegistered = addFolder(fonts / "PlusJakartaSans", wordsFamily);
-        instance.digitsRegistered = addFolder(fonts / "JetBrainsMono", digitsFamily);
-    });
-    return instance;
+FontRegistry& attemptedRegistry() {
+    FontRegistry& shared = registry();
+    if (!shared.attempted()) {
+        shared.registerFonts();
+    }
+    return shared;
 }
 
 int qtWeight(FontWeight weight) {
@@ -82,23 +63,18 @@ std::filesystem::path resourcesDirectory() {
     return executable.parent_path().parent_path() / "Resources";
 }
 
-void registerInterfaceFonts() { registry(); }
+bool registerInterfaceFonts() { return registry().registerFonts(); }
 
-bool interfaceFontsRegistered() {
-    const Registry& r = registry();
-    return r.wordsRegistered && r.digitsRegistered;
-}
+bool interfaceFontsRegistered() { return attemptedRegistry().ready(); }
 
 QFont words(double pixelSize, FontWeight weight) {
-    const Registry& r = registry();
-    return make(r.wordsRegistered ? QString(wordsFamily)
+    return make(interfaceFontsRegistered() ? QString::fromUtf8(familyName(InterfaceFamily::Words))
                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
                 QFont::SansSerif, pixelSize, weight);
 }
 
 QFont digits(double pixelSize, FontWeight weight) {
-    const Registry& r = registry();
-    return make(r.digitsRegistered ? QString(digitsFamily)
+    return make(interfaceFontsRegistered() ? QString::fromUtf8(familyName(InterfaceFamily::Digits))
                                    : QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
                 QFont::Monospace, pixelSize, weight);
 }

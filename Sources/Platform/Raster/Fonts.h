@@ -14,18 +14,21 @@ enum class FontWeight { Medium, Semibold, Bold, Heavy };
 
 // The interface fonts: "Plus Jakarta Sans" for words and "JetBrains Mono" for digits that must
 // not jump as they change (a running clock). They are registered with Qt once per process from
-// the resources folder; when they cannot be found or registered the system's own sans-serif
-// and monospace fonts stand in, so drawing never fails for want of a font.
+// the resources folder (see FontRegistry for where else they are looked for). Only when both
+// families registered are they used; otherwise the system's own sans-serif and monospace fonts
+// stand in for both, so drawing never fails for want of a font and never mixes the two.
 namespace Fonts {
 
 // The resources folder: $VI_RESOURCES when set, otherwise "Resources" beside the executable's
 // own folder (<build>/bin/../Resources).
 std::filesystem::path resourcesDirectory();
 
-// Registers the font files once; later calls return at once. Needs a QGuiApplication.
-void registerInterfaceFonts();
+// Registers the font files; once both families are registered later calls return at once,
+// and a call after a partial failure tries the missing family again. The first text asked
+// for makes one attempt by itself. Needs a QGuiApplication. True when both are registered.
+bool registerInterfaceFonts();
 
-// Whether the interface families were registered (false when the system fonts stand in).
+// Whether both interface families were registered (false when the system fonts stand in).
 bool interfaceFontsRegistered();
 
 // Fonts sized in pixels of a device at textDotsPerMeter, with fractional sizes kept and

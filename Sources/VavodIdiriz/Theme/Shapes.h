@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+class QBrush;
+class QColor;
+
+namespace vi::ui {
+
+// A rounded rectangle with continuous corners: each corner eases into its straight edges
+// over a little more than the radius instead of meeting them at a circle's tangent point.
+// The radius is limited to half the shorter side; a radius of half the height is a capsule.
+QPainterPath continuousRect(const QRectF& rect, double radius);
+
+// Fills the shape.
+void fillContinuous(QPainter& painter, const QRectF& rect, double radius, const QBrush& brush);
+// Strokes the shape's border inside its edge, `width` wide.
+void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width);
+
+} // namespace vi::ui

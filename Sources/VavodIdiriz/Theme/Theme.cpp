@@ -1,0 +1,116 @@
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include "VavodIdiriz/App/Fonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace vi::ui {
+
+namespace {
+
+// The dark look is the application's own default.
+Appearance current = Appearance::Dark;
+
+constexpr double pointsPerInch = 72.0;
+// What Qt assumes when no screen exists yet.
+constexpr double fallbackLogicalDpi = 96.0;
+
+bool interfaceFontsReady() { return app::Fonts::ready(); }
+
+double logicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInchY() : fallbackLogicalDpi;
+}
+
+QFont make(const QString& family, QFont::StyleHint hint, double size, Weight weight) {
+    QFont font(family);
+    font.setStyleHint(hint, QFont::PreferAntialias);
+    // Unhinted outlines keep widths proportional between 1x and 2x pictures.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setWeight(static_cast<QFont::Weight>(static_cast<int>(weight)));
+    font.setPointSizeF(size * pointsPerInch / logicalDpi());
+    return font;
+}
+
+} // namespace
+
+Theme& Theme::instance() {
+    static Theme theme;
+    return theme;
+}
+
+Appearance Theme::appearance() { return current; }
+
+void Theme::setAppearance(Appearance appearance) {
+    if (appearance == current) {
+        return;
+    }
+    current = appearance;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::setPalette(palette());
+        for (QWidget* widget : QApplication::allWidgets()) {
+            widget->update();
+        }
+    }
+    emit instance().appearanceChanged(appearance);
+}
+
+QFont Theme::font(double size, Weight weight) { return font(size, weight, interfaceFontsReady()); }
+
+QFont Theme::mono(double size, Weight weight) { return mono(size, weight, interfaceFontsReady()); }
+
+QFont Theme::font(double size, Weight weight, bool fontsReady) {
+    const QString family = fontsReady ? QStringLiteral("Plus Jakarta Sans")
+                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return make(family, QFont::SansSerif, size, weight);
+}
+
+QFont Theme::mono(double size, Weight weight, bool fontsReady) {
+    const QString family = fontsReady ? QStringLiteral("JetBrains Mono")
+                                      : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QFont font = make(family, QFont::Monospace, size, weight);
+    font.setFixedPitch(true);
+    return font;
+}
+
+QFont Theme::tracked(QFont font, double tracking) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return font;
+}
+
+QPalette Theme::palette() {
+    QPalette p;
+    const auto set = [&p](QPalette::ColorRole role, const ThemeColor& color) {
+        p.setColor(QPalette::All, role, color.resolved());
+    };
+    set(QPalette::Window, ink);
+    set(QPalette::WindowText, text);
+    set(QPalette::Base, well);
+    set(QPalette::AlternateBase, panel);
+    set(QPalette::ToolTipBase, raised);
+    set(QPalette::ToolTipText, text);
+    set(QPalette::PlaceholderText, faint);
+    set(QPalette::Text, text);
+    set(QPalette::Button, raised);
+    set(QPalette::ButtonText, text);
+    set(QPalette::BrightText, white);
+    set(QPalette::Light, line2);
+    set(QPalette::Midlight, line);
+    set(QPalette::Mid, line2);
+    set(QPalette::Dark, well);
+    set(QPalette::Shadow, black);
+    set(QPalette::Highlight, blue);
+    set(QPalette::HighlightedText, white);
+    set(QPalette::Link, accentLight);
+    set(QPalette::LinkVisited, accentLight);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, faint.resolved());
+    p.setColor(QPalette::Disabled, QPalette::Text, faint.resolved());
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, faint.resolved());
+    return p;
+}
+
+} // namespace vi::ui

@@ -1,0 +1,159 @@
+#include "Support/Ui/SnapshotCases.h"
+
+#include "Support/TestOutput.h"
+#include "VavodIdiriz/Theme/Motion.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vi::test {
+
+namespace {
+
+constexpr double textFloor = 4.5;    // WCAG AA for body text
+constexpr double accentFloor = 2.8;  // what the palette's tertiary and accent texts reach, no less
+// Edges and text rasterise differently at 2x; the pictures must still agree on average.
+constexpr double largestScaledDifference = 6.0;
+
+double linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& color) {
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour found most often in the area: what the text lies on.
+QColor mostCommonColor(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            ++counts[row[x]];
+        }
+    }
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount || (it.value() == bestCount && it.key() < best)) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return QColor::fromRgba(qUnpremultiply(best));
+}
+
+QColor over(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
+                            static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+QString appearanceWord(ui::Appearance appearance) {
+    return appearance == ui::Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+} // namespace
+
+QString snapshotPath(const QString& suite, const QString& name, ui::Appearance appearance, double ratio) {
+    return QString::fromStdString((outputDirectory() / "snapshots").string()) + u'/' + suite + u'/' + name + u'-' +
+           appearanceWord(appearance) + u'@' + QString::number(static_cast<int>(ratio)) + QStringLiteral("x.png");
+}
+
+double contrastFloor(const QString& colorName) {
+    return colorName == u"text" || colorName == u"dim" ? textFloor : accentFloor;
+}
+
+std::vector<ContrastProblem> contrastProblems(const ui::Snapshot& snapshot) {
+    std::vector<ContrastProblem> problems;
+    const QImage image = snapshot.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const ui::TextRun& run : snapshot.texts) {
+        const QRect area = run.deviceRect.toAlignedRect().intersected(image.rect());
+        if (area.isEmpty() || run.inactive) {
+            continue;
+        }
+        const QColor under = mostCommonColor(image, area);
+        const double ratio = contrast(over(run.color, under), under);
+        const double floor = contrastFloor(run.colorName);
+        if (ratio < floor) {
+            problems.push_back({run.text, run.colorName, ratio, floor});
+        }
+    }
+    return problems;
+}
+
+bool isBlank(const QImage& image, const QColor& fill) {
+    const QRgb plain = fill.rgba();
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (row[x] != plain) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double scaledDifference(const QImage& oneX, const QImage& twoX) {
+    const QImage a = oneX.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = twoX.scaled(oneX.width(), oneX.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            total += std::abs(qRed(ra[x]) - qRed(rb[x])) + std::abs(qGreen(ra[x]) - qGreen(rb[x])) +
+                     std::abs(qBlue(ra[x]) - qBlue(rb[x]));
+        }
+    }
+    const double samples = 3.0 * a.width() * a.height();
+    return samples > 0 ? total / samples : 0;
+}
+
+void renderSnapshotCases(const QString& suite, const std::vector<SnapshotCase>& cases) {
+    for (const SnapshotCase& entry : cases) {
+        for (const ui::Appearance appearance : {ui::Appearance::Dark, ui::Appearance::Light}) {
+            QImage oneX;
+            for (const double ratio : {1.0, 2.0}) {
+                const QString label = entry.name + u' ' + appearanceWord(appearance) + u'@' + QString::number(ratio);
+                SCOPED_TRACE(label.toStdString());
+                ui::Theme::setAppearance(appearance);
+                ui::Motion::setInstant(true);
+                const std::unique_ptr<QWidget> view = entry.make();
+                QString error;
+                const auto snapshot = ui::renderSnapshot(*view, {entry.size, appearance, ratio}, &error);
+                ASSERT_TRUE(snapshot.has_value()) << error.toStdString();
+                EXPECT_EQ(snapshot->image.size(), entry.size * ratio);
+                EXPECT_FALSE(isBlank(snapshot->image, ui::Theme::ink.resolved(appearance)));
+                for (const ContrastProblem& problem : contrastProblems(*snapshot)) {
+                    ADD_FAILURE() << "text \"" << problem.text.toStdString() << "\" in " << problem.colorName.toStdString()
+                                  << " has contrast " << problem.ratio << ":1, below " << problem.floor << ":1";
+                }
+                const QString path = snapshotPath(suite, entry.name, appearance, ratio);
+                EXPECT_TRUE(ui::savePng(snapshot->image, path, &error)) << error.toStdString();
+                if (ratio == 1.0) {
+                    oneX = snapshot->image;
+                } else {
+                    EXPECT_LT(scaledDifference(oneX, snapshot->image), largestScaledDifference);
+                }
+            }
+        }
+    }
+}
+
+} // namespace vi::test

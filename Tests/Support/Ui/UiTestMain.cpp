@@ -1,0 +1,26 @@
+#include "VavodIdiriz/App/Fonts.h"
+#include "VavodIdiriz/Theme/Motion.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    // Pictures and layouts must not depend on the machine: no desktop theme, a fixed font
+    // resolution, the offscreen platform unless the suite asked for the X display.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    setenv("QT_QPA_PLATFORMTHEME", "", 1);
+    setenv("QT_FONT_DPI", "96", 1);
+    setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    vi::app::Fonts::registerFonts();
+    QApplication::setPalette(vi::ui::Theme::palette());
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,332 @@
+// The controls driven with real clicks and keys (offscreen platform).
+#include "VavodIdiriz/DesignSystem/AccentButton.h"
+#include "VavodIdiriz/DesignSystem/PanelNote.h"
+#include "VavodIdiriz/DesignSystem/PanelTitle.h"
+#include "VavodIdiriz/DesignSystem/PositionGrid.h"
+#include "VavodIdiriz/DesignSystem/RailButton.h"
+#include "VavodIdiriz/DesignSystem/SegmentedControl.h"
+#include "VavodIdiriz/DesignSystem/SliderField.h"
+#include "VavodIdiriz/DesignSystem/Switch.h"
+#include "VavodIdiriz/DesignSystem/SwitchRow.h"
+#include "VavodIdiriz/DesignSystem/Tile.h"
+#include "VavodIdiriz/DesignSystem/ToolButton.h"
+#include "VavodIdiriz/Entry/SnapshotRenderer.h"
+#include "VavodIdiriz/Theme/Motion.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace vi::ui {
+namespace {
+
+// A shown top-level window holding the widget, so clicks go through Qt's own hit testing.
+class Stage {
+public:
+    explicit Stage(QSize size = {400, 300}) {
+        window_.resize(size);
+        window_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    }
+    QWidget* window() { return &window_; }
+    // Clicks at a point of `widget` as the window system would deliver it.
+    void clickAt(QWidget* widget, QPoint point) {
+        QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window_, point));
+    }
+    void clickCentre(QWidget* widget) { clickAt(widget, widget->rect().center()); }
+
+private:
+    QWidget window_;
+};
+
+TEST(SwitchBehaviour, EachClickAsksOnceForTheOtherValue) {
+    Stage stage;
+    auto* toggle = new Switch(stage.window());
+    toggle->show();
+    bool value = false;
+    int writes = 0;
+    QObject::connect(toggle, &Switch::changed, [&](bool on) {
+        ++writes;
+        value = on;
+        toggle->setOn(on);
+    });
+    stage.clickCentre(toggle);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(value);
+    EXPECT_TRUE(toggle->isOn());
+    stage.clickCentre(toggle);
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(value);
+}
+
+TEST(SwitchBehaviour, WithoutTheCallerItShowsWhatItWasGiven) {
+    Stage stage;
+    auto* toggle = new Switch(stage.window());
+    toggle->show();
+    QSignalSpy asked(toggle, &Switch::changed);
+    stage.clickCentre(toggle);
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_FALSE(toggle->isOn());
+}
+
+TEST(SwitchRowBehaviour, AClickOnTheRowOrOnItsSwitchTogglesOnce) {
+    Stage stage;
+    auto* row = new SwitchRow(QStringLiteral("Click ripples"), QStringLiteral("Rings where you click."), stage.window());
+    row->setGeometry(10, 10, 300, row->heightForWidth(300));
+    row->show();
+    int writes = 0;
+    QObject::connect(row, &SwitchRow::changed, [&](bool on) {
+        ++writes;
+        row->setOn(on);
+    });
+    stage.clickAt(row, QPoint(20, row->height() / 2));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(row->isOn());
+    stage.clickCentre(row->toggle());
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(row->isOn());
+}
+
+TEST(SwitchRowBehaviour, IsAtLeast44HighAndGrowsWithItsDetail) {
+    SwitchRow plain(QStringLiteral("Smooth"));
+    EXPECT_EQ(plain.heightForWidth(300), SwitchRow::minimumHeight);
+    SwitchRow detailed(QStringLiteral("Smooth"), QString(200, u'x').replace(QStringLiteral("xxxxx"), QStringLiteral("word ")));
+    EXPECT_GT(detailed.heightForWidth(300), SwitchRow::minimumHeight);
+    EXPECT_GT(detailed.heightForWidth(200), detailed.heightForWidth(300));
+}
+
+std::vector<SegmentedControl::Option> shapes() {
+    return {{QStringLiteral("circle"), QStringLiteral("Circle")},
+            {QStringLiteral("rounded"), QStringLiteral("Rounded")},
+            {QStringLiteral("square"), QStringLiteral("Square")}};
+}
+
+TEST(SegmentedBehaviour, AClickPicksItsSegmentAlsoWhenItIsSelected) {
+    Stage stage;
+    auto* control = new SegmentedControl(shapes(), 28, stage.window());
+    control->setGeometry(10, 10, 300, 34);
+    control->setSelected(QStringLiteral("rounded"));
+    control->show();
+    QSignalSpy picked(control, &SegmentedControl::picked);
+    stage.clickAt(control, control->segmentRect(1).center().toPoint());
+    stage.clickAt(control, control->segmentRect(2).center().toPoint());
+    ASSERT_EQ(picked.count(), 2);
+    EXPECT_EQ(picked[0][0].toString(), QStringLiteral("rounded"));
+    EXPECT_EQ(picked[1][0].toString(), QStringLiteral("square"));
+    // It shows what the caller says, not what was clicked.
+    EXPECT_EQ(control->selected().toString(), QStringLiteral("rounded"));
+}
+
+TEST(SegmentedBehaviour, ASelectionMatchingNoOptionShowsNoIndicator) {
+    SegmentedControl control(shapes(), 28);
+    control.setSelected(QStringLiteral("star"));
+    EXPECT_FALSE(control.showsIndicator());
+    control.setSelected(QStringLiteral("circle"));
+    EXPECT_TRUE(control.showsIndicator());
+}
+
+TEST(PanelTitleBehaviour, ShowsCapitalsAndAResetOnlyWhenGivenOne) {
+    PanelTitle plain(QStringLiteral("Shape"));
+    EXPECT_EQ(plain.resetButton(), nullptr);
+    const auto picture = renderSnapshot(plain, {{300, 40}, Appearance::Dark, 1.0});
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->texts.size(), 1U);
+    EXPECT_EQ(picture->texts[0].text, QStringLiteral("SHAPE"));
+
+    Stage stage;
+    int resets = 0;
+    auto* title = new PanelTitle(QStringLiteral("Background"), [&] { ++resets; }, QStringLiteral("Reset"), stage.window());
+    title->setGeometry(0, 0, 300, title->sizeHint().height());
+    title->show();
+    ASSERT_NE(title->resetButton(), nullptr);
+    stage.clickCentre(title->resetButton());
+    EXPECT_EQ(resets, 1);
+}
+
+TEST(AccentButtonLook, DisabledHasAFaintFillAndNoShadow) {
+    AccentButton button(QStringLiteral("Export"), 40);
+    EXPECT_DOUBLE_EQ(button.fillOpacity(), 1.0);
+    EXPECT_TRUE(button.castsShadow());
+    button.setEnabled(false);
+    EXPECT_DOUBLE_EQ(button.fillOpacity(), 0.45);
+    EXPECT_FALSE(button.castsShadow());
+}
+
+TEST(ButtonWidths, QuietTakesTheRowAndAccentItsLabelPlus32) {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* quiet = new QuietButton(QStringLiteral("Cancel"), 40);
+    auto* accent = new AccentButton(QStringLiteral("Export"), 40);
+    layout->addWidget(quiet);
+    layout->addWidget(accent);
+    row.resize(500, 40);
+    renderSnapshot(row, {{500, 40}, Appearance::Dark, 1.0});
+    const int label = static_cast<int>(std::ceil(textSize(QStringLiteral("Export"), Theme::font(13, Weight::Bold)).width()));
+    EXPECT_EQ(accent->width(), label + 32);
+    EXPECT_EQ(quiet->width(), 500 - 10 - accent->width());
+}
+
+TEST(PanelNoteLayout, GrowsTallerAsItNarrows) {
+    PanelNote note(QStringLiteral("Captions are made on this computer from the microphone track; nothing leaves it."));
+    EXPECT_GT(note.heightForWidth(120), note.heightForWidth(240));
+    EXPECT_GT(note.heightForWidth(240), 0);
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* inColumn = new PanelNote(note.text());
+    layout->addWidget(inColumn);
+    layout->addStretch();
+    renderSnapshot(column, {{140, 300}, Appearance::Dark, 1.0});
+    EXPECT_EQ(inColumn->height(), inColumn->heightForWidth(140));
+}
+
+TEST(PositionGridBehaviour, ClicksPickTheNineCodesAndThreeRowsStayAtAnyWidth) {
+    Stage stage;
+    auto* grid = new PositionGrid(stage.window());
+    grid->setGeometry(10, 10, 240, grid->sizeHint().height());
+    grid->setSelected(QStringLiteral("zz"));
+    grid->show();
+    QSignalSpy picked(grid, &PositionGrid::picked);
+    for (int i = 0; i < 9; ++i) {
+        stage.clickAt(grid, grid->cellRect(i).center().toPoint());
+    }
+    ASSERT_EQ(picked.count(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(picked[i][0].toString(), QLatin1String(PositionGrid::positions[static_cast<std::size_t>(i)]));
+    }
+    for (const int width : {12, 42, 240, 900}) {
+        grid->resize(width, grid->height());
+        for (int i = 0; i < 9; ++i) {
+            const QRectF cell = grid->cellRect(i);
+            EXPECT_GE(cell.width(), PositionGrid::leastColumn);
+            EXPECT_DOUBLE_EQ(cell.top(), (i / 3) * (PositionGrid::cellHeight + PositionGrid::spacing));
+        }
+        EXPECT_LT(grid->cellRect(0).right(), grid->cellRect(1).left());
+    }
+}
+
+// A plain clickable widget to find out whether clicks reach it.
+class Target : public QWidget {
+public:
+    using QWidget::QWidget;
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+TEST(RailButtonBehaviour, AClickWhereTheBubbleShowsReachesTheWidgetBeneath) {
+    Motion::setInstant(true);
+    Stage stage;
+    auto* beneath = new Target(stage.window());
+    beneath->setGeometry(0, 0, 400, 300);
+    beneath->show();
+    auto* button = new RailButton(QStringLiteral("photo"), QStringLiteral("Background"), stage.window());
+    button->move(10, 10);
+    button->show();
+    QSignalSpy clicked(button, &RailButton::clicked);
+    QTest::mouseMove(stage.window()->windowHandle(), button->mapTo(stage.window(), button->rect().center()));
+    QApplication::processEvents();
+    ASSERT_TRUE(button->isHovered());
+    ASSERT_GT(button->bubbleOpacity(), 0.0);
+    stage.clickAt(button, button->bubbleRect().center().toPoint());
+    EXPECT_EQ(beneath->clicks, 1);
+    EXPECT_EQ(clicked.count(), 0);
+    stage.clickCentre(button);
+    EXPECT_EQ(clicked.count(), 1);
+    Motion::setInstant(false);
+}
+
+TEST(KeyboardUse, TabShowsTheRingAndSpaceOrReturnActivate) {
+    Stage stage;
+    auto* before = new QWidget(stage.window());
+    before->setFocusPolicy(Qt::StrongFocus);
+    auto* button = new ToolButton(QStringLiteral("plus"), QStringLiteral("Zoom in"), 32, stage.window());
+    button->move(50, 10);
+    before->show();
+    button->show();
+    QSignalSpy clicked(button, &ToolButton::clicked);
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(stage.window(), Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_TRUE(button->showsFocusRing());
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 2);
+    before->setFocus(Qt::OtherFocusReason);
+    button->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(button->showsFocusRing());
+    EXPECT_FALSE(button->accessibleName().isEmpty());
+}
+
+TEST(KeyboardUse, ArrowsStepSlidersAndMoveSegmentAndGridChoices) {
+    SliderField slider(QStringLiteral("Padding"), 0, 10, 1, [](double v) { return QString::number(v); });
+    slider.setValue(3);
+    QSignalSpy edited(&slider, &SliderField::valueEdited);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    QTest::keyClick(&slider, Qt::Key_Left);
+    ASSERT_EQ(edited.count(), 2);
+    EXPECT_DOUBLE_EQ(edited[0][0].toDouble(), 4);
+    EXPECT_DOUBLE_EQ(edited[1][0].toDouble(), 2);
+    slider.setValue(10);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    EXPECT_EQ(edited.count(), 2); // already at the end: nothing to write
+
+    SegmentedControl control(shapes(), 28);
+    control.setSelected(QStringLiteral("rounded"));
+    QSignalSpy picked(&control, &SegmentedControl::picked);
+    QTest::keyClick(&control, Qt::Key_Right);
+    QTest::keyClick(&control, Qt::Key_Left);
+    ASSERT_EQ(picked.count(), 2);
+    EXPECT_EQ(picked[0][0].toString(), QStringLiteral("square"));
+    EXPECT_EQ(picked[1][0].toString(), QStringLiteral("circle"));
+
+    PositionGrid grid;
+    grid.setSelected(QStringLiteral("mc"));
+    QSignalSpy moved(&grid, &PositionGrid::picked);
+    for (const auto key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}) {
+        QTest::keyClick(&grid, key);
+    }
+    ASSERT_EQ(moved.count(), 5);
+    const QStringList codes{QStringLiteral("tc"), QStringLiteral("ml"), QStringLiteral("bc"), QStringLiteral("mr"),
+                            QStringLiteral("mc")};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(moved[i][0].toString(), codes[i]);
+    }
+
+    Tile tile(64, new QLabel(QStringLiteral("Ripple")));
+    QSignalSpy tileClicked(&tile, &Tile::clicked);
+    QTest::keyClick(&tile, Qt::Key_Space);
+    EXPECT_EQ(tileClicked.count(), 1);
+}
+
+TEST(SliderBehaviour, APressWritesTheSnappedValueAndAMoveToTheSameStepWritesNothing) {
+    Stage stage;
+    auto* slider = new SliderField(QStringLiteral("Zoom"), 0, 10, 1, [](double v) { return QString::number(v); },
+                                   stage.window());
+    slider->setGeometry(0, 0, 200, SliderField::height);
+    slider->show();
+    std::vector<double> writes;
+    QObject::connect(slider, &SliderField::valueEdited, [&](double v) {
+        writes.push_back(v);
+        slider->setValue(v);
+    });
+    QTest::mousePress(stage.window()->windowHandle(), Qt::LeftButton, {}, QPoint(50, 20));
+    EXPECT_TRUE(slider->isDragging());
+    QTest::mouseMove(stage.window()->windowHandle(), QPoint(54, 20));
+    QTest::mouseMove(stage.window()->windowHandle(), QPoint(500, 20));
+    QTest::mouseRelease(stage.window()->windowHandle(), Qt::LeftButton, {}, QPoint(500, 20));
+    EXPECT_FALSE(slider->isDragging());
+    EXPECT_EQ(writes, (std::vector<double>{3, 10}));
+    EXPECT_EQ(slider->cursor().shape(), Qt::SizeHorCursor);
+}
+
+} // namespace
+} // namespace vi::ui
