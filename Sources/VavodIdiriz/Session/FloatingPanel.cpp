@@ -29,7 +29,11 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 } // namespace
 
 FloatingPanel::FloatingPanel(QSize size, QWidget* content, const QRegion& shape) : content_(content) {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // Outside the window manager's care: managers that focus the window under the pointer ignore a
+    // window's wish never to take the keyboard, and would take it from the application the user is
+    // working in as the pointer crosses the panel.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                   Qt::X11BypassWindowManagerHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
@@ -41,6 +45,9 @@ FloatingPanel::FloatingPanel(QSize size, QWidget* content, const QRegion& shape)
     layout->addWidget(content_);
     // Without a compositing manager a translucent corner paints black: the window takes the shape.
     setMask(shape);
+    // No manager keeps an unmanaged window above the others: it raises itself again now and then.
+    raiser_.setInterval(raiseIntervalMs);
+    connect(&raiser_, &QTimer::timeout, this, [this] { raise(); });
 }
 
 void FloatingPanel::show(QScreen* screen, std::optional<double> topOffset, std::optional<double> bottomOffset) {
@@ -50,6 +57,8 @@ void FloatingPanel::show(QScreen* screen, std::optional<double> topOffset, std::
     winId(); // the native window exists from here on, so its properties can be set before it maps
     markAboveEverything();
     QWidget::show();
+    raise();
+    raiser_.start();
 }
 
 void FloatingPanel::markAboveEverything() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace vi::ui {
 
 // A small window that floats above every other one while a recording is prepared or runs: no
 // frame, always on top, on every desktop, left out of the task bar and the pager, never taking the
-// keyboard or activating the application, and not movable. Its content fills it; the panel takes
+// keyboard or activating the application, and not movable (the window manager does not handle it). Its content fills it; the panel takes
 // the content's shape (a capsule, a disc), so that without a compositing manager nothing black
 // shows around it. Our process's windows are left out of display recordings, so it never appears
 // in one.
@@ -31,7 +32,11 @@ public:
 private:
     void markAboveEverything();
 
+    // How often the panel comes back on top of windows raised since.
+    static constexpr int raiseIntervalMs = 500;
+
     QWidget* content_;
+    QTimer raiser_;
 };
 
 } // namespace vi::ui
