@@ -5,6 +5,7 @@
 #include "Platform/Capture/V4l2Camera.h"
 #include "Platform/Capture/XConnection.h"
 #include "RecordCore/Session/CameraPreview.h"
+#include "RecordCore/Session/LivePreview.h"
 #include "RecordCore/Session/Microphones.h"
 #include "RecordCore/Session/SerialWorker.h"
 #include "RecordCore/Session/SessionWindows.h"
@@ -19,7 +20,8 @@ namespace vi {
 AppModel::AppModel(SessionServices services, SessionWindows& windows, Microphones& microphones,
                    CameraPreview& cameraPreview, QObject* parent)
     : QObject(parent), services_(std::move(services)), sessionWindows_(windows), microphones_(microphones),
-      cameraPreview_(cameraPreview), worker_(std::make_unique<SerialWorker>("vi.session")) {
+      cameraPreview_(cameraPreview), preview_(std::make_unique<LivePreview>()),
+      worker_(std::make_unique<SerialWorker>("vi.session")) {
     hasScreenAccess_ = capture::canCaptureScreen();
     seesKeys_ = InputRecorder::seesKeys();
     tick_.setInterval(tickInterval);
@@ -30,7 +32,10 @@ AppModel::AppModel(SessionServices services, SessionWindows& windows, Microphone
     refreshDisplays();
 }
 
-AppModel::~AppModel() { worker_.reset(); }
+AppModel::~AppModel() {
+    worker_.reset();
+    preview_.reset(); // its last picture may still be on its way here; the generation drops it
+}
 
 void AppModel::log(const std::string& line) const {
     if (services_.log) services_.log(line);
@@ -98,6 +103,7 @@ void AppModel::applyContent(const Content& content) {
         displayID_ = kept;
         emit displayIDChanged();
     }
+    startLivePreview();
 }
 
 void AppModel::updateWindows(const std::vector<capture::WindowInfo>& all) {
@@ -117,11 +123,17 @@ void AppModel::choose(std::uint32_t display) {
     emit displayIDChanged();
     windowID_.reset();
     emit windowIDChanged();
+    livePreview_ = {};
+    emit livePreviewChanged();
+    startLivePreview();
 }
 
 void AppModel::chooseWindow(std::uint32_t window) {
     windowID_ = window;
     emit windowIDChanged();
+    livePreview_ = {};
+    emit livePreviewChanged();
+    startLivePreview();
 }
 
 QString AppModel::targetName() const {

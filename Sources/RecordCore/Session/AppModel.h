@@ -7,6 +7,7 @@
 #include "RecordCore/Recording/InputRecorder.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,6 +24,7 @@
 namespace vi {
 
 class CameraPreview;
+class LivePreview;
 class Microphones;
 class SerialWorker;
 class SessionWindows;
@@ -61,6 +63,9 @@ public:
     // How often the elapsed time is brought up to date while recording.
     static constexpr std::chrono::milliseconds tickInterval{250};
     static constexpr int framesPerSecond = 60;
+    // The live preview takes a picture every this long, and looks again this often while paused.
+    static constexpr std::chrono::milliseconds previewInterval{1200};
+    static constexpr std::chrono::milliseconds previewIdleInterval{1000};
 
     AppModel(SessionServices services, SessionWindows& windows, Microphones& microphones, CameraPreview& cameraPreview,
              QObject* parent = nullptr);
@@ -81,6 +86,8 @@ public:
     int countdown() const { return countdown_; }
     double elapsed() const { return elapsed_; }
     const std::optional<QString>& problem() const { return problem_; }
+    // The chosen target framed as a recording of it would be; null until the first picture.
+    const QImage& livePreview() const { return livePreview_; }
     // The last recording's folder (kept after the stop, until the next recording).
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
 
@@ -94,6 +101,9 @@ public:
     QString targetName() const;
     void requestScreenAccess();
     void requestKeys();
+    // (Re)starts the live preview's loop: a picture now, then one every 1.2 s while the home screen
+    // shows and nothing records.
+    void startLivePreview();
 
     // Switches.
     void toggleCamera();
@@ -127,6 +137,7 @@ signals:
     void countdownChanged();
     void elapsedChanged();
     void problemChanged();
+    void livePreviewChanged();
 
 private:
     struct Target;
@@ -160,6 +171,8 @@ private:
     void finishStop(std::shared_ptr<Stopped> stopped);
     void failStop(std::shared_ptr<Stopped> stopped);
     void restartPreviews();
+    void previewPass(unsigned generation);
+    void schedulePreview(unsigned generation, std::chrono::milliseconds wait);
 
     SessionServices services_;
     SessionWindows& sessionWindows_;
@@ -180,6 +193,9 @@ private:
     int countdown_ = countdownFrom;
     double elapsed_ = 0;
     std::optional<QString> problem_;
+    QImage livePreview_;
+    std::unique_ptr<LivePreview> preview_;
+    unsigned previewGeneration_ = 0; // a new loop makes the old one's pictures and passes void
 
     // The running recording. Shared with the worker's jobs, which finish them after a stop.
     std::shared_ptr<ScreenRecorder> recorder_;

@@ -271,6 +271,25 @@ TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
     EXPECT_EQ(asset.audioTracks().size(), 2u);
 }
 
+TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x20c040, "Canvas", "Canvas", 0, true});
+    make();
+    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, 10s));
+    QImage picture = model->livePreview();
+    EXPECT_EQ(picture.size(), QSize(1920, 1080));
+    EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0x20c040u); // the display, framed in the middle
+    EXPECT_NE(picture.pixel(4, 4) & 0xffffff, 0x20c040u);     // around it, the backdrop
+    picture.save(QString::fromStdString((test::outputDirectory() / "live-preview-display.png").string()));
+
+    X11TestWindow window({{300, 300, 800, 500}, 0xc02040, "Sketch", "Sketch"});
+    ASSERT_TRUE(chooseListed(window));
+    EXPECT_TRUE(model->livePreview().isNull()); // nothing of the old target is shown
+    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, 10s));
+    picture = model->livePreview();
+    EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0xc02040u);
+    picture.save(QString::fromStdString((test::outputDirectory() / "live-preview-window.png").string()));
+}
+
 TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x602040, "Canvas", "Canvas", 0, true});
     make();
