@@ -6,7 +6,9 @@
 #include "RecordCore/Session/Microphones.h"
 #include "Session/PluggedSource.h"
 #include "Session/SessionTestWindows.h"
+#include "Support/ClipCamera.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/SyntheticRecording.h"
 #include "Support/GuiEvents.h"
 #include "Support/TestOutput.h"
 #include "Support/X11TestWindow.h"
@@ -288,6 +290,35 @@ TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
     picture = model->livePreview();
     EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0xc02040u);
     picture.save(QString::fromStdString((test::outputDirectory() / "live-preview-window.png").string()));
+}
+
+TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
+    constexpr double fps = 30;
+    constexpr double delay = 1.0; // the camera's first picture comes this long after it was started
+    const auto clip = test::makeCameraClip(dir / "clip.mp4", 2, 320, 180, fps);
+    test::ClipCamera* camera = nullptr;
+    auto s = services();
+    s.camera = [&]() -> std::unique_ptr<capture::CameraSource> {
+        auto made = std::make_unique<test::ClipCamera>(clip.path, fps, delay);
+        camera = made.get();
+        return made;
+    };
+    make(std::move(s));
+    model->toggleCamera();
+    ASSERT_TRUE(startAndWait());
+    EXPECT_FALSE(model->problem());
+    test::spin(2s);
+    ASSERT_TRUE(stopAndWait());
+    const auto folder = dir / "Recording 1";
+    EXPECT_EQ(media::Asset::open(folder / "camera.mp4").videoTracks().size(), 1u);
+    const auto log = InputLog::load(folder / "input.json");
+    ASSERT_TRUE(log.cameraOffset);
+    // The screen started after the camera and before its first picture: the offset is the delay
+    // less the screen's start, never more than the delay and a frame.
+    EXPECT_GT(*log.cameraOffset, 0.0);
+    EXPECT_LE(*log.cameraOffset, delay + 1 / fps);
+    ASSERT_NE(camera, nullptr);
 }
 
 TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {
