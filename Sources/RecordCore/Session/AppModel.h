@@ -104,6 +104,8 @@ public:
     // (Re)starts the live preview's loop: a picture now, then one every 1.2 s while the home screen
     // shows and nothing records.
     void startLivePreview();
+    // Ends the loop (the old picture stays).
+    void stopLivePreview();
 
     // Switches.
     void toggleCamera();

@@ -14,6 +14,8 @@ namespace vi {
 
 void AppModel::startLivePreview() { previewPass(++previewGeneration_); }
 
+void AppModel::stopLivePreview() { ++previewGeneration_; }
+
 void AppModel::schedulePreview(unsigned generation, std::chrono::milliseconds wait) {
     QTimer::singleShot(wait, this, [this, generation] { previewPass(generation); });
 }
