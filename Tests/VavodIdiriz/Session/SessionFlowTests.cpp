@@ -1,6 +1,8 @@
 // The session with its real panels on the test X server: where the panels go, Stop clicked while
 // another application has the focus, and the discard question answered both ways.
 #include "SessionViewFixture.h"
+#include "Platform/Media/Asset.h"
+#include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Session/PanelPlacement.h"
 #include "Support/FakeInput.h"
 #include "Support/GuiEvents.h"
@@ -63,6 +65,8 @@ struct SessionFlow : testing::Test {
 };
 
 TEST_F(SessionFlow, PanelsSitInTheirPlacesAndStopWorksWhileAnotherWindowHasTheFocus) {
+    constexpr std::uint32_t backdrop = 0x30c060;
+    X11TestWindow canvas({{0, 0, 1920, 1080}, backdrop, "Canvas", "Canvas", 0, true});
     X11TestWindow other({{100, 100, 400, 300}, 0x3060a0, "Editor", "Editor"});
     FakeInput input;
     input.focus(other.id());
@@ -92,7 +96,25 @@ TEST_F(SessionFlow, PanelsSitInTheirPlacesAndStopWorksWhileAnotherWindowHasTheFo
     EXPECT_EQ(panels.recordingPanel(), nullptr);
     ASSERT_TRUE(spinUntil([&] { return session.model.screen() == AppModel::Screen::home(); }, sessionTimeout));
     EXPECT_TRUE(mainWindow.isVisible()); // shown again
-    EXPECT_TRUE(std::filesystem::exists(session.dir / "Recording 1" / "recording.mp4"));
+
+    // The panel never shows in the recording: where it floated, every frame has what lies under it.
+    const QRect panelArea = expected(ui::RecordingHUD::panelSize, 10.0);
+    const QPoint probe = panelArea.topLeft() + ui::RecordingHUD::capsule().center().toPoint();
+    const auto asset = media::Asset::open(session.dir / "Recording 1" / "recording.mp4");
+    media::VideoTrackReader reader(asset);
+    int frames = 0;
+    while (auto frame = reader.next()) {
+        const std::uint32_t colour = pixelAt(frame->picture.data(0), frame->picture.stride(0), probe.x(), probe.y());
+        const auto near = [](std::uint32_t a, std::uint32_t b, int shift) {
+            return std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) <= 24;
+        };
+        if (!(near(colour, backdrop, 16) && near(colour, backdrop, 8) && near(colour, backdrop, 0))) {
+            ADD_FAILURE() << "frame " << frames << " shows " << std::hex << colour << " under the panel";
+            break;
+        }
+        ++frames;
+    }
+    EXPECT_GT(frames, 0); // a still screen gives a frame only when something changed
 }
 
 TEST_F(SessionFlow, KeepRecordingChangesNothingAndDiscardThrowsTheRecordingAway) {
