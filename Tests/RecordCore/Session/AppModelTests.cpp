@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 namespace vi {
 namespace {
@@ -261,14 +260,23 @@ TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
     microphones.setSelectedID(QStringLiteral("vi_mic_usb"));
     model->toggleMicrophone();
     ASSERT_TRUE(startAndWait());
+    const auto recording = std::chrono::steady_clock::now(); // the first frame came just before
     test::spin(1200ms);
+    const double unpluggedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - recording).count();
     plug.unplug();
     test::spin(800ms);
     EXPECT_TRUE(model->isRecording()); // recording goes on
+    const double stoppedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - recording).count();
     ASSERT_TRUE(stopAndWait());
     ASSERT_TRUE(model->problem());
-    const std::regex expected("The microphone stopped at 0:0[1-9], so the rest of this recording has no microphone sound\\.");
-    EXPECT_TRUE(std::regex_match(model->problem()->toStdString(), expected)) << model->problem()->toStdString();
+    const QString problem = *model->problem();
+    const QString prefix = QStringLiteral("The microphone stopped at 0:");
+    const QString suffix = QStringLiteral(", so the rest of this recording has no microphone sound.");
+    ASSERT_TRUE(problem.startsWith(prefix) && problem.endsWith(suffix)) << problem.toStdString();
+    // When, on the recording's clock: after the unplugging and before the stop, as this test saw them.
+    const int seconds = problem.mid(prefix.size(), 2).toInt();
+    EXPECT_GE(seconds, static_cast<int>(unpluggedAt));
+    EXPECT_LE(seconds, static_cast<int>(stoppedAt) + 1);
     const auto asset = media::Asset::open(dir / "Recording 1" / "recording.mp4");
     EXPECT_EQ(asset.audioTracks().size(), 2u);
 }
