@@ -202,7 +202,7 @@ private:
     // The running recording. Shared with the worker's jobs, which finish them after a stop.
     std::shared_ptr<ScreenRecorder> recorder_;
     std::shared_ptr<CameraRecorder> cameraRecorder_;
-    std::unique_ptr<InputRecorder> input_;
+    std::shared_ptr<InputRecorder> input_;
     bool starting_ = false;
     bool countdownShown_ = false;
     std::optional<std::filesystem::path> folder_;

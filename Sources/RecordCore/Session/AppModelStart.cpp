@@ -157,10 +157,20 @@ void AppModel::startRecorders(Target target) {
             QMetaObject::invokeMethod(this, [this, error] { onCaptureStopped(error); }, Qt::QueuedConnection);
         };
         std::optional<std::pair<std::string, std::string>> failure;
+        std::shared_ptr<InputRecorder> input;
         try {
             recorder->start(setup, folder / "recording.mp4");
+            // The input log starts with the capture, here, without waiting for the GUI thread.
+            input = std::make_shared<InputRecorder>(target.region);
+            input->start();
         } catch (const std::exception& error) {
             failure = std::make_pair(errorDescription(error), readableError(error));
+            input.reset();
+            try {
+                if (recorder) recorder->stop();
+            } catch (const std::exception&) {
+                // Started or not, it is given up.
+            }
             recorder.reset();
             if (camera) camera->stop();
             camera.reset();
@@ -170,7 +180,7 @@ void AppModel::startRecorders(Target target) {
                 std::filesystem::remove_all(folder, ignored);
             }
         }
-        QMetaObject::invokeMethod(this, [this, camera, cameraError, failure, folder, target = std::move(target),
+        QMetaObject::invokeMethod(this, [this, camera, cameraError, failure, folder, input, target = std::move(target),
                                          recorder = std::shared_ptr<ScreenRecorder>(std::move(recorder))]() mutable {
             if (cameraError) {
                 setProblem(QStringLiteral("The camera couldn't start, so this recording has no camera: ") +
@@ -180,14 +190,13 @@ void AppModel::startRecorders(Target target) {
             cameraRecorder_ = camera;
             folder_ = folder;
             recorder_ = std::move(recorder);
+            input_ = input;
             beginRecording(std::move(target));
         }, Qt::QueuedConnection);
     });
 }
 
 void AppModel::beginRecording(Target target) {
-    input_ = std::make_unique<InputRecorder>(target.region);
-    input_->start();
     log("record: capturing");
     startedAt_ = std::chrono::steady_clock::now();
     setElapsed(0);
