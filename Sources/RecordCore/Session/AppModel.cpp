@@ -7,6 +7,7 @@
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/LivePreview.h"
 #include "RecordCore/Session/Microphones.h"
+#include "RecordCore/Session/GuiCalls.h"
 #include "RecordCore/Session/SerialWorker.h"
 #include "RecordCore/Session/SessionWindows.h"
 #include "RecordCore/Session/Targets.h"
@@ -20,7 +21,7 @@ namespace vi {
 AppModel::AppModel(SessionServices services, SessionWindows& windows, Microphones& microphones,
                    CameraPreview& cameraPreview, QObject* parent)
     : QObject(parent), services_(std::move(services)), sessionWindows_(windows), microphones_(microphones),
-      cameraPreview_(cameraPreview), preview_(std::make_unique<LivePreview>()),
+      cameraPreview_(cameraPreview), gui_(std::make_unique<GuiCalls>()), preview_(std::make_unique<LivePreview>()),
       worker_(std::make_unique<SerialWorker>("vi.session")) {
     hasScreenAccess_ = capture::canCaptureScreen();
     seesKeys_ = InputRecorder::seesKeys();
@@ -86,8 +87,7 @@ void AppModel::refreshDisplays() {
         try {
             capture::XConnection connection;
             Content content{capture::listDisplays(connection), capture::listWindows(connection)};
-            QMetaObject::invokeMethod(this, [this, content = std::move(content)] { applyContent(content); },
-                                      Qt::QueuedConnection);
+            gui_->post([this, content = std::move(content)] { applyContent(content); });
         } catch (const capture::CaptureError&) {
             // The lists keep their values until the next refresh.
         }

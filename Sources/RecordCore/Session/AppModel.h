@@ -24,6 +24,7 @@
 namespace vi {
 
 class CameraPreview;
+class GuiCalls;
 class LivePreview;
 class Microphones;
 class SerialWorker;
@@ -195,6 +196,7 @@ private:
     int countdown_ = countdownFrom;
     double elapsed_ = 0;
     std::optional<QString> problem_;
+    std::unique_ptr<GuiCalls> gui_; // before every thread that posts to it
     QImage livePreview_;
     std::unique_ptr<LivePreview> preview_;
     unsigned previewGeneration_ = 0; // a new loop makes the old one's pictures and passes void

@@ -4,6 +4,7 @@
 #include "Platform/Capture/ScreenAccess.h"
 #include "Platform/Capture/XConnection.h"
 #include "RecordCore/Session/LivePreview.h"
+#include "RecordCore/Session/GuiCalls.h"
 #include "RecordCore/Session/SerialWorker.h"
 
 #include <QTimer>
@@ -42,7 +43,7 @@ void AppModel::previewPass(unsigned generation) {
     const auto target = windowID_;
     const auto display = displayID_;
     preview_->capture(*source, [this, generation, target, display](QImage picture) {
-        QMetaObject::invokeMethod(this, [this, generation, target, display, picture = std::move(picture)] {
+        gui_->post([this, generation, target, display, picture = std::move(picture)] {
             // A picture of a target no longer chosen is dropped.
             if (generation != previewGeneration_ || target != windowID_ || display != displayID_) return;
             if (!picture.isNull()) {
@@ -54,13 +55,12 @@ void AppModel::previewPass(unsigned generation) {
                 try {
                     capture::XConnection connection;
                     auto windows = capture::listWindows(connection);
-                    QMetaObject::invokeMethod(this, [this, windows = std::move(windows)] { updateWindows(windows); },
-                                              Qt::QueuedConnection);
+                    gui_->post([this, windows = std::move(windows)] { updateWindows(windows); });
                 } catch (const capture::CaptureError&) {
                 }
             });
             schedulePreview(generation, previewInterval);
-        }, Qt::QueuedConnection);
+        });
     });
 }
 

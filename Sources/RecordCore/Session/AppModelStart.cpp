@@ -5,6 +5,7 @@
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/ErrorText.h"
 #include "RecordCore/Session/Microphones.h"
+#include "RecordCore/Session/GuiCalls.h"
 #include "RecordCore/Session/SerialWorker.h"
 #include "RecordCore/Session/SessionWindows.h"
 
@@ -50,12 +51,11 @@ void AppModel::startRecording() {
             for (const auto& info : content.windows) {
                 if (window && info.id == *window) capture::activateWindow(connection, info.id);
             }
-            QMetaObject::invokeMethod(this, [this, content = std::move(content)] { prepare(content); },
-                                      Qt::QueuedConnection);
+            gui_->post([this, content = std::move(content)] { prepare(content); });
         } catch (const capture::CaptureError& error) {
-            QMetaObject::invokeMethod(this, [this, description = errorDescription(error), readable = readableError(error)] {
+            gui_->post([this, description = errorDescription(error), readable = readableError(error)] {
                 failStart(description, readable);
-            }, Qt::QueuedConnection);
+            });
         }
     });
 }
@@ -154,7 +154,7 @@ void AppModel::startRecorders(Target target) {
         auto recorder = services_.screenStreams ? std::make_unique<ScreenRecorder>(services_.screenStreams)
                                                 : std::make_unique<ScreenRecorder>();
         recorder->onStop = [this](const std::string& error) {
-            QMetaObject::invokeMethod(this, [this, error] { onCaptureStopped(error); }, Qt::QueuedConnection);
+            gui_->post([this, error] { onCaptureStopped(error); });
         };
         std::optional<std::pair<std::string, std::string>> failure;
         std::shared_ptr<InputRecorder> input;
@@ -180,7 +180,7 @@ void AppModel::startRecorders(Target target) {
                 std::filesystem::remove_all(folder, ignored);
             }
         }
-        QMetaObject::invokeMethod(this, [this, camera, cameraError, failure, folder, input, target = std::move(target),
+        gui_->post([this, camera, cameraError, failure, folder, input, target = std::move(target),
                                          recorder = std::shared_ptr<ScreenRecorder>(std::move(recorder))]() mutable {
             if (cameraError) {
                 setProblem(QStringLiteral("The camera couldn't start, so this recording has no camera: ") +
@@ -192,7 +192,7 @@ void AppModel::startRecorders(Target target) {
             recorder_ = std::move(recorder);
             input_ = input;
             beginRecording(std::move(target));
-        }, Qt::QueuedConnection);
+        });
     });
 }
 

@@ -7,6 +7,7 @@
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/ErrorText.h"
 #include "RecordCore/Session/Microphones.h"
+#include "RecordCore/Session/GuiCalls.h"
 #include "RecordCore/Session/SerialWorker.h"
 #include "RecordCore/Session/SessionWindows.h"
 
@@ -71,7 +72,7 @@ void AppModel::stopRecorders(std::function<void(std::shared_ptr<Stopped>)> then)
         }
         // The camera is let go on every path, so no device stays busy.
         if (stopped->camera) stopped->camera->stop();
-        QMetaObject::invokeMethod(this, [stopped, then] { then(stopped); }, Qt::QueuedConnection);
+        gui_->post([stopped, then] { then(stopped); });
     });
 }
 
@@ -98,7 +99,7 @@ void AppModel::finishStop(std::shared_ptr<Stopped> stopped) {
     }
     worker_->post([this, stopped, inputLog] {
         writeDocuments(stopped->folder, inputLog, stopped->recorder->activity().samples(), stopped->writeProblems);
-        QMetaObject::invokeMethod(this, [this, stopped, inputLog] {
+        gui_->post([this, stopped, inputLog] {
             for (const auto& line : stopped->writeProblems) log(line);
             for (const auto& lost : stopped->recorder->lostInputs()) {
                 if (lost.which != "Microphone") continue;
@@ -115,7 +116,7 @@ void AppModel::finishStop(std::shared_ptr<Stopped> stopped) {
             }
             recorder_.reset();
             input_.reset();
-        }, Qt::QueuedConnection);
+        });
     });
 }
 

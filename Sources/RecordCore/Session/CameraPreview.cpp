@@ -2,6 +2,7 @@
 
 #include "Platform/Capture/CaptureError.h"
 #include "Platform/Capture/V4l2Camera.h"
+#include "RecordCore/Session/GuiCalls.h"
 #include "RecordCore/Session/SerialWorker.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ QImage squarePicture(const capture::CameraFrame& frame, int side) {
 }
 
 CameraPreview::CameraPreview(CameraFactory camera, QObject* parent)
-    : QObject(parent), factory_(std::move(camera)), worker_(std::make_unique<SerialWorker>("vi.campreview")) {}
+    : QObject(parent), factory_(std::move(camera)), gui_(std::make_unique<GuiCalls>()),
+      worker_(std::make_unique<SerialWorker>("vi.campreview")) {}
 
 CameraPreview::~CameraPreview() {
     stop();
@@ -81,7 +83,7 @@ void CameraPreview::start() {
                 // Busy or unusable: the bubble stays empty, as a preview without a picture.
             }
         }
-        QMetaObject::invokeMethod(this, [this, found] { setHasCamera(found); }, Qt::QueuedConnection);
+        gui_->post([this, found] { setHasCamera(found); });
     });
 }
 
@@ -107,10 +109,10 @@ void CameraPreview::take(const capture::CameraFrame& frame) {
     }
     // One note at a time: a slow GUI thread sees the newest picture, not a queue of old ones.
     if (notePending_.exchange(true)) return;
-    QMetaObject::invokeMethod(this, [this] {
+    gui_->post([this] {
         notePending_ = false;
         emit pictureChanged();
-    }, Qt::QueuedConnection);
+    });
 }
 
 void CameraPreview::setHasCamera(bool value) {

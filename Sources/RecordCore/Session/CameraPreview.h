@@ -12,6 +12,7 @@
 
 namespace vi {
 
+class GuiCalls;
 class SerialWorker;
 
 // The home screen's live camera picture. The camera is opened and closed on one thread of its own
@@ -53,6 +54,7 @@ private:
     void setHasCamera(bool value);
 
     CameraFactory factory_;
+    std::unique_ptr<GuiCalls> gui_; // before the threads that post to it
     bool running_ = false;
     bool hasCamera_ = true;
     mutable std::mutex pictureMutex_;

@@ -5,13 +5,15 @@
 #include "Platform/Capture/AudioSourceWatch.h"
 #include "Platform/Capture/CaptureError.h"
 #include "Platform/Capture/PulseContext.h"
+#include "RecordCore/Session/GuiCalls.h"
 #include "RecordCore/Session/Loudness.h"
 
 #include <QSettings>
 
 namespace vi {
 
-Microphones::Microphones(QSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
+Microphones::Microphones(QSettings& settings, QObject* parent)
+    : QObject(parent), settings_(settings), gui_(std::make_unique<GuiCalls>()) {
     publisher_.setInterval(publishIntervalMs);
     connect(&publisher_, &QTimer::timeout, this, &Microphones::publishLevel);
     const QVariant saved = settings_.value(settingsKey);
@@ -21,10 +23,10 @@ Microphones::Microphones(QSettings& settings, QObject* parent) : QObject(parent)
         watch_ = std::make_unique<capture::AudioSourceWatch>([this] {
             // The server reports a burst of events for one plug; one rescan answers them all.
             if (refreshQueued_.exchange(true)) return;
-            QMetaObject::invokeMethod(this, [this] {
+            gui_->post([this] {
                 refreshQueued_ = false;
                 refresh();
-            }, Qt::QueuedConnection);
+            });
         });
     } catch (const capture::CaptureError&) {
         // No sound server: nothing to watch; requestAccess() says so when the user asks.

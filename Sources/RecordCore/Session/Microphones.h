@@ -17,6 +17,7 @@ namespace capture {
 class AudioCapture;
 class AudioSourceWatch;
 }
+class GuiCalls;
 
 // The microphones of the sound server, the user's choice among them (kept across launches under
 // "microphoneID") and a level meter of the chosen one for the home screen. Lives on the GUI thread;
@@ -73,6 +74,7 @@ private:
     void publishLevel();
 
     QSettings& settings_;
+    std::unique_ptr<GuiCalls> gui_; // before the watch that posts to it
     std::vector<Device> devices_;
     QString defaultID_;
     std::optional<QString> selectedID_;
