@@ -9,7 +9,8 @@
 
 namespace vi::test {
 
-ClipCamera::ClipCamera(const std::filesystem::path& clip, double fps, double delay) : fps_(fps), delay_(delay) {
+ClipCamera::ClipCamera(const std::filesystem::path& clip, double fps, double delay, bool held)
+    : fps_(fps), delay_(delay), held_(held) {
     const auto asset = media::Asset::open(clip);
     media::VideoTrackReader reader(asset, {0, media::VideoOutput::native});
     while (auto frame = reader.next()) {
@@ -56,6 +57,7 @@ void ClipCamera::stop() {
 
 void ClipCamera::run(Delegate delegate) {
     using Clock = std::chrono::steady_clock;
+    while (held_ && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto first = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay_));
     for (std::size_t i = 0; !stopping_ && !frames_.empty(); ++i) {
         // An absolute schedule: a late frame does not push the later ones back.

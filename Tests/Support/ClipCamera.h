@@ -12,16 +12,18 @@ namespace vi::test {
 
 // A camera that plays a clip (for instance one from makeCameraClip): its frames as NV12, at the
 // clip's rate, on a thread of its own, stamped with the host clock when handed over, the first one
-// `delay` seconds after start(). The clip loops.
+// `delay` seconds after start() (or, when held, after release()). The clip loops.
 class ClipCamera final : public capture::CameraSource {
 public:
-    ClipCamera(const std::filesystem::path& clip, double fps, double delay = 0);
+    ClipCamera(const std::filesystem::path& clip, double fps, double delay = 0, bool held = false);
     ~ClipCamera() override;
 
     void start(Delegate delegate) override;
     void stop() override;
     std::string name() const override { return "Clip camera"; }
 
+    // Lets a held camera begin its delay.
+    void release() { held_ = false; }
     // Host-clock time of the first frame handed over; negative before it.
     double firstFrameTime() const { return firstFrameTime_; }
 
@@ -38,6 +40,7 @@ private:
     double fps_;
     double delay_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> held_;
     std::atomic<double> firstFrameTime_{-1};
     std::thread thread_;
 };

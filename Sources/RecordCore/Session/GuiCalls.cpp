@@ -25,15 +25,13 @@ void GuiCalls::post(std::function<void()> call) {
     QCoreApplication::postEvent(this, new QEvent(wakeType));
 }
 
-bool GuiCalls::event(QEvent* event) {
-    if (event->type() != wakeType) return QObject::event(event);
+void GuiCalls::customEvent(QEvent*) {
     std::deque<std::function<void()>> calls;
     {
         std::lock_guard lock(mutex_);
         calls.swap(waiting_);
     }
     for (auto& call : calls) call();
-    return true;
 }
 
 } // namespace vi

@@ -21,7 +21,9 @@ public:
     void post(std::function<void()> call);
 
 protected:
-    bool event(QEvent* event) override;
+    // Only our wake-ups are custom events; Qt sorts them here without our code reading the event,
+    // whose hand-over between threads race checkers cannot follow.
+    void customEvent(QEvent* event) override;
 
 private:
     std::mutex mutex_;

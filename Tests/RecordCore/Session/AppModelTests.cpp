@@ -1,5 +1,6 @@
 #include "RecordCore/Session/AppModel.h"
 
+#include "Platform/Capture/HostClock.h"
 #include "Platform/Media/Asset.h"
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Session/CameraPreview.h"
@@ -303,30 +304,35 @@ TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
 TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
     constexpr double fps = 30;
-    constexpr double delay = 1.0; // the camera's first picture comes this long after it was started
+    constexpr double delay = 0.5; // the camera's first picture comes this long after it is let go
     const auto clip = test::makeCameraClip(dir / "clip.mp4", 2, 320, 180, fps);
     test::ClipCamera* camera = nullptr;
     auto s = services();
     s.camera = [&]() -> std::unique_ptr<capture::CameraSource> {
-        auto made = std::make_unique<test::ClipCamera>(clip.path, fps, delay);
+        auto made = std::make_unique<test::ClipCamera>(clip.path, fps, delay, true);
         camera = made.get();
         return made;
     };
     make(std::move(s));
     model->toggleCamera();
+    const double pressed = capture::HostClock::now();
     ASSERT_TRUE(startAndWait());
+    const double recording = capture::HostClock::now(); // the screen's first frame came before this
+    ASSERT_NE(camera, nullptr);
+    camera->release();
     EXPECT_FALSE(model->problem());
-    test::spin(2s);
+    ASSERT_TRUE(test::spinUntil([&] { return camera->firstFrameTime() > 0; }, sessionTimeout));
+    const double cameraFirst = camera->firstFrameTime(); // read now: the recorder lets the camera go at stop
+    test::spin(1s);
     ASSERT_TRUE(stopAndWait());
     const auto folder = dir / "Recording 1";
     EXPECT_EQ(media::Asset::open(folder / "camera.mp4").videoTracks().size(), 1u);
     const auto log = InputLog::load(folder / "input.json");
     ASSERT_TRUE(log.cameraOffset);
-    // The screen started after the camera and before its first picture: the offset is the delay
-    // less the screen's start, never more than the delay and a frame.
-    EXPECT_GT(*log.cameraOffset, 0.0);
-    EXPECT_LE(*log.cameraOffset, delay + 1 / fps);
-    ASSERT_NE(camera, nullptr);
+    // Camera minus screen, on the host clock: the screen began between the press and the moment the
+    // test saw the recording running.
+    EXPECT_GE(*log.cameraOffset, cameraFirst - recording - 1e-6);
+    EXPECT_LE(*log.cameraOffset, cameraFirst - pressed + 1e-6);
 }
 
 TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {
