@@ -1,5 +1,7 @@
 #include "Support/FakeInput.h"
 
+#include "Platform/Capture/XConnection.h"
+
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -14,7 +16,7 @@ constexpr std::chrono::milliseconds pressDuration{30};
 }
 
 FakeInput::FakeInput() {
-    connection_ = xcb_connect(nullptr, nullptr);
+    connection_ = capture::connectToX(nullptr, nullptr);
     if (xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
         throw std::runtime_error("no X server for fake input");

@@ -1,5 +1,7 @@
 #include "Support/X11TestWindow.h"
 
+#include "Platform/Capture/XConnection.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -18,7 +20,7 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 } // namespace
 
 X11TestWindow::X11TestWindow(const Options& options) {
-    connection_ = xcb_connect(nullptr, nullptr);
+    connection_ = capture::connectToX(nullptr, nullptr);
     if (xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
         throw std::runtime_error("no X server for the test window");

@@ -1,5 +1,6 @@
 #include "Platform/Capture/AudioCapture.h"
 
+#include "Platform/Capture/AudioDevices.h"
 #include "Platform/Capture/CaptureError.h"
 #include "Platform/Capture/HostClock.h"
 #include "Platform/Capture/PulseContext.h"
@@ -10,15 +11,15 @@
 namespace vi::capture {
 
 namespace {
-// Chunks of 10 ms: small enough that sound reaches the writer promptly, large enough that the
-// event thread wakes only a hundred times a second.
-constexpr std::uint32_t fragmentMicroseconds = 10'000;
 constexpr int bytesPerFrame = AudioCapture::channels * static_cast<int>(sizeof(float));
 } // namespace
 
 AudioCapture::AudioCapture(std::string source, Delegate delegate)
-    : source_(std::move(source)), delegate_(std::move(delegate)),
-      context_(std::make_unique<PulseContext>("vi-capture")) {}
+    : AudioCapture(std::move(source), std::move(delegate), Options{}) {}
+
+AudioCapture::AudioCapture(std::string source, Delegate delegate, const Options& options)
+    : source_(std::move(source)), delegate_(std::move(delegate)), fragmentMicroseconds_(options.fragmentMicroseconds),
+      context_(std::make_unique<PulseContext>("vi-capture", options.threadName)) {}
 
 AudioCapture::~AudioCapture() { stop(); }
 
@@ -36,8 +37,12 @@ void AudioCapture::start() {
     pa_stream_set_read_callback(stream, onRead, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(fragmentMicroseconds, &spec));
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(fragmentMicroseconds_, &spec));
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+    // A microphone that goes away ends its stream (reported through onError) rather than being
+    // swapped by the server for another input behind the user's back. The system sound follows
+    // whatever the default output becomes.
+    if (source_ != systemSoundSource) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
     const char* device = source_.empty() ? nullptr : source_.c_str();
     std::string failure;
     if (pa_stream_connect_record(stream, device, &attributes, flags) < 0) {

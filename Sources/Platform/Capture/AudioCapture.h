@@ -2,6 +2,7 @@
 
 #include "Platform/Capture/AudioClock.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,9 +37,17 @@ public:
         std::function<void(const std::string& reason)> onError;
     };
 
+    struct Options {
+        // How much sound each callback carries: 10 ms reach a recording promptly and wake the event
+        // thread only a hundred times a second.
+        std::uint32_t fragmentMicroseconds = 10'000;
+        std::string threadName; // of the event thread; empty: the library's own
+    };
+
     // `source`: a source id from listAudioSources(), `systemSoundSource`, or empty for the default
     // microphone. Connects to the server; throws CaptureError when there is none.
     AudioCapture(std::string source, Delegate delegate);
+    AudioCapture(std::string source, Delegate delegate, const Options& options);
     ~AudioCapture();
     AudioCapture(const AudioCapture&) = delete;
     AudioCapture& operator=(const AudioCapture&) = delete;
@@ -55,6 +64,7 @@ private:
 
     std::string source_;
     Delegate delegate_;
+    std::uint32_t fragmentMicroseconds_;
     // The sound library's own lock already orders its thread against ours; this one makes that order
     // visible to race checkers, which cannot see inside the library. Taken after the library's lock,
     // never held while waiting for the server.

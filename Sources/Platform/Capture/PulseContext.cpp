@@ -12,9 +12,10 @@ void onContextState(pa_context*, void* userdata) {
 }
 } // namespace
 
-PulseContext::PulseContext(const std::string& clientName) {
+PulseContext::PulseContext(const std::string& clientName, const std::string& threadName) {
     mainloop_ = pa_threaded_mainloop_new();
     if (!mainloop_) throw CaptureError("cannot make the sound server's event loop");
+    if (!threadName.empty()) pa_threaded_mainloop_set_name(mainloop_, threadName.c_str());
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), clientName.c_str());
     pa_context_set_state_callback(context_, onContextState, mainloop_);
     if (pa_threaded_mainloop_start(mainloop_) < 0) {

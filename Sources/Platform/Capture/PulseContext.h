@@ -14,7 +14,8 @@ namespace vi::capture {
 class PulseContext {
 public:
     // Connects (the server of $PULSE_SERVER or the user's). Throws CaptureError when none answers.
-    explicit PulseContext(const std::string& clientName);
+    // `threadName` names the event thread (at most 15 characters); empty keeps the library's name.
+    explicit PulseContext(const std::string& clientName, const std::string& threadName = {});
     ~PulseContext();
     PulseContext(const PulseContext&) = delete;
     PulseContext& operator=(const PulseContext&) = delete;

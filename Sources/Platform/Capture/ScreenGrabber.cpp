@@ -81,8 +81,10 @@ void ScreenGrabber::nameWindowPixmap() {
 void ScreenGrabber::handle(const xcb_generic_event_t* event) {
     if (damage_->handle(event)) return;
     if (excluded_ && excluded_->watch(event)) return;
-    if (source_.kind != ScreenSource::Kind::window || ended_) return;
-    switch (event->response_type & ~sendEventBit) {
+    const auto type = event->response_type & ~sendEventBit;
+    // A close that comes right after the hiding is still told as a close, if nobody was told yet.
+    if (source_.kind != ScreenSource::Kind::window || (ended_ && type != XCB_DESTROY_NOTIFY)) return;
+    switch (type) {
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
         if (configure->window == source_.window &&
@@ -92,8 +94,9 @@ void ScreenGrabber::handle(const xcb_generic_event_t* event) {
         break;
     }
     case XCB_UNMAP_NOTIFY:
+        // Closing a shown window unmaps it first: a window that is already gone was closed.
         if (reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == source_.window) {
-            ended_ = "the window was hidden";
+            ended_ = windowBounds(*connection_, source_.window) ? "the window was hidden" : "the window was closed";
         }
         break;
     case XCB_DESTROY_NOTIFY:

@@ -59,6 +59,13 @@ std::optional<WindowInfo> describeWindow(XConnection& connection, xcb_window_t w
     info.id = window;
     info.bounds = *bounds;
     info.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    info.overrideRedirect = attributes->override_redirect != 0;
+    const auto types = connection.cardinals(window, connection.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+    if (!types.empty()) {
+        // The first type the window names is its preferred one.
+        info.ordinaryType = types.front() == connection.atom("_NET_WM_WINDOW_TYPE_NORMAL") ||
+                            types.front() == connection.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    }
     info.title = connection.text(window, connection.atom("_NET_WM_NAME"), connection.atom("UTF8_STRING"));
     if (info.title.empty()) info.title = connection.text(window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY);
     const auto classNames = connection.texts(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
@@ -69,6 +76,22 @@ std::optional<WindowInfo> describeWindow(XConnection& connection, xcb_window_t w
     }
     info.pid = connection.cardinal(window, connection.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL).value_or(0);
     return info;
+}
+
+void activateWindow(XConnection& connection, xcb_window_t window) {
+    // A window manager that keeps EWMH names its check window on the root.
+    if (!connection.cardinal(connection.root(), connection.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = connection.atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // source: a pager or task list acting for the user
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection.get(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection.get());
 }
 
 std::vector<WindowInfo> listWindows(XConnection& connection) {

@@ -21,6 +21,10 @@ struct WindowInfo {
     std::uint32_t pid = 0;  // _NET_WM_PID; 0 when the client does not say
     PixelRect bounds;       // the client area in root-window pixels
     bool onScreen = false;  // mapped and viewable
+    // An ordinary application window or dialog (by _NET_WM_WINDOW_TYPE; a window without one is
+    // ordinary), not a dock, menu, tooltip or splash screen.
+    bool ordinaryType = true;
+    bool overrideRedirect = false; // placed by its client, outside the window manager
 };
 
 // The client windows, bottom to top. With a window manager that keeps the EWMH client list it is
@@ -29,6 +33,10 @@ std::vector<WindowInfo> listWindows(XConnection& connection);
 
 // Facts about one window, read fresh. nullopt when the window no longer exists.
 std::optional<WindowInfo> describeWindow(XConnection& connection, xcb_window_t window);
+
+// Asks the window manager to bring `window` forward and give it the focus (_NET_ACTIVE_WINDOW).
+// Does nothing without a window manager that says it supports EWMH.
+void activateWindow(XConnection& connection, xcb_window_t window);
 
 // The client area of a window in root-window pixels; nullopt when it no longer exists.
 std::optional<PixelRect> windowBounds(XConnection& connection, xcb_window_t window);

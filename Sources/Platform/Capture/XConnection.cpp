@@ -3,6 +3,7 @@
 #include "Platform/Capture/CaptureError.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace vi::capture {
 
@@ -11,9 +12,15 @@ namespace {
 constexpr std::uint32_t maxPropertyWords = 1 << 16;
 }
 
+xcb_connection_t* connectToX(const char* display, int* screenNumber) {
+    static std::mutex connecting;
+    std::lock_guard lock(connecting);
+    return xcb_connect(display, screenNumber);
+}
+
 XConnection::XConnection(const char* display) {
     int screenNumber = 0;
-    connection_ = xcb_connect(display, &screenNumber);
+    connection_ = connectToX(display, &screenNumber);
     if (xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
         connection_ = nullptr;

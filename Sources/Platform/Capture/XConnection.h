@@ -20,6 +20,11 @@ struct XcbFree {
 template <typename T>
 using XcbReply = std::unique_ptr<T, XcbFree>;
 
+// Opens a connection as xcb_connect does, one at a time in this process: the library that reads
+// the X authority file keeps its file name in a static buffer, so two threads connecting at once
+// race on it. Every connection of ours is opened through here.
+xcb_connection_t* connectToX(const char* display, int* screenNumber);
+
 // One connection to the X server and the first screen's root window. Each thread that waits on
 // X events owns its own connection; a connection is otherwise used from one thread at a time.
 class XConnection {

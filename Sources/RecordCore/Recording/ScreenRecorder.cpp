@@ -118,7 +118,16 @@ void ScreenRecorder::startSound(const Setup& setup) {
                     onSound(track, std::move(samples), time);
                 });
             },
-            [this, what](const std::string& reason) { note(std::string(what) + ": " + reason); }};
+            [this, what](const std::string& reason) {
+                note(std::string(what) + ": " + reason);
+                // When, on the file's clock: the capture thread owns the first frame's time.
+                const double now = capture::HostClock::now();
+                stream_->post([this, what, now] {
+                    const double at = firstFrameTime_ ? std::max(0.0, now - *firstFrameTime_) : 0.0;
+                    std::lock_guard lock(diagnosticsMutex_);
+                    lostInputs_.push_back({what, at});
+                });
+            }};
         try {
             auto capture = std::make_unique<capture::AudioCapture>(source, std::move(delegate));
             capture->start();
@@ -161,6 +170,11 @@ void ScreenRecorder::note(std::string line) {
 std::vector<std::string> ScreenRecorder::diagnostics() const {
     std::lock_guard lock(diagnosticsMutex_);
     return diagnostics_;
+}
+
+std::vector<ScreenRecorder::LostInput> ScreenRecorder::lostInputs() const {
+    std::lock_guard lock(diagnosticsMutex_);
+    return lostInputs_;
 }
 
 void ScreenRecorder::reportStop(const std::string& error) {

@@ -68,6 +68,15 @@ public:
     // Lines for the diagnostic log: the encoder chosen, frames dropped, sound that was missing.
     std::vector<std::string> diagnostics() const;
 
+    // A sound input that stopped during the recording (unplugged, its server gone): its track is
+    // silent from then on. `which` is "Microphone" or "System sound"; `at` is in recording seconds.
+    struct LostInput {
+        std::string which;
+        double at = 0;
+    };
+    // Read after stop().
+    std::vector<LostInput> lostInputs() const;
+
     // Called when the recording ends by itself (the window closed, the writer failed), with why; on a
     // capture thread, at most once.
     std::function<void(const std::string& error)> onStop;
@@ -96,6 +105,7 @@ private:
     std::atomic<bool> stopReported_{false};
     mutable std::mutex diagnosticsMutex_;
     std::vector<std::string> diagnostics_;
+    std::vector<LostInput> lostInputs_; // under diagnosticsMutex_
 };
 
 } // namespace vi

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "Platform/Capture/Displays.h"
+#include "Platform/Capture/Windows.h"
+#include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Recording/CameraRecorder.h"
+#include "RecordCore/Recording/InputRecorder.h"
+#include "RecordCore/Recording/ScreenRecorder.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vi {
+
+class CameraPreview;
+class GuiCalls;
+class LivePreview;
+class Microphones;
+class SerialWorker;
+class SessionWindows;
+
+// What the session needs of the rest of the application.
+struct SessionServices {
+    std::function<void(const std::string& line)> log;    // the diagnostic log
+    std::function<std::filesystem::path()> newFolder;    // a new, empty recording folder
+    std::function<void()> reloadRecents;                 // the recordings list is to be read again
+    // Opens a finished recording in the editor; without it a stop ends on the home screen.
+    std::function<void(const std::filesystem::path& video, const InputLog& log, const std::filesystem::path& folder)> open;
+    ScreenRecorder::StreamFactory screenStreams; // empty: the screen of $DISPLAY
+    CameraRecorder::CameraFactory camera;        // empty: the computer's default camera
+};
+
+// The recording session: the chosen target, the switches, and the start (guards, countdown,
+// recorders), the recording and its stop, save or discard. Lives on the GUI thread; the recorders'
+// blocking starts and stops run on its worker ("vi.session") and report back here, one after the
+// other, so a second stop or a quit waits for the first.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    struct Screen {
+        enum class Kind { home, working, editor };
+        Kind kind = Kind::home;
+        QString message; // working: what is being done
+        static Screen home() { return {}; }
+        static Screen editor() { return {Kind::editor, {}}; }
+        static Screen working(QString text) { return {Kind::working, std::move(text)}; }
+        friend bool operator==(const Screen&, const Screen&) = default;
+    };
+
+    // The countdown shows 3, 2, 1, each this long.
+    static constexpr std::chrono::milliseconds countdownStep{800};
+    static constexpr int countdownFrom = 3;
+    // How often the elapsed time is brought up to date while recording.
+    static constexpr std::chrono::milliseconds tickInterval{250};
+    static constexpr int framesPerSecond = 60;
+    // The live preview takes a picture every this long, and looks again this often while paused.
+    static constexpr std::chrono::milliseconds previewInterval{1200};
+    static constexpr std::chrono::milliseconds previewIdleInterval{1000};
+
+    AppModel(SessionServices services, SessionWindows& windows, Microphones& microphones, CameraPreview& cameraPreview,
+             QObject* parent = nullptr);
+    ~AppModel() override;
+
+    const Screen& screen() const { return screen_; }
+    bool hasScreenAccess() const { return hasScreenAccess_; }
+    const std::vector<capture::DisplayInfo>& displays() const { return displays_; }
+    std::optional<std::uint32_t> displayID() const { return displayID_; }
+    const std::vector<capture::WindowInfo>& windows() const { return windows_; }
+    std::optional<std::uint32_t> windowID() const { return windowID_; }
+    bool systemAudio() const { return systemAudio_; }
+    bool microphone() const { return microphone_; }
+    bool camera() const { return camera_; }
+    bool seesKeys() const { return seesKeys_; }
+    bool isRecording() const { return isRecording_; }
+    bool isStarting() const { return starting_; }
+    int countdown() const { return countdown_; }
+    double elapsed() const { return elapsed_; }
+    const std::optional<QString>& problem() const { return problem_; }
+    // The chosen target framed as a recording of it would be; null until the first picture.
+    const QImage& livePreview() const { return livePreview_; }
+    // The last recording's folder (kept after the stop, until the next recording).
+    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+
+    void setSystemAudio(bool on);
+    void clearProblem();
+
+    // Targets.
+    void refreshDisplays();
+    void choose(std::uint32_t display);
+    void chooseWindow(std::uint32_t window);
+    QString targetName() const;
+    void requestScreenAccess();
+    void requestKeys();
+    // (Re)starts the live preview's loop: a picture now, then one every 1.2 s while the home screen
+    // shows and nothing records.
+    void startLivePreview();
+    // Ends the loop (the old picture stays).
+    void stopLivePreview();
+
+    // Switches.
+    void toggleCamera();
+    void toggleMicrophone();
+
+    // The session.
+    void startRecording();
+    void stopRecording();
+    void discardRecording();
+    void backHome();
+    // For the application's quit: waits for work under way, and when a recording runs, stops the
+    // three recorders, writes both files and keeps the folder, opening nothing.
+    void finishBeforeQuit();
+    // Blocks until the session's worker has done what it was given (tests, quit).
+    void waitForWorker();
+
+    static QString version();
+
+signals:
+    void screenChanged();
+    void hasScreenAccessChanged();
+    void displaysChanged();
+    void displayIDChanged();
+    void windowsChanged();
+    void windowIDChanged();
+    void systemAudioChanged();
+    void microphoneChanged();
+    void cameraChanged();
+    void seesKeysChanged();
+    void isRecordingChanged();
+    void countdownChanged();
+    void elapsedChanged();
+    void problemChanged();
+    void livePreviewChanged();
+
+private:
+    struct Target;
+    struct Content {
+        std::vector<capture::DisplayInfo> displays;
+        std::vector<capture::WindowInfo> windows;
+    };
+    struct Stopped;
+
+    void log(const std::string& line) const;
+    void setScreen(Screen screen);
+    void setProblem(QString text);
+    void setCountdown(int value);
+    void setRecording(bool on);
+    void setElapsed(double seconds);
+    void updateWindows(const std::vector<capture::WindowInfo>& all);
+    void applyContent(const Content& content);
+    void showMain();
+
+    void prepare(const Content& content);
+    void countDown(Target target, int left);
+    void closeCountdown();
+    void startRecorders(Target target);
+    void beginRecording(Target target);
+    void failStart(const std::string& description, const std::string& readable);
+    void onCaptureStopped(const std::string& error);
+    bool recordingRuns() const;
+    void endRecordingPhase();
+    // Stops the screen and camera recorders on the worker, then calls `then` here.
+    void stopRecorders(std::function<void(std::shared_ptr<Stopped>)> then);
+    void finishStop(std::shared_ptr<Stopped> stopped);
+    void failStop(std::shared_ptr<Stopped> stopped);
+    void restartPreviews();
+    void previewPass(unsigned generation);
+    void schedulePreview(unsigned generation, std::chrono::milliseconds wait);
+
+    SessionServices services_;
+    SessionWindows& sessionWindows_;
+    Microphones& microphones_;
+    CameraPreview& cameraPreview_;
+
+    Screen screen_;
+    bool hasScreenAccess_ = false;
+    std::vector<capture::DisplayInfo> displays_;
+    std::optional<std::uint32_t> displayID_;
+    std::vector<capture::WindowInfo> windows_;
+    std::optional<std::uint32_t> windowID_;
+    bool systemAudio_ = true;
+    bool microphone_ = false;
+    bool camera_ = false;
+    bool seesKeys_ = false;
+    bool isRecording_ = false;
+    int countdown_ = countdownFrom;
+    double elapsed_ = 0;
+    std::optional<QString> problem_;
+    std::unique_ptr<GuiCalls> gui_; // before every thread that posts to it
+    QImage livePreview_;
+    std::unique_ptr<LivePreview> preview_;
+    unsigned previewGeneration_ = 0; // a new loop makes the old one's pictures and passes void
+
+    // The running recording. Shared with the worker's jobs, which finish them after a stop.
+    std::shared_ptr<ScreenRecorder> recorder_;
+    std::shared_ptr<CameraRecorder> cameraRecorder_;
+    std::shared_ptr<InputRecorder> input_;
+    bool starting_ = false;
+    bool countdownShown_ = false;
+    std::optional<std::filesystem::path> folder_;
+    std::chrono::steady_clock::time_point startedAt_;
+    QTimer tick_;
+    std::unique_ptr<SerialWorker> worker_; // last: its jobs end before the fields above go
+};
+
+} // namespace vi

@@ -1,0 +1,352 @@
+#include "RecordCore/Session/AppModel.h"
+
+#include "Platform/Capture/HostClock.h"
+#include "Platform/Media/Asset.h"
+#include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Session/CameraPreview.h"
+#include "RecordCore/Session/Microphones.h"
+#include "Session/PluggedSource.h"
+#include "Session/SessionTestWindows.h"
+#include "Support/ClipCamera.h"
+#include "Support/FileSizeLimit.h"
+#include "Support/SyntheticRecording.h"
+#include "Support/GuiEvents.h"
+#include "Support/TestOutput.h"
+#include "Support/X11TestWindow.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vi {
+namespace {
+
+using namespace std::chrono_literals;
+using test::X11TestWindow;
+
+// Long enough for a start (countdown included) or a stop on a loaded machine.
+constexpr auto sessionTimeout = 30s;
+
+struct Session : testing::Test {
+    test::TempDir dir;
+    QSettings settings{QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat};
+    Microphones microphones{settings};
+    CameraPreview cameraPreview{[] { return std::unique_ptr<capture::CameraSource>(); }};
+    test::SessionTestWindows windows;
+    std::vector<std::string> lines;
+    int folders = 0;
+    int recentsReloads = 0;
+    std::unique_ptr<AppModel> model;
+
+    SessionServices services() {
+        SessionServices s;
+        s.log = [this](const std::string& line) { lines.push_back(line); };
+        s.newFolder = [this] {
+            const auto folder = dir / ("Recording " + std::to_string(++folders));
+            std::filesystem::create_directory(folder);
+            return folder;
+        };
+        s.reloadRecents = [this] { ++recentsReloads; };
+        s.camera = [] { return std::unique_ptr<capture::CameraSource>(); };
+        return s;
+    }
+
+    void make(SessionServices s) {
+        model = std::make_unique<AppModel>(std::move(s), windows, microphones, cameraPreview);
+        ASSERT_TRUE(model->hasScreenAccess());
+        ASSERT_TRUE(test::spinUntil([&] { return !model->displays().empty() && model->displayID(); }, 10s));
+    }
+    void make() { make(services()); }
+
+    bool startAndWait() {
+        model->startRecording();
+        return test::spinUntil([&] { return model->isRecording() || !model->isStarting(); }, sessionTimeout) &&
+               model->isRecording();
+    }
+    bool stopAndWait() {
+        model->stopRecording();
+        return test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout);
+    }
+    // Chooses a window once the session lists it.
+    bool chooseListed(const X11TestWindow& window) {
+        model->refreshDisplays();
+        const auto listed = [&] {
+            const auto& all = model->windows();
+            return std::any_of(all.begin(), all.end(), [&](const auto& w) { return w.id == window.id(); });
+        };
+        if (!test::spinUntil(listed, 10s)) return false;
+        model->chooseWindow(window.id());
+        return true;
+    }
+    std::vector<std::string> linesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> result;
+        for (const auto& line : lines) {
+            if (line.rfind(prefix, 0) == 0) result.push_back(line);
+        }
+        return result;
+    }
+};
+
+TEST_F(Session, CountsDownRecordsAndStopsIntoASavedFolder) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
+    make();
+    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> counts;
+    QObject::connect(model.get(), &AppModel::countdownChanged,
+                     [&] { counts.emplace_back(model->countdown(), std::chrono::steady_clock::now()); });
+    model->toggleMicrophone();
+    ASSERT_TRUE(model->microphone());
+    ASSERT_TRUE(microphones.metering());
+
+    ASSERT_TRUE(startAndWait()) << (model->problem() ? model->problem()->toStdString() : "");
+    EXPECT_FALSE(microphones.metering()); // the recording has the microphone now
+    // 3, 2, 1 at 0.8 s, measured on the clock the test observes.
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[0].first, 3);
+    EXPECT_EQ(counts[1].first, 2);
+    EXPECT_EQ(counts[2].first, 1);
+    EXPECT_GE(counts[1].second - counts[0].second, AppModel::countdownStep - 5ms);
+    EXPECT_GE(counts[2].second - counts[1].second, AppModel::countdownStep - 5ms);
+    const std::vector<std::string> shown = [&] {
+        std::vector<std::string> whats;
+        for (const auto& call : windows.calls) whats.push_back(call.what);
+        return whats;
+    }();
+    EXPECT_EQ(shown, (std::vector<std::string>{"hide", "countdown", "countdown closed", "panel"}));
+    EXPECT_EQ(model->elapsed(), 0.0);
+    ASSERT_TRUE(test::spinUntil([&] { return model->elapsed() >= 1.2; }, sessionTimeout));
+
+    model->stopRecording();
+    EXPECT_FALSE(model->isRecording());
+    EXPECT_EQ(model->screen(), AppModel::Screen::working(QStringLiteral("Finishing the recording…")));
+    model->stopRecording(); // a second stop does nothing
+    ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
+    EXPECT_TRUE(microphones.metering()); // back home with the switch on
+
+    const auto folder = dir / "Recording 1";
+    ASSERT_TRUE(model->folder());
+    EXPECT_EQ(*model->folder(), folder);
+    const auto asset = media::Asset::open(folder / "recording.mp4");
+    EXPECT_EQ(asset.videoTracks().size(), 1u);
+    EXPECT_EQ(asset.audioTracks().size(), 2u); // system sound and microphone
+    const auto log = InputLog::load(folder / "input.json");
+    EXPECT_FALSE(log.cameraOffset);
+    EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
+
+    const std::vector<std::string> record = linesStartingWith("record: ");
+    ASSERT_EQ(record.size(), 6u);
+    EXPECT_EQ(record[0], "record: start (window none, camera false, mic true, sound true)");
+    EXPECT_EQ(record[1], "record: countdown done, folder Recording 1");
+    EXPECT_EQ(record[2], "record: microphone Microphone");
+    EXPECT_EQ(record[3], "record: capturing");
+    EXPECT_EQ(record[4].rfind("record: stop after ", 0), 0u);
+    EXPECT_EQ(record[5], "record: saved, opening the editor");
+    EXPECT_GE(recentsReloads, 2); // at creation and after the save
+}
+
+TEST_F(Session, KeepRecordingChangesNothingAndDiscardRemovesTheFolder) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x406020, "Canvas", "Canvas", 0, true});
+    make();
+    ASSERT_TRUE(startAndWait());
+    test::spin(500ms);
+    const auto linesBefore = lines.size();
+    windows.discardAnswer = false;
+    model->discardRecording();
+    EXPECT_TRUE(model->isRecording());
+    EXPECT_EQ(lines.size(), linesBefore);
+    EXPECT_EQ(windows.count("panel closed"), 0);
+
+    windows.discardAnswer = true;
+    model->discardRecording();
+    EXPECT_FALSE(model->isRecording());
+    EXPECT_EQ(windows.count("panel closed"), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return windows.count("show") == 1; }, sessionTimeout));
+    model->waitForWorker();
+    EXPECT_FALSE(std::filesystem::exists(dir / "Recording 1"));
+    EXPECT_EQ(linesStartingWith("record: discarded after ").size(), 1u);
+    EXPECT_EQ(model->screen(), AppModel::Screen::home());
+}
+
+TEST_F(Session, AChosenWindowThatClosedBeforeTheStartFallsBackToTheDisplay) {
+    make();
+    X11TestWindow window({{200, 200, 640, 400}, 0x00aa00, "Notes", "Notes"});
+    ASSERT_TRUE(chooseListed(window));
+    EXPECT_EQ(model->targetName(), "Notes");
+    window.destroy();
+    model->startRecording();
+    ASSERT_TRUE(test::spinUntil([&] { return !model->isStarting(); }, sessionTimeout));
+    ASSERT_TRUE(model->problem());
+    EXPECT_EQ(*model->problem(), "That window has closed. Pick another one, or a whole screen.");
+    EXPECT_FALSE(model->windowID());
+    EXPECT_EQ(windows.count("hide"), 0); // main windows never hidden
+    EXPECT_EQ(folders, 0);
+}
+
+TEST_F(Session, ARecordedWindowThatClosesEndsTheRecordingAndKeepsIt) {
+    make();
+    X11TestWindow window({{200, 200, 640, 400}, 0x00aa00, "Notes", "Notes"});
+    ASSERT_TRUE(chooseListed(window));
+    ASSERT_TRUE(startAndWait());
+    EXPECT_EQ(linesStartingWith("record: start ")[0],
+              "record: start (window " + std::to_string(window.id()) + ", camera false, mic false, sound true)");
+    test::spin(1s);
+    window.destroy();
+    ASSERT_TRUE(test::spinUntil([&] { return !model->isRecording(); }, sessionTimeout));
+    ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
+    ASSERT_TRUE(model->problem());
+    EXPECT_EQ(model->problem()->toStdString(), "Recording stopped: The window was closed.");
+    EXPECT_EQ(media::Asset::open(dir / "Recording 1" / "recording.mp4").videoTracks().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Recording 1" / "input.json"));
+}
+
+TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x000000, "Canvas", "Canvas", 0, true});
+    make();
+    ASSERT_TRUE(startAndWait());
+    {
+        test::FileSizeLimit limit(64 * 1024);
+        // Something to write: a changing picture.
+        for (int i = 0; i < 200 && model->isRecording(); ++i) {
+            canvas.fill(static_cast<std::uint32_t>(i * 0x010305));
+            canvas.sync();
+            test::spin(20ms);
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return !model->isRecording(); }, sessionTimeout));
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
+    ASSERT_TRUE(model->problem());
+    EXPECT_TRUE(model->problem()->startsWith("Recording stopped: Could not write the video: ")) << model->problem()->toStdString();
+    EXPECT_EQ(media::Asset::open(dir / "Recording 1" / "recording.mp4").videoTracks().size(), 1u);
+}
+
+TEST_F(Session, AFailedStartSaysWhyAndLeavesNoEmptyFolder) {
+    auto s = services();
+    s.screenStreams = [](const ScreenRecorder::Source&, int, capture::ScreenStream::Delegate) {
+        return std::unique_ptr<capture::ScreenStream>();
+    };
+    make(std::move(s));
+    model->toggleCamera(); // no camera on this computer: the switch turns on all the same
+    ASSERT_TRUE(model->camera());
+    model->startRecording();
+    ASSERT_TRUE(test::spinUntil([&] { return !model->isStarting(); }, sessionTimeout));
+    EXPECT_FALSE(model->isRecording());
+    ASSERT_TRUE(model->problem());
+    EXPECT_EQ(*model->problem(), "Couldn't start recording: The screen cannot be captured.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Recording 1"));
+    EXPECT_EQ(linesStartingWith("record: failed ").size(), 1u);
+    EXPECT_EQ(windows.count("countdown closed"), 1);
+    EXPECT_EQ(windows.count("show"), 1);
+}
+
+TEST_F(Session, WithoutACameraTheRecordingRunsAndSaysSo) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
+    make();
+    model->toggleCamera();
+    ASSERT_TRUE(startAndWait());
+    ASSERT_TRUE(model->problem());
+    EXPECT_EQ(*model->problem(), "The camera couldn't start, so this recording has no camera: no camera is connected");
+    test::spin(500ms);
+    ASSERT_TRUE(stopAndWait());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Recording 1" / "camera.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Recording 1" / "recording.mp4"));
+}
+
+TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
+    // A second microphone fed like the first, to be unplugged without disturbing the others.
+    test::PluggedSource plug("module-remap-source source_name=vi_mic_usb master=vi_mic_feed.monitor");
+    ASSERT_TRUE(plug.plugged());
+    make();
+    microphones.refresh();
+    microphones.setSelectedID(QStringLiteral("vi_mic_usb"));
+    model->toggleMicrophone();
+    ASSERT_TRUE(startAndWait());
+    const auto recording = std::chrono::steady_clock::now(); // the first frame came just before
+    test::spin(1200ms);
+    const double unpluggedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - recording).count();
+    plug.unplug();
+    test::spin(800ms);
+    EXPECT_TRUE(model->isRecording()); // recording goes on
+    const double stoppedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - recording).count();
+    ASSERT_TRUE(stopAndWait());
+    ASSERT_TRUE(model->problem());
+    const QString problem = *model->problem();
+    const QString prefix = QStringLiteral("The microphone stopped at 0:");
+    const QString suffix = QStringLiteral(", so the rest of this recording has no microphone sound.");
+    ASSERT_TRUE(problem.startsWith(prefix) && problem.endsWith(suffix)) << problem.toStdString();
+    // When, on the recording's clock: after the unplugging and before the stop, as this test saw them.
+    const int seconds = problem.mid(prefix.size(), 2).toInt();
+    EXPECT_GE(seconds, static_cast<int>(unpluggedAt));
+    EXPECT_LE(seconds, static_cast<int>(stoppedAt) + 1);
+    const auto asset = media::Asset::open(dir / "Recording 1" / "recording.mp4");
+    EXPECT_EQ(asset.audioTracks().size(), 2u);
+}
+
+TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x20c040, "Canvas", "Canvas", 0, true});
+    make();
+    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, 10s));
+    QImage picture = model->livePreview();
+    EXPECT_EQ(picture.size(), QSize(1920, 1080));
+    EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0x20c040u); // the display, framed in the middle
+    EXPECT_NE(picture.pixel(4, 4) & 0xffffff, 0x20c040u);     // around it, the backdrop
+    picture.save(QString::fromStdString((test::outputDirectory() / "live-preview-display.png").string()));
+
+    X11TestWindow window({{300, 300, 800, 500}, 0xc02040, "Sketch", "Sketch"});
+    ASSERT_TRUE(chooseListed(window));
+    EXPECT_TRUE(model->livePreview().isNull()); // nothing of the old target is shown
+    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, 10s));
+    picture = model->livePreview();
+    EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0xc02040u);
+    picture.save(QString::fromStdString((test::outputDirectory() / "live-preview-window.png").string()));
+}
+
+TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
+    constexpr double fps = 30;
+    constexpr double delay = 0.5; // the camera's first picture comes this long after it is let go
+    const auto clip = test::makeCameraClip(dir / "clip.mp4", 2, 320, 180, fps);
+    test::ClipCamera* camera = nullptr;
+    auto s = services();
+    s.camera = [&]() -> std::unique_ptr<capture::CameraSource> {
+        auto made = std::make_unique<test::ClipCamera>(clip.path, fps, delay, true);
+        camera = made.get();
+        return made;
+    };
+    make(std::move(s));
+    model->toggleCamera();
+    const double pressed = capture::HostClock::now();
+    ASSERT_TRUE(startAndWait());
+    const double recording = capture::HostClock::now(); // the screen's first frame came before this
+    ASSERT_NE(camera, nullptr);
+    camera->release();
+    EXPECT_FALSE(model->problem());
+    ASSERT_TRUE(test::spinUntil([&] { return camera->firstFrameTime() > 0; }, sessionTimeout));
+    const double cameraFirst = camera->firstFrameTime(); // read now: the recorder lets the camera go at stop
+    test::spin(1s);
+    ASSERT_TRUE(stopAndWait());
+    const auto folder = dir / "Recording 1";
+    EXPECT_EQ(media::Asset::open(folder / "camera.mp4").videoTracks().size(), 1u);
+    const auto log = InputLog::load(folder / "input.json");
+    ASSERT_TRUE(log.cameraOffset);
+    // Camera minus screen, on the host clock: the screen began between the press and the moment the
+    // test saw the recording running.
+    EXPECT_GE(*log.cameraOffset, cameraFirst - recording - 1e-6);
+    EXPECT_LE(*log.cameraOffset, cameraFirst - pressed + 1e-6);
+}
+
+TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x602040, "Canvas", "Canvas", 0, true});
+    make();
+    ASSERT_TRUE(startAndWait());
+    test::spin(800ms);
+    model->finishBeforeQuit();
+    EXPECT_FALSE(model->isRecording());
+    const auto folder = dir / "Recording 1";
+    EXPECT_EQ(media::Asset::open(folder / "recording.mp4").videoTracks().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "input.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
+}
+
+} // namespace
+} // namespace vi

@@ -1,0 +1,107 @@
+// The session's views pictured dark and light: countdown, recording panel, microphone control and
+// its menu, and the camera bubble with a picture and without a camera.
+#include "Session/SessionTestWindows.h"
+#include "SessionViewFixture.h"
+#include "Support/GuiEvents.h"
+#include "Support/Ui/SnapshotCases.h"
+#include "VavodIdiriz/Session/CameraBubble.h"
+#include "VavodIdiriz/Session/Countdown.h"
+#include "VavodIdiriz/Session/LevelBars.h"
+#include "VavodIdiriz/Session/MicControl.h"
+#include "VavodIdiriz/Session/RecordingHUD.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace vi::test {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace vi::ui;
+
+// A view on the ink, centred: the panels float, the control sits on the home screen.
+std::unique_ptr<QWidget> centred(QWidget* view) {
+    auto holder = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(holder.get());
+    layout->addWidget(view, 0, Qt::AlignCenter);
+    return holder;
+}
+
+TEST(SessionViews, PicturesOfThePanelsAndControls) {
+    SessionTestWindows windows;
+    SessionViews session(windows);
+    SessionTestWindows stillWindows;
+    SessionViews still(stillWindows, [] { return std::make_unique<StillCamera>(); });
+    still.cameraPreview.start();
+    ASSERT_TRUE(spinUntil([&] { return !still.cameraPreview.picture().isNull(); }, 5s));
+    session.cameraPreview.start();
+    ASSERT_TRUE(spinUntil([&] { return !session.cameraPreview.hasCamera(); }, 5s));
+    SessionTestWindows onWindows;
+    SessionViews micOn(onWindows);
+    micOn.model.toggleMicrophone();
+    ASSERT_TRUE(micOn.model.microphone());
+    micOn.microphones.stopMeter(); // a still level for the picture
+
+    renderSnapshotCases(QStringLiteral("session"), {
+        {QStringLiteral("countdown"), {240, 240}, [&] { return std::make_unique<Countdown>(session.model); }},
+        {QStringLiteral("recording-panel"), RecordingHUD::panelSize,
+         [&] { return std::make_unique<RecordingHUD>(session.model); }},
+        {QStringLiteral("mic-off"), {320, 60}, [&] { return centred(new MicControl(session.model, session.microphones)); }},
+        {QStringLiteral("mic-on"), {320, 60}, [&] { return centred(new MicControl(micOn.model, micOn.microphones)); }},
+        {QStringLiteral("mic-menu"), {300, 190}, [&] {
+             MicControl control(micOn.model, micOn.microphones);
+             std::unique_ptr<QWidget> menu(control.buildMenu());
+             menu->setParent(nullptr);
+             return menu;
+         }},
+        {QStringLiteral("camera-bubble"), {200, 200},
+         [&] { return centred(new CameraBubble(still.cameraPreview, 160)); }},
+        {QStringLiteral("camera-none"), {200, 200},
+         [&] { return centred(new CameraBubble(session.cameraPreview, 160)); }},
+    });
+}
+
+TEST(SessionViews, LevelBarsLightAboveEachFifth) {
+    struct Case {
+        double level;
+        int lit;
+    };
+    const Case cases[] = {{0.0, 0}, {0.04, 0}, {0.05, 1}, {0.24, 1}, {0.25, 2}, {0.64, 3}, {0.85, 5}, {1.0, 5}};
+    for (const auto& c : cases) {
+        int lit = 0;
+        for (int i = 0; i < LevelBars::bars; ++i) lit += LevelBars::lit(c.level, i) ? 1 : 0;
+        EXPECT_EQ(lit, c.lit) << c.level;
+    }
+    EXPECT_EQ(LevelBars::litColor(3), QColor::fromRgbF(1.0f, 0.78f, 0.3f));
+    EXPECT_EQ(LevelBars::litColor(4), Theme::red.resolved());
+    EXPECT_EQ(LevelBars::accessibleText(0.999), "Input level 99 percent");
+}
+
+TEST(SessionViews, TheMicrophoneMenuListsTheInputsAndMarksTheChoice) {
+    SessionTestWindows windows;
+    SessionViews session(windows);
+    MicControl control(session.model, session.microphones);
+    std::unique_ptr<QMenu> menu(control.buildMenu());
+    QStringList texts;
+    QString checked;
+    for (QAction* action : menu->actions()) {
+        texts.push_back(action->text());
+        if (action->isChecked()) checked = action->text();
+    }
+    EXPECT_EQ(texts.value(0), "Microphone");
+    EXPECT_EQ(texts.value(1), "System default · Microphone");
+    EXPECT_TRUE(texts.contains("Microphone")); // the device itself
+    EXPECT_EQ(checked, "System default · Microphone");
+    EXPECT_EQ(texts.contains("Sound input settings…"), !MicControl::soundSettingsProgram().isEmpty());
+
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Microphone" && action != menu->actions().value(0)) action->trigger();
+    }
+    EXPECT_EQ(session.microphones.selectedID(), QStringLiteral("vi_mic"));
+    EXPECT_FALSE(session.model.microphone()); // choosing does not turn the switch on
+}
+
+} // namespace
+} // namespace vi::test
