@@ -102,13 +102,23 @@ void RecordButton::hoverChanged() {
 }
 
 void RecordButton::showEvent(QShowEvent* event) {
-    if (!breathe_) {
-        breathe_ = true;
-        if (!Motion::instant()) {
-            breathing_.start();
-        }
+    breathe_ = true;
+    if (Motion::instant()) {
+        breathing_.stop();
+    } else if (breathing_.state() == QAbstractAnimation::Paused) {
+        breathing_.resume();
+    } else if (breathing_.state() == QAbstractAnimation::Stopped) {
+        breathing_.start();
     }
     PaintedControl::showEvent(event);
+}
+
+// A hidden button does not keep the animation's timer busy.
+void RecordButton::hideEvent(QHideEvent* event) {
+    if (breathing_.state() == QAbstractAnimation::Running) {
+        breathing_.pause();
+    }
+    PaintedControl::hideEvent(event);
 }
 
 void RecordButton::paintEvent(QPaintEvent*) {

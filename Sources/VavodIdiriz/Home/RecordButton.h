@@ -38,6 +38,7 @@ protected:
     void activate() override { emit clicked(); }
     void hoverChanged() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
