@@ -30,6 +30,11 @@ private:
 
 } // namespace
 
+void drawGlass(QPainter& painter, const QRectF& rect, double radius) {
+    fillContinuous(painter, rect, radius, Theme::panel.resolved());
+    strokeInside(painter, rect, radius, Theme::line.resolved(), 1);
+}
+
 Glass::Glass(double radius, QWidget* parent) : QWidget(parent), radius_(radius) {
     border_ = new GlassBorder(radius, this);
     border_->raise();
