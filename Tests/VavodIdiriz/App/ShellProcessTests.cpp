@@ -50,6 +50,13 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(dir_ / "runtime"));
         environment.insert(QStringLiteral("XDG_STATE_HOME"), path(dir_ / "state"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(dir_ / "config"));
+        // The X11 keyboard library that Qt's xcb platform starts with copies a keymap name with
+        // strndup() from a buffer that is not NUL-terminated, which is allowed but which the
+        // sanitizer's strict string checks report; the application itself keeps every other check.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+        }
         return environment;
     }
 
@@ -104,7 +111,13 @@ public:
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
     const std::string& output() const { return output_; }
-    void signal(int number) { ::kill(static_cast<pid_t>(pid()), number); }
+    // Only ever to the application itself: a process that is gone has no id (0), and kill(0)
+    // would signal the whole process group, test runner included.
+    void signal(int number) {
+        if (const auto id = static_cast<pid_t>(pid()); id > 0) {
+            ::kill(id, number);
+        }
+    }
 
     // The main window once it shows.
     xcb_window_t mainWindow(test::ProcessWindows& windows) {
