@@ -39,15 +39,20 @@ protected:
         input_.focus(window_.id()); // the key must arrive while another program has the focus
     }
 
-    // Runs the GUI thread's events until the count reaches `calls`, then a while longer so that
-    // a call too many would show.
+    // Runs the GUI thread's events until the count reaches `calls` (a busy machine may take
+    // long), then a little longer, so a call too many from the same press would show.
     int callsAfter(int calls) {
-        for (int waited = 0; waited < 100 && calls_ < calls; ++waited) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (calls_ < calls && std::chrono::steady_clock::now() < deadline) {
             test::spin(20ms);
         }
         test::spin(150ms);
         return calls_;
     }
+
+    // The real combination after others: the server and the key's thread keep the order of
+    // presses, so once its call arrives any call the others made would have arrived before it.
+    void marker() { chord(input_, {controlKey, altKey, rKey}); }
 
     test::X11TestWindow window_{test::X11TestWindow::Options{}};
     test::FakeInput input_;
@@ -85,24 +90,28 @@ TEST_F(HotKeyTests, OtherCombinationsWithRDoNothing) {
     chord(input_, {controlKey, altKey, shiftKey, rKey});
     chord(input_, {altKey, rKey});
     chord(input_, {rKey});
-    EXPECT_EQ(callsAfter(1), 0);
+    marker();
+    EXPECT_EQ(callsAfter(1), 1) << "only the marker called";
 }
 
 TEST_F(HotKeyTests, AKeyHeldDownCallsOnce) {
     // Held past the server's auto-repeat delay, so repeated presses arrive meanwhile.
     chord(input_, {controlKey, altKey, rKey}, 1500ms);
-    EXPECT_EQ(callsAfter(2), 1);
+    marker();
+    EXPECT_EQ(callsAfter(2), 2) << "the held key once, then the marker";
 }
 
 TEST_F(HotKeyTests, ALaterHotKeyReplacesTheAction) {
     int laterCalls = 0;
     const HotKey later([&] { ++laterCalls; });
     chord(input_, {controlKey, altKey, rKey});
-    for (int waited = 0; waited < 100 && laterCalls < 1; ++waited) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (laterCalls < 1 && std::chrono::steady_clock::now() < deadline) {
         test::spin(20ms);
     }
+    test::spin(150ms);
     EXPECT_EQ(laterCalls, 1);
-    EXPECT_EQ(callsAfter(1), 0) << "the earlier action is no longer called";
+    EXPECT_EQ(calls_, 0) << "the earlier action is no longer called";
 }
 
 } // namespace

@@ -77,7 +77,12 @@ TEST(LibraryViewTests, RowsAreTheRecordingsNewestFirstWithTheirPreviews) {
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.index(0).data().toString(), "Recording 2025-03-02 at 10.00.00");
     // Painting the rows asks for their previews; they arrive on the GUI thread.
-    for (int waited = 0; waited < 300 && !model.index(1).data(RecordingListModel::DurationRole).isValid(); ++waited) {
+    const auto answered = [&] {
+        return model.index(0).data(RecordingListModel::DurationRole).isValid() &&
+               model.index(1).data(RecordingListModel::DurationRole).isValid();
+    };
+    // Generous: the decoders share the machine with every other suite.
+    for (int waited = 0; waited < 3000 && !answered(); ++waited) {
         test::spin(20ms);
     }
     EXPECT_NEAR(model.index(0).data(RecordingListModel::DurationRole).toDouble(), 2.0, 0.05);

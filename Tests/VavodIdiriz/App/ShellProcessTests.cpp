@@ -25,8 +25,8 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t controlKey = 0xffe3; // Control_L
 constexpr std::uint32_t qKey = 0x71;         // q
-constexpr std::uint32_t upKey = 0xff52;      // Up
-constexpr std::uint32_t returnKey = 0xff0d;  // Return
+// From a menu's bottom edge to the middle of its last item.
+constexpr int menuItemInset = 10;
 
 // Long enough for a launch on a loaded machine under the sanitizers.
 constexpr auto launchTimeout = 60s;
@@ -50,6 +50,13 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(dir_ / "runtime"));
         environment.insert(QStringLiteral("XDG_STATE_HOME"), path(dir_ / "state"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(dir_ / "config"));
+        // The X11 keyboard library that Qt's xcb platform starts with copies a keymap name with
+        // strndup() from a buffer that is not NUL-terminated, which is allowed but which the
+        // sanitizer's strict string checks report; the application itself keeps every other check.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+        }
         return environment;
     }
 
@@ -104,7 +111,13 @@ public:
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
     const std::string& output() const { return output_; }
-    void signal(int number) { ::kill(static_cast<pid_t>(pid()), number); }
+    // Only ever to the application itself: a process that is gone has no id (0), and kill(0)
+    // would signal the whole process group, test runner included.
+    void signal(int number) {
+        if (const auto id = static_cast<pid_t>(pid()); id > 0) {
+            ::kill(id, number);
+        }
+    }
 
     // The main window once it shows.
     xcb_window_t mainWindow(test::ProcessWindows& windows) {
@@ -259,9 +272,29 @@ TEST(ShellProcessTests, TheTrayMenuQuits) {
     const QPoint centre = windows.rectOnScreen(icon).center();
     input.moveTo(centre.x(), centre.y());
     input.click(1);
-    test::spin(500ms); // the menu opens and takes the keyboard
-    input.key(input.keycodeOf(upKey)); // from no item, Up goes to the last one: Quit
-    input.key(input.keycodeOf(returnKey));
+    // The menu: a window of the application's, larger than the icon and smaller than the window.
+    QRect menu;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            for (const xcb_window_t window : windows.windowsOf(app.pid())) {
+                const QRect rect = windows.rectOnScreen(window);
+                if (windows.viewable(window) && rect.width() > 64 && rect.width() < 1000) {
+                    menu = rect;
+                }
+            }
+            return !menu.isEmpty();
+        },
+        launchTimeout));
+    // "Quit Vavod Idiriz" is its last item: point at it, then click it until the menu acts
+    // (a click that comes before the menu is ready for it is lost, as a person's would be).
+    const QPoint quit(menu.center().x(), menu.bottom() - menuItemInset);
+    input.moveTo(quit.x(), quit.y());
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            input.click(1);
+            return app.finish(200ms) != -1;
+        },
+        launchTimeout));
     EXPECT_EQ(app.finish(), 0) << app.output();
     EXPECT_EQ(home.lastLogMessage(), "quit");
 }
