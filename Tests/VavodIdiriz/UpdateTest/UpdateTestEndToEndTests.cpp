@@ -62,6 +62,9 @@ public:
         makeVersion(top_ / "release", "110", "1.1");
         ASSERT_TRUE(packTree(top_ / "release", top_ / "110.tar.zst"));
         archive_ = platform::readWholeFile(top_ / "110.tar.zst").value();
+        // What the release unpacks to, as a real feed declares it: the program's size depends on
+        // the build (debug information, sanitizers).
+        unpackedBytes_ = archiveContentBytes(top_ / "110.tar.zst").value();
         server_.set("/r/110.tar.zst", LoopbackResponse::ok(archive_));
         publish(encodeBase64(sign(archive_, keys_.secretKey)));
     }
@@ -86,7 +89,7 @@ public:
 
     void publish(const std::string& archiveSignature) {
         const std::string feed = vi::test::feedJson(
-            {{"110", "1.1", "r/110.tar.zst", archive_.size(), 64 << 20, archiveSignature, {}}});
+            {{"110", "1.1", "r/110.tar.zst", archive_.size(), unpackedBytes_, archiveSignature, {}}});
         server_.set("/feed.json", LoopbackResponse::ok(feed));
         server_.set("/feed.json.sig", LoopbackResponse::ok(encodeBase64(sign(feed, keys_.secretKey))));
     }
@@ -139,6 +142,7 @@ public:
     LoopbackHttpServer server_;
     KeyPair keys_ = makeKeyPair();
     std::string archive_;
+    std::uint64_t unpackedBytes_ = 0;
     std::string feedUrl_;
 };
 
