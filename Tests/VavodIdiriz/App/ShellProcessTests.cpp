@@ -331,15 +331,34 @@ TEST(ShellProcessTests, AHeadlessToolShowsNoWindowAtAnyTime) {
     test::ProcessWindows windows;
     Home home;
     test::TempDir out;
-    App tool(home, {"--selftest", Home::path(out.path())});
-    bool sawWindow = false;
-    while (tool.running()) {
-        sawWindow = sawWindow || !windows.windowsOf(tool.pid()).empty();
+    // A built tool that works (its status 0) and one not built yet (status 2 and its line).
+    test::RecordingSpec spec;
+    spec.duration = 80; // the snapshot run's scripted cuts need this much recording
+    spec.fps = 10;
+    const auto recording = test::makeRecording(out / "recording.mp4", spec);
+    struct Case {
+        QStringList arguments;
+        int status;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--snapshot", Home::path(out / "pictures"), Home::path(recording.path)}, 0, ""},
+        {{"--selftest", Home::path(out.path())}, 2, "vavod-idiriz: --selftest is not built yet\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front().toStdString());
+        App tool(home, c.arguments);
+        bool sawWindow = false;
+        while (tool.running()) {
+            sawWindow = sawWindow || !windows.windowsOf(tool.pid()).empty();
+        }
+        EXPECT_FALSE(sawWindow);
+        EXPECT_EQ(tool.finish(), c.status) << tool.output();
+        if (!c.line.empty()) {
+            EXPECT_NE(tool.output().find(c.line), std::string::npos) << tool.output();
+        }
+        EXPECT_FALSE(fs::exists(home.log())) << "a tool writes no log";
     }
-    EXPECT_FALSE(sawWindow);
-    EXPECT_EQ(tool.finish(), 2) << "not built yet";
-    EXPECT_NE(tool.output().find("vavod-idiriz: --selftest is not built yet\n"), std::string::npos) << tool.output();
-    EXPECT_FALSE(fs::exists(home.log())) << "a tool writes no log";
 }
 
 TEST(ShellProcessTests, WithoutADisplayItSaysSoAndEndsWithOne) {
