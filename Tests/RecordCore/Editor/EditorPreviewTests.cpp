@@ -146,6 +146,34 @@ TEST(EditorPreview, AColourEditWhilePlayingKeepsTheItemAndShowsTheNewColour) {
     EXPECT_TRUE(m.frozenFrame().isNull()) << "no still on a reused item";
 }
 
+TEST(EditorPreview, ABackgroundEditWhilePausedRedrawsTheSameFrameInTheNewColour) {
+    PreviewFixture f;
+    auto& m = *f.model;
+    m.update(std::nullopt, [](Project& p) { p.padding = 0.1; }); // the backdrop shows round the window
+    ASSERT_TRUE(f.idle());
+    const size_t shownBefore = f.sink.count();
+    m.seek(1.0);
+    ASSERT_TRUE(f.sink.waitFor(shownBefore + 1, 30s));
+    const auto before = *f.sink.last();
+    savePng(before.picture, "editor-paused-before-background.png");
+    ASSERT_LT(pixel(before.picture, 10, 10)[2], 60) << "blue corner before the edit";
+
+    m.update("solid", [](Project& p) { p.solidColor = "#FF0000"; });
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = f.sink.last();
+        return shown && pixel(shown->picture, 10, 10)[2] > 200;
+    })) << "the paused frame was not redrawn in the new colour";
+    const auto after = *f.sink.last();
+    savePng(after.picture, "editor-paused-after-background.png");
+    // The same source frame inside the window (the window is scaled, so its barcode is not read).
+    const int cx = after.picture.width() / 2, cy = after.picture.height() / 2;
+    for (int dx : {-40, 0, 40})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel(after.picture, cx + dx, cy)[c], pixel(before.picture, cx + dx, cy)[c], 8);
+    EXPECT_FALSE(m.playing());
+    EXPECT_NEAR(m.time(), 1.0, 1e-6);
+}
+
 TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState) {
     PreviewFixture f;
     auto& m = *f.model;
