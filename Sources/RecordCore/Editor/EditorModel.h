@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vi {
@@ -130,6 +132,9 @@ public:
     // "Couldn't save your edits: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
 
+    // Writes one line where problems go (a refused edit, a failed build).
+    void diagnose(const std::string& line) const;
+
     void setSelection(Selection selection);
     void setExportFormats(std::vector<OutputFormat> formats);
     void setExportScale(double scale);
@@ -146,6 +151,69 @@ public:
     void update(const std::optional<std::string>& label, const std::function<void(Project&)>& body);
     void undo();
     void redo();
+
+    // ---- timeline edits (times in source seconds) ----
+    // The blocks in effect: the project's own list, or while it is absent the automatic one
+    // (none while its smart edit is off). Automatic blocks keep their ids from one read to the
+    // next; the list read stays valid until the next edit or read.
+    const std::vector<SpeedBlock>& speedBlocks() const;
+    const std::vector<ZoomBlock>& zoomBlocks() const;
+    std::optional<SpeedBlock> speedBlock(const Uuid& id) const;
+    std::optional<ZoomBlock> zoomBlock(const Uuid& id) const;
+
+    // Plays `range` at `speed` (1: in real time), trimming the blocks it overlaps.
+    void setSpeed(TimeRange range, double speed);
+    // Changes the block with `id` through `change`, then keeps it inside the source and at least
+    // `shortestSpeedBlock` long. An id not in effect changes nothing.
+    void editSpeed(const Uuid& id, const std::optional<std::string>& label,
+                   const std::function<void(SpeedBlock&)>& change);
+    void deleteSpeed(const Uuid& id);
+    // Adds a zoom over `range` (at least `shortestAddedZoom` long) aimed at the busiest focus
+    // in it, and selects it.
+    void addZoom(TimeRange range);
+    // The centre of the focus of the most energetic sample in `range`; the frame's centre
+    // without one.
+    std::pair<double, double> activityCenter(TimeRange range) const;
+    void editZoom(const Uuid& id, const std::optional<std::string>& label,
+                  const std::function<void(ZoomBlock&)>& change);
+    void deleteZoom(const Uuid& id);
+    // Removes `range` from the video, with the split points inside it.
+    void cut(TimeRange range);
+    // Brings back every cut that overlaps or touches `range`.
+    void restoreCuts(TimeRange range);
+    // The merged cuts that lie inside the trimmed clip without reaching its edges.
+    std::vector<TimeRange> interiorCuts() const;
+    // Splits the clip at the playhead when it is well inside a piece.
+    void split();
+    // Cuts the selected range or deletes the selected block, and clears the selection.
+    void deleteSelection();
+    // Select from the playhead to the end of the selected range or of the clip, and back.
+    void markStart();
+    void markEnd();
+    // How many stretches of the plan play fast.
+    int skippedCount() const;
+    // Back to the automatic speed-ups and zooms, with their smart edits on.
+    void resetSpeed();
+    void resetZoom();
+
+    // A block is never made shorter than these by an edit.
+    static constexpr double shortestSpeedBlock = 0.2;
+    static constexpr double shortestZoomBlock = 0.3;
+    // The side of a trimmed block left over must be longer than this to be kept.
+    static constexpr double shortestSidePiece = 0.2;
+    // Added zooms last at least this long, so they can be seen and grabbed.
+    static constexpr double shortestAddedZoom = 1.0;
+    static constexpr double addedZoom = 2.0;
+    static constexpr double smallestZoom = 1.0;
+    static constexpr double largestZoom = 4.0;
+    // A split needs this much of the piece on either side of it.
+    static constexpr double splitPieceMargin = 0.05;
+    // Cuts this close to a trim count as reaching the clip's edge.
+    static constexpr double interiorCutMargin = 0.01;
+    // Cuts this close to a restored range count as touching it.
+    static constexpr double restoreTolerance = 0.000001;
+    // The shortest range the marks make (one frame and a bit at 30 fps).
+    static constexpr double shortestMark = 0.04;
 
     // ---- transport ----
     void togglePlay();
@@ -201,7 +269,13 @@ private:
     void setTime(double time);
     void setPlaying(bool playing);
     void setFrozenFrame(raster::Image frame);
-    void diagnose(const std::string& line) const;
+
+    // `range` clamped into the source and put in order; none (and a diagnostic line) when a bound
+    // is not finite or nothing is left.
+    std::optional<TimeRange> sourceRange(TimeRange range, const char* operation) const;
+    // Stores a whole list of blocks in the project as one edit.
+    void storeSpeedBlocks(const std::optional<std::string>& label, std::vector<SpeedBlock> blocks);
+    void storeZoomBlocks(const std::optional<std::string>& label, std::vector<ZoomBlock> blocks);
 
     // The common tail of update, undo and redo.
     void apply(Project project);
@@ -247,6 +321,10 @@ private:
     std::string saveProblem_;
 
     // Working state.
+    // The automatic blocks last made, kept so their ids stay the same between reads: the speed
+    // blocks for one cap, the zoom blocks for every look they were made for.
+    mutable std::optional<std::pair<double, std::vector<SpeedBlock>>> autoSpeedCache_;
+    mutable std::unordered_map<std::string, std::vector<ZoomBlock>> autoZoomCache_;
     EditHistory history_;
     std::unique_ptr<Autosave> autosave_;
     std::optional<Preview::Built> built_;
