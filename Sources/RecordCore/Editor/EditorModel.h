@@ -21,7 +21,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -124,6 +126,15 @@ public:
     std::optional<double> exportProgress() const { return exportProgress_; }
     const std::string& exportLabel() const { return exportLabel_; }
     const std::vector<std::filesystem::path>& exported() const { return exported_; }
+    // A format of the last run that failed, with the reason shown to the user.
+    struct ExportFailure {
+        std::string format; // the format's label
+        std::string message;
+        bool operator==(const ExportFailure&) const = default;
+    };
+    // The failures of the last run (emptied when a run starts), so none is hidden by the next
+    // format's label.
+    const std::vector<ExportFailure>& exportFailures() const { return exportFailures_; }
     double timelineZoom() const { return timelineZoom_; }
     double volume() const { return volume_; }
     const CaptionState& captionState() const { return captionState_; }
@@ -215,6 +226,20 @@ public:
     // The shortest range the marks make (one frame and a bit at 30 fps).
     static constexpr double shortestMark = 0.04;
 
+    // ---- export ----
+    // Writes one video per chosen format into the recording's folder, in format order, one
+    // after another on a worker thread, from the project as it is now; lists the written files
+    // in `exported` and shows them in the file manager. Nothing while a run goes on or when no
+    // format is chosen. A failed format keeps any earlier file of its name.
+    void exportVideos();
+    // Puts the files of `exported` on the clipboard; nothing when there are none.
+    void copyExported();
+    // "<title> – <format label>[ 4K].mp4", the title shortened at a character boundary when
+    // the name would not fit in a file system's name.
+    static std::string exportFileName(const std::string& title, OutputFormat format, double scale);
+    // The longest file name, in bytes, that common Linux file systems take.
+    static constexpr std::size_t longestFileName = 255;
+
     // ---- transport ----
     void togglePlay();
     // Moves the playhead to an output time, clamped to the edited video, exactly.
@@ -249,6 +274,7 @@ signals:
     void exportProgressChanged();
     void exportLabelChanged();
     void exportedChanged();
+    void exportFailuresChanged();
     void timelineZoomChanged();
     void volumeChanged();
     void captionStateChanged();
@@ -276,6 +302,12 @@ private:
     // Stores a whole list of blocks in the project as one edit.
     void storeSpeedBlocks(const std::optional<std::string>& label, std::vector<SpeedBlock> blocks);
     void storeZoomBlocks(const std::optional<std::string>& label, std::vector<ZoomBlock> blocks);
+
+    // The ends of an export run's steps, on the GUI thread; calls of an older run are dropped.
+    void exportProgressed(uint64_t run, double fraction);
+    void exportFormatStarted(uint64_t run, std::string label);
+    void exportFormatFailed(uint64_t run, ExportFailure failure);
+    void exportFinished(uint64_t run, std::vector<std::filesystem::path> written);
 
     // The common tail of update, undo and redo.
     void apply(Project project);
@@ -314,6 +346,7 @@ private:
     std::optional<double> exportProgress_;
     std::string exportLabel_;
     std::vector<std::filesystem::path> exported_;
+    std::vector<ExportFailure> exportFailures_;
     double timelineZoom_ = 1;
     double volume_ = 1;
     CaptionState captionState_;
@@ -339,6 +372,10 @@ private:
 
     EditorFrameSink sink_;
     std::unique_ptr<media::Player> player_; // after the sink: stops before it goes
+    uint64_t exportRun_ = 0; // the run whose calls are taken
+    // Last: asked to stop and joined first when the model goes, so a quit ends a run between
+    // frames and its calls still find the model.
+    std::jthread exportThread_;
     int observer_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace vi {
@@ -30,6 +31,11 @@ struct ExportOptions {
 
     // The project's format, 16:9 for a format text that names none.
     OutputFormat format() const { return outputFormat(project); }
+};
+
+// Thrown by an export asked to stop: the temporary file is gone, any earlier file kept.
+struct ExportStopped : std::runtime_error {
+    ExportStopped() : std::runtime_error("the export was stopped") {}
 };
 
 // The result of one export.
