@@ -1,7 +1,13 @@
 #include "EditorFixture.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/GuiEvents.h"
+#include "Support/PrivateBus.h"
 #include "Support/SyntheticRecording.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +19,18 @@ namespace vi {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The written files are shown through a file manager on a bus of the tests' own, which answers
+// every run, so no test reaches the desktop.
+testing::Environment* const bus = testing::AddGlobalTestEnvironment(new test::PrivateSessionBus);
+test::FileManagerRecorder& fileManager() {
+    static test::FileManagerRecorder* recorder = [] {
+        auto* made = new test::FileManagerRecorder;
+        EXPECT_TRUE(made->registerOnBus());
+        return made;
+    }();
+    return *recorder;
+}
 
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -36,6 +54,7 @@ struct ExportFixture {
     std::vector<std::optional<double>> progress; // every published value, in order
 
     ExportFixture() {
+        fileManager().calls.clear();
         test::RecordingSpec spec;
         spec.duration = 1;
         spec.motionStart = 0.3;
@@ -73,7 +92,49 @@ struct ExportFixture {
     fs::path target(OutputFormat format) const { return folder / EditorModel::exportFileName("Demo", format, 1); }
 };
 
+QStringList uris(const std::vector<fs::path>& files) {
+    QStringList list;
+    for (const auto& file : files) list << QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+    return list;
+}
+
 } // namespace
+
+TEST(ExportDriver, ShowsAndCopiesTheWrittenFilesInFormatOrder) {
+    ExportFixture f;
+    QGuiApplication::clipboard()->setText("kept");
+    f.model->copyExported();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept") << "nothing exported yet: the clipboard is left alone";
+
+    f.model->setExportFormats({OutputFormat::square, OutputFormat::youtube});
+    f.model->setExportFPS(30);
+    f.model->exportVideos();
+    f.waitForRun();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fileManager().calls.empty() && std::chrono::steady_clock::now() < deadline)
+        test::spin(std::chrono::milliseconds(5));
+    const std::vector written{f.target(OutputFormat::youtube), f.target(OutputFormat::square)};
+    ASSERT_EQ(fileManager().calls.size(), 1u);
+    EXPECT_EQ(fileManager().calls[0], uris(written));
+
+    f.model->copyExported();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    QStringList copied;
+    for (const QUrl& url : data->urls()) copied << url.toString();
+    EXPECT_EQ(copied, uris(written));
+
+    // A run that writes nothing shows nothing and leaves the clipboard as it was.
+    fs::remove(written[0]);
+    fs::create_directory(written[0]);
+    f.model->setExportFormats({OutputFormat::youtube});
+    f.model->exportVideos();
+    f.waitForRun();
+    test::spin(std::chrono::milliseconds(200));
+    EXPECT_EQ(fileManager().calls.size(), 1u);
+    f.model->copyExported();
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls().size(), 2);
+}
 
 TEST(ExportDriver, FileNames) {
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::youtube, 1), "Demo \u2013 YouTube.mp4");
