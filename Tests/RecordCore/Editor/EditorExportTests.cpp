@@ -3,6 +3,10 @@
 #include "Support/GuiEvents.h"
 #include "Support/PrivateBus.h"
 #include "Support/SyntheticRecording.h"
+#include "Platform/Media/Asset.h"
+#include "Platform/Media/Thumbnailer.h"
+#include "Platform/Raster/ImageFile.h"
+#include "RecordCore/Editor/EditorFrameSink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -173,6 +177,15 @@ TEST(ExportDriver, WritesTheChosenFormatsInOrderWithProgressInsideEachFormatsSha
     }
     EXPECT_EQ(entries(f.folder.path()).size(), 3u + (fs::exists(f.folder / Autosave::fileName) ? 1 : 0))
         << "the recording and the two videos, nothing left over";
+
+    // A middle frame of each video, for a person to see each canvas with its look.
+    for (const auto& file : f.model->exported()) {
+        media::Thumbnailer stills(media::Asset::open(file), 1920, 1920, 0.1);
+        const auto still = stills.at(0.5);
+        ASSERT_TRUE(still);
+        const std::string name = "export-" + file.stem().string().substr(file.stem().string().rfind(' ') + 1) + ".png";
+        EXPECT_TRUE(raster::writePng(imageOfFrame(*still), test::outputDirectory() / name));
+    }
 
     // With no format chosen nothing starts.
     f.model->setExportFormats({});
