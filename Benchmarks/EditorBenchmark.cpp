@@ -8,6 +8,8 @@
 //   a look edit while paused, until its frame is shown   / plan + scene + compositor + one composed frame
 //   a cut while paused, until the same moment is shown   / a preview build + a paused seek
 //   a slider drag of 600 edits at 60 Hz                  / (the last value shown, the longest GUI block)
+//   a "Closest speed" drag, GUI thread per edit with the    / plan + automatic speed blocks alone
+//   timeline's read of the speed blocks
 //   200 history steps                                    / one project's size
 //   the filmstrip                                        / decoding the 60 key frames
 #include "Platform/Media/Asset.h"
@@ -18,6 +20,7 @@
 #include "RecordCore/Composing/Scene.h"
 #include "RecordCore/Editor/Autosave.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Edits.h"
 #include "RecordCore/Planning/Planner.h"
 #include "RecordCore/Preview/Preview.h"
 #include "Support/FrameBarcode.h"
@@ -292,6 +295,35 @@ int main(int argc, char** argv) {
         std::printf("slider drag, %d edits at 60 Hz: last value shown %.0f ms after the last edit (target <= 100 ms); "
                     "longest GUI-thread block %.1f ms in an edit, %.1f ms between edits (target <= 16 ms)\n",
                     kDragEdits, lastMs, longestEdit, longest);
+    }
+
+    // ---- a "Closest speed" drag over the automatic speed-ups ----
+    {
+        constexpr int kSpeedSteps = 12;
+        model->resetSpeed();
+        settle(model);
+        double baselineMs = 0, editMs = 0, longestMs = 0;
+        for (int i = 0; i < kSpeedSteps; ++i) {
+            const double speed = 8 + 2 * i;
+            Project alone = model->project();
+            alone.maxSpeed = speed;
+            const auto baselineStart = Clock::now();
+            const Plan plan = Planner::plan(info, samples, session.log, alone, aspect);
+            const auto blocks = Planner::autoSpeedBlocks(info.duration, samples, session.log, speed);
+            baselineMs += msSince(baselineStart);
+            const auto editStart = Clock::now();
+            Edits::maxSpeed(*model, speed);
+            const size_t shown = model->speedBlocks().size(); // the timeline's redraw
+            const double ms = msSince(editStart);
+            editMs += ms;
+            longestMs = std::max(longestMs, ms);
+            if (shown != blocks.size() || plan.segments.empty()) std::printf("(speed blocks differ from planning alone)\n");
+            test::spin(16ms);
+        }
+        settle(model);
+        std::printf("\"Closest speed\" drag, %d edits: GUI thread %.1f ms an edit, longest %.1f ms (baseline plan + "
+                    "automatic speed blocks %.1f ms, ratio %.2f; target <= 1.2 and < 16 ms)\n",
+                    kSpeedSteps, editMs / kSpeedSteps, longestMs, baselineMs / kSpeedSteps, editMs / baselineMs);
     }
 
     // ---- history ----

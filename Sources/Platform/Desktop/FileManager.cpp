@@ -5,38 +5,38 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDesktopServices>
-#include <QString>
 #include <QStringList>
 #include <QUrl>
 
-namespace vi::platform {
+namespace vi::platform::FileManager {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.FileManager1");
-const QString objectPath = QStringLiteral("/org/freedesktop/FileManager1");
+// How long a file manager may take to answer before the folder is opened instead.
+constexpr int answerTimeoutMs = 3000;
 
-void openFolder(const std::filesystem::path& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
-}
+QString uri(const std::filesystem::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(); }
 
 } // namespace
 
-void showInFiles(const std::filesystem::path& file) {
+void showItems(const std::vector<std::filesystem::path>& files) {
+    if (files.empty()) return;
+    const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(files.front().parent_path().string()));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolder(file);
+        QDesktopServices::openUrl(folder);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath, service, QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string())).toString()} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [file](QDBusPendingCallWatcher* finished) {
-        if (QDBusPendingReply<>(*finished).isError()) {
-            openFolder(file);
-        }
+    QStringList uris;
+    for (const auto& file : files) uris << uri(file);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath, service, "ShowItems");
+    call << uris << QString();
+    // Asked without waiting: the answer (or its absence) comes back through the event loop.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, answerTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
+        if (finished->isError()) QDesktopServices::openUrl(folder);
         finished->deleteLater();
     });
 }
 
-} // namespace vi::platform
+} // namespace vi::platform::FileManager

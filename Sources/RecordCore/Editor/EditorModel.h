@@ -22,7 +22,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vi {
@@ -126,6 +130,15 @@ public:
     std::optional<double> exportProgress() const { return exportProgress_; }
     const std::string& exportLabel() const { return exportLabel_; }
     const std::vector<std::filesystem::path>& exported() const { return exported_; }
+    // A format of the last run that failed, with the reason shown to the user.
+    struct ExportFailure {
+        std::string format; // the format's label
+        std::string message;
+        bool operator==(const ExportFailure&) const = default;
+    };
+    // The failures of the last run (emptied when a run starts), so none is hidden by the next
+    // format's label.
+    const std::vector<ExportFailure>& exportFailures() const { return exportFailures_; }
     double timelineZoom() const { return timelineZoom_; }
     double volume() const { return volume_; }
     const CaptionState& captionState() const { return captionState_; }
@@ -133,6 +146,9 @@ public:
     const raster::Image& frozenFrame() const { return frozenFrame_; }
     // "Couldn't save your edits: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
+
+    // Writes one line where problems go (a refused edit, a failed build).
+    void diagnose(const std::string& line) const;
 
     void setSelection(Selection selection);
     void setExportFormats(std::vector<OutputFormat> formats);
@@ -150,6 +166,83 @@ public:
     void update(const std::optional<std::string>& label, const std::function<void(Project&)>& body);
     void undo();
     void redo();
+
+    // ---- timeline edits (times in source seconds) ----
+    // The blocks in effect: the project's own list, or while it is absent the automatic one
+    // (none while its smart edit is off). Automatic blocks keep their ids from one read to the
+    // next; the list read stays valid until the next edit or read.
+    const std::vector<SpeedBlock>& speedBlocks() const;
+    const std::vector<ZoomBlock>& zoomBlocks() const;
+    std::optional<SpeedBlock> speedBlock(const Uuid& id) const;
+    std::optional<ZoomBlock> zoomBlock(const Uuid& id) const;
+
+    // Plays `range` at `speed` (1: in real time), trimming the blocks it overlaps.
+    void setSpeed(TimeRange range, double speed);
+    // Changes the block with `id` through `change`, then keeps it inside the source and at least
+    // `shortestSpeedBlock` long. An id not in effect changes nothing.
+    void editSpeed(const Uuid& id, const std::optional<std::string>& label,
+                   const std::function<void(SpeedBlock&)>& change);
+    void deleteSpeed(const Uuid& id);
+    // Adds a zoom over `range` (at least `shortestAddedZoom` long) aimed at the busiest focus
+    // in it, and selects it.
+    void addZoom(TimeRange range);
+    // The centre of the focus of the most energetic sample in `range`; the frame's centre
+    // without one.
+    std::pair<double, double> activityCenter(TimeRange range) const;
+    void editZoom(const Uuid& id, const std::optional<std::string>& label,
+                  const std::function<void(ZoomBlock&)>& change);
+    void deleteZoom(const Uuid& id);
+    // Removes `range` from the video, with the split points inside it.
+    void cut(TimeRange range);
+    // Brings back every cut that overlaps or touches `range`.
+    void restoreCuts(TimeRange range);
+    // The merged cuts that lie inside the trimmed clip without reaching its edges.
+    std::vector<TimeRange> interiorCuts() const;
+    // Splits the clip at the playhead when it is well inside a piece.
+    void split();
+    // Cuts the selected range or deletes the selected block, and clears the selection.
+    void deleteSelection();
+    // Select from the playhead to the end of the selected range or of the clip, and back.
+    void markStart();
+    void markEnd();
+    // How many stretches of the plan play fast.
+    int skippedCount() const;
+    // Back to the automatic speed-ups and zooms, with their smart edits on.
+    void resetSpeed();
+    void resetZoom();
+
+    // A block is never made shorter than these by an edit.
+    static constexpr double shortestSpeedBlock = 0.2;
+    static constexpr double shortestZoomBlock = 0.3;
+    // The side of a trimmed block left over must be longer than this to be kept.
+    static constexpr double shortestSidePiece = 0.2;
+    // Added zooms last at least this long, so they can be seen and grabbed.
+    static constexpr double shortestAddedZoom = 1.0;
+    static constexpr double addedZoom = 2.0;
+    static constexpr double smallestZoom = 1.0;
+    static constexpr double largestZoom = 4.0;
+    // A split needs this much of the piece on either side of it.
+    static constexpr double splitPieceMargin = 0.05;
+    // Cuts this close to a trim count as reaching the clip's edge.
+    static constexpr double interiorCutMargin = 0.01;
+    // Cuts this close to a restored range count as touching it.
+    static constexpr double restoreTolerance = 0.000001;
+    // The shortest range the marks make (one frame and a bit at 30 fps).
+    static constexpr double shortestMark = 0.04;
+
+    // ---- export ----
+    // Writes one video per chosen format into the recording's folder, in format order, one
+    // after another on a worker thread, from the project as it is now; lists the written files
+    // in `exported` and shows them in the file manager. Nothing while a run goes on or when no
+    // format is chosen. A failed format keeps any earlier file of its name.
+    void exportVideos();
+    // Puts the files of `exported` on the clipboard; nothing when there are none.
+    void copyExported();
+    // "<title> – <format label>[ 4K].mp4", the title shortened at a character boundary when
+    // the name would not fit in a file system's name.
+    static std::string exportFileName(const std::string& title, OutputFormat format, double scale);
+    // The longest file name, in bytes, that common Linux file systems take.
+    static constexpr std::size_t longestFileName = 255;
 
     // ---- transport ----
     void togglePlay();
@@ -192,6 +285,7 @@ signals:
     void exportProgressChanged();
     void exportLabelChanged();
     void exportedChanged();
+    void exportFailuresChanged();
     void timelineZoomChanged();
     void volumeChanged();
     void captionStateChanged();
@@ -212,7 +306,19 @@ private:
     void setTime(double time);
     void setPlaying(bool playing);
     void setFrozenFrame(raster::Image frame);
-    void diagnose(const std::string& line) const;
+
+    // `range` clamped into the source and put in order; none (and a diagnostic line) when a bound
+    // is not finite or nothing is left.
+    std::optional<TimeRange> sourceRange(TimeRange range, const char* operation) const;
+    // Stores a whole list of blocks in the project as one edit.
+    void storeSpeedBlocks(const std::optional<std::string>& label, std::vector<SpeedBlock> blocks);
+    void storeZoomBlocks(const std::optional<std::string>& label, std::vector<ZoomBlock> blocks);
+
+    // The ends of an export run's steps, on the GUI thread; calls of an older run are dropped.
+    void exportProgressed(uint64_t run, double fraction);
+    void exportFormatStarted(uint64_t run, std::string label);
+    void exportFormatFailed(uint64_t run, ExportFailure failure);
+    void exportFinished(uint64_t run, std::vector<std::filesystem::path> written);
 
     void finishCaptions(uint64_t run, const std::optional<std::vector<CaptionWord>>& words,
                         const std::string& failure);
@@ -254,6 +360,7 @@ private:
     std::optional<double> exportProgress_;
     std::string exportLabel_;
     std::vector<std::filesystem::path> exported_;
+    std::vector<ExportFailure> exportFailures_;
     double timelineZoom_ = 1;
     double volume_ = 1;
     CaptionState captionState_;
@@ -261,6 +368,10 @@ private:
     std::string saveProblem_;
 
     // Working state.
+    // The automatic blocks last made, kept so their ids stay the same between reads: the speed
+    // blocks for one cap, the zoom blocks for every look they were made for.
+    mutable std::optional<std::pair<double, std::vector<SpeedBlock>>> autoSpeedCache_;
+    mutable std::unordered_map<std::string, std::vector<ZoomBlock>> autoZoomCache_;
     EditHistory history_;
     uint64_t captionRun_ = 0; // one per caption run, so a late call of an earlier run changes nothing
     std::unique_ptr<Autosave> autosave_;
@@ -276,6 +387,10 @@ private:
 
     EditorFrameSink sink_;
     std::unique_ptr<media::Player> player_; // after the sink: stops before it goes
+    uint64_t exportRun_ = 0; // the run whose calls are taken
+    // Last: asked to stop and joined first when the model goes, so a quit ends a run between
+    // frames and its calls still find the model.
+    std::jthread exportThread_;
     int observer_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace vi {
@@ -44,6 +45,11 @@ struct ExportStageSeconds {
     double toYuv = 0;    // the canvas converted to 4:2:0
     double encode = 0;   // encoding and writing the video
     double other = 0;    // the rest of the process's time meanwhile (sound, waiting, other threads)
+};
+
+// Thrown by an export asked to stop: the temporary file is gone, any earlier file kept.
+struct ExportStopped : std::runtime_error {
+    ExportStopped() : std::runtime_error("the export was stopped") {}
 };
 
 // The result of one export.

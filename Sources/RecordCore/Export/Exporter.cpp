@@ -122,7 +122,8 @@ int64_t automaticBitrate(double width, double height, double fps)
 }
 
 ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, const ExportOptions& options,
-                        const std::filesystem::path& to, const std::function<void(double)>& progress)
+                        const std::filesystem::path& to, const std::function<void(double)>& progress,
+                        std::stop_token stop)
 {
     const auto started = std::chrono::steady_clock::now();
     const double processBegin = platform::processCpuSeconds();
@@ -187,7 +188,7 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
 
     FrameRenderer renderer({plan, fps, video, writer, videoTrack, compositor, progress, scene, total,
                             camera ? &*camera : nullptr, cameraOffset,
-                            std::clamp(usableCores() / 2, 1, kMostComposers)});
+                            std::clamp(usableCores() / 2, 1, kMostComposers), stop});
     std::exception_ptr soundFailure;
     std::thread soundPump;
     if (soundReader)

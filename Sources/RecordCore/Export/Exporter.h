@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 
 namespace vi {
 
@@ -18,12 +19,15 @@ namespace Exporter {
 // gets fractions in (0, 1] every 30 frames, on the export's writing thread. Blocks until done;
 // run it off the GUI thread.
 //
+// A stop requested through `stop` ends the work between frames with ExportStopped.
+//
 // Throws RecordError: writeFailed for fps or scale that are not finite and positive, a file
 // that cannot be written (with the writer's reason), or an export that wrote no frame;
 // noVideoTrack for a source without video. The media layer's MediaError passes through for a
 // source that cannot be opened or read.
 ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, const ExportOptions& options,
-                        const std::filesystem::path& to, const std::function<void(double)>& progress = {});
+                        const std::filesystem::path& to, const std::function<void(double)>& progress = {},
+                        std::stop_token stop = {});
 
 // The average bit rate chosen when the options give none: 0.06 bits per pixel per frame.
 int64_t automaticBitrate(double width, double height, double fps);

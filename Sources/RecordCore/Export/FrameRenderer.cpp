@@ -3,6 +3,7 @@
 #include "Platform/Desktop/ThreadTimes.h"
 #include "Platform/Media/ColorConverter.h"
 #include "Platform/Media/MediaError.h"
+#include "RecordCore/Export/ExportOptions.h"
 #include "Platform/Media/PixelBufferPool.h"
 #include "RecordCore/Composing/SourceChanges.h"
 
@@ -308,6 +309,8 @@ void FrameRenderer::run()
     try {
         Job job;
         while (!stopped() && pickNext(job)) {
+            if (in_.stop.stop_requested())
+                throw ExportStopped();
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return stop_ || picked_ - appended_ < window_; });
             if (stop_)

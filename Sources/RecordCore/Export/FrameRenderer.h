@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,7 @@ public:
         media::VideoTrackReader* camera = nullptr;
         double cameraOffset = 0;           // camera time = source time - cameraOffset
         int composeThreads = 1;
+        std::stop_token stop;              // ends the work between frames with ExportStopped
     };
 
     explicit FrameRenderer(Inputs inputs);

@@ -30,12 +30,14 @@ struct EditorFixture {
     std::shared_ptr<std::vector<std::string>> diagnostics = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<EditorModel> model;
 
-    explicit EditorFixture(Project project = {}, double duration = 60) {
+    explicit EditorFixture(Project project = {}, double duration = 60)
+        : EditorFixture(std::move(project), duration, steadyActivity(duration)) {}
+    EditorFixture(Project project, double duration, std::vector<ActivitySample> samples) {
         EditorModel::Contents contents;
         contents.source = folder / "recording.mp4";
         contents.folder = folder.path();
         contents.info = {1920, 1080, duration, 60, false};
-        contents.samples = steadyActivity(duration);
+        contents.samples = std::move(samples);
         contents.project = std::move(project);
         model = EditorModel::make(std::move(contents), environment());
     }

@@ -1,0 +1,240 @@
+// The speed and zoom blocks in effect, and the edits of them.
+#include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Planning/Planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vi {
+namespace {
+
+const std::vector<SpeedBlock> noSpeedBlocks;
+const std::vector<ZoomBlock> noZoomBlocks;
+
+// Exact text of a number, so that two different values never share a cache key.
+std::string exact(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string zoomCacheKey(const Project& project) {
+    std::string key = project.format + "|" + exact(project.maxZoom) + "|" + exact(project.padding) + "|";
+    if (!project.crop) return key + "none";
+    const NRect& c = *project.crop;
+    return key + exact(c.x) + "," + exact(c.y) + "," + exact(c.w) + "," + exact(c.h);
+}
+
+// The blocks with `range` taken out: blocks that overlap it are replaced by their sides outside
+// it, each under a new id; a side too short to grab is dropped. Blocks that only touch the
+// range stay as they are.
+template <typename Block>
+std::vector<Block> trimmed(const std::vector<Block>& blocks, TimeRange range) {
+    std::vector<Block> result;
+    for (const Block& block : blocks) {
+        if (!(block.end > range.start && range.end > block.start)) {
+            result.push_back(block);
+            continue;
+        }
+        if (range.start - block.start > EditorModel::shortestSidePiece) {
+            Block left = block;
+            left.id = Uuid::random();
+            left.end = range.start;
+            result.push_back(left);
+        }
+        if (block.end - range.end > EditorModel::shortestSidePiece) {
+            Block right = block;
+            right.id = Uuid::random();
+            right.start = range.end;
+            result.push_back(right);
+        }
+    }
+    return result;
+}
+
+template <typename Block>
+void sortByStart(std::vector<Block>& blocks) {
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.start < b.start; });
+}
+
+template <typename Block>
+std::optional<Block> findBlock(const std::vector<Block>& blocks, const Uuid& id) {
+    for (const Block& block : blocks)
+        if (block.id == id) return block;
+    return std::nullopt;
+}
+
+// The blocks but the one with `id`; none when no block has it.
+template <typename Block>
+std::optional<std::vector<Block>> without(const std::vector<Block>& blocks, const Uuid& id) {
+    if (!findBlock(blocks, id)) return std::nullopt;
+    std::vector<Block> rest;
+    for (const Block& block : blocks)
+        if (block.id != id) rest.push_back(block);
+    return rest;
+}
+
+// Keeps an edited block inside [0, duration] and at least `shortest` long where the source
+// allows; a block dragged past the source's end is pulled back rather than turned around.
+template <typename Block>
+void keepInside(Block& block, double shortest, double duration) {
+    block.start = std::max(0.0, std::min(block.start, block.end - shortest));
+    block.start = std::min(block.start, std::max(0.0, duration - shortest));
+    block.end = std::min(std::max(block.end, block.start + shortest), duration);
+}
+
+bool finite(const SpeedBlock& b) { return std::isfinite(b.start) && std::isfinite(b.end) && std::isfinite(b.speed); }
+bool finite(const ZoomBlock& b) {
+    return std::isfinite(b.start) && std::isfinite(b.end) && std::isfinite(b.x) && std::isfinite(b.y) &&
+           std::isfinite(b.zoom);
+}
+
+} // namespace
+
+const std::vector<SpeedBlock>& EditorModel::speedBlocks() const {
+    if (project_.speedBlocks) return *project_.speedBlocks;
+    if (!project_.skipWaiting) return noSpeedBlocks;
+    if (!autoSpeedCache_ || autoSpeedCache_->first != project_.maxSpeed)
+        autoSpeedCache_.emplace(project_.maxSpeed,
+                                Planner::autoSpeedBlocks(info_.duration, samples_, log_, project_.maxSpeed));
+    return autoSpeedCache_->second;
+}
+
+const std::vector<ZoomBlock>& EditorModel::zoomBlocks() const {
+    if (project_.zoomBlocks) return *project_.zoomBlocks;
+    if (!project_.followAction) return noZoomBlocks;
+    std::string key = zoomCacheKey(project_);
+    if (auto found = autoZoomCache_.find(key); found != autoZoomCache_.end()) return found->second;
+    auto blocks = Planner::autoZoomBlocks(info_, samples_, log_, viewportAspect(project_, info_), project_.maxZoom);
+    return autoZoomCache_.emplace(std::move(key), std::move(blocks)).first->second;
+}
+
+std::optional<SpeedBlock> EditorModel::speedBlock(const Uuid& id) const { return findBlock(speedBlocks(), id); }
+std::optional<ZoomBlock> EditorModel::zoomBlock(const Uuid& id) const { return findBlock(zoomBlocks(), id); }
+
+void EditorModel::storeSpeedBlocks(const std::optional<std::string>& label, std::vector<SpeedBlock> blocks) {
+    update(label, [&](Project& project) { project.speedBlocks = std::move(blocks); });
+}
+
+void EditorModel::storeZoomBlocks(const std::optional<std::string>& label, std::vector<ZoomBlock> blocks) {
+    update(label, [&](Project& project) { project.zoomBlocks = std::move(blocks); });
+}
+
+std::optional<TimeRange> EditorModel::sourceRange(TimeRange range, const char* operation) const {
+    if (!std::isfinite(range.start) || !std::isfinite(range.end)) {
+        diagnose(std::string("editor: refused ") + operation + " over a range that is not finite");
+        return std::nullopt;
+    }
+    const double duration = info_.duration;
+    const TimeRange clamped(std::clamp(range.start, 0.0, duration), std::clamp(range.end, 0.0, duration));
+    if (!(clamped.length() > 0)) {
+        diagnose(std::string("editor: refused ") + operation + " over a range with nothing of the source in it");
+        return std::nullopt;
+    }
+    return clamped;
+}
+
+void EditorModel::setSpeed(TimeRange range, double speed) {
+    // The planner divides by the speed.
+    if (!std::isfinite(speed) || speed <= 0) {
+        diagnose("editor: refused the speed " + exact(speed));
+        return;
+    }
+    const auto kept = sourceRange(range, "a speed change");
+    if (!kept) return;
+    auto blocks = trimmed(speedBlocks(), *kept);
+    if (speed != 1.0) blocks.emplace_back(kept->start, kept->end, speed, SpeedSegment::Reason::manual);
+    sortByStart(blocks);
+    storeSpeedBlocks(std::nullopt, std::move(blocks));
+}
+
+void EditorModel::editSpeed(const Uuid& id, const std::optional<std::string>& label,
+                            const std::function<void(SpeedBlock&)>& change) {
+    auto blocks = speedBlocks();
+    bool found = false;
+    for (SpeedBlock& block : blocks) {
+        if (block.id != id) continue;
+        found = true;
+        change(block);
+        if (!finite(block) || block.speed <= 0) {
+            diagnose("editor: refused a speed block edit that left a speed of " + exact(block.speed) +
+                     " or a time that is not finite");
+            return;
+        }
+        keepInside(block, shortestSpeedBlock, info_.duration);
+    }
+    if (found) storeSpeedBlocks(label, std::move(blocks));
+}
+
+void EditorModel::deleteSpeed(const Uuid& id) {
+    if (auto rest = without(speedBlocks(), id)) storeSpeedBlocks(std::nullopt, std::move(*rest));
+}
+
+std::pair<double, double> EditorModel::activityCenter(TimeRange range) const {
+    const ActivitySample* busiest = nullptr;
+    for (const ActivitySample& sample : samples_)
+        if (sample.focus && range.start <= sample.t && sample.t < range.end &&
+            (!busiest || sample.energy > busiest->energy))
+            busiest = &sample;
+    if (!busiest) return {0.5, 0.5};
+    const NRect& focus = *busiest->focus;
+    return {focus.x + focus.w * 0.5, focus.y + focus.h * 0.5};
+}
+
+void EditorModel::addZoom(TimeRange range) {
+    const auto kept = sourceRange(range, "a zoom");
+    if (!kept) return;
+    const auto [x, y] = activityCenter(*kept);
+    const double end = std::min(std::max(kept->end, kept->start + shortestAddedZoom), info_.duration);
+    if (end - kept->start < shortestZoomBlock) {
+        diagnose("editor: no zoom added so close to the end of the recording");
+        return;
+    }
+    ZoomBlock added(kept->start, end, x, y, addedZoom);
+    auto blocks = trimmed(zoomBlocks(), *kept);
+    blocks.push_back(added);
+    sortByStart(blocks);
+    storeZoomBlocks(std::nullopt, std::move(blocks));
+    setSelection(Selection::zoom(added.id));
+}
+
+void EditorModel::editZoom(const Uuid& id, const std::optional<std::string>& label,
+                           const std::function<void(ZoomBlock&)>& change) {
+    auto blocks = zoomBlocks();
+    bool found = false;
+    for (ZoomBlock& block : blocks) {
+        if (block.id != id) continue;
+        found = true;
+        change(block);
+        if (!finite(block)) {
+            diagnose("editor: refused a zoom block edit that left a number that is not finite");
+            return;
+        }
+        keepInside(block, shortestZoomBlock, info_.duration);
+        block.zoom = std::clamp(block.zoom, smallestZoom, largestZoom);
+        block.x = std::clamp(block.x, 0.0, 1.0);
+        block.y = std::clamp(block.y, 0.0, 1.0);
+    }
+    if (found) storeZoomBlocks(label, std::move(blocks));
+}
+
+void EditorModel::deleteZoom(const Uuid& id) {
+    if (auto rest = without(zoomBlocks(), id)) storeZoomBlocks(std::nullopt, std::move(*rest));
+}
+
+void EditorModel::resetSpeed() {
+    update(std::nullopt, [](Project& project) {
+        project.speedBlocks.reset();
+        project.skipWaiting = true;
+    });
+}
+
+void EditorModel::resetZoom() {
+    update(std::nullopt, [](Project& project) {
+        project.zoomBlocks.reset();
+        project.followAction = true;
+    });
+}
+
+} // namespace vi

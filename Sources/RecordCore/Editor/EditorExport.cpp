@@ -1,0 +1,136 @@
+// The export driver: one worker thread writes the chosen formats one after another.
+#include "Platform/Desktop/Clipboard.h"
+#include "Platform/Desktop/FileManager.h"
+#include "Platform/Desktop/GuiThread.h"
+#include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Export/Exporter.h"
+#include "RecordCore/Planning/Planner.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace vi {
+namespace {
+
+// Between the title and the format's label.
+constexpr std::string_view nameSeparator = " \u2013 ";
+
+// Bytes of `text` to keep so that at most `limit` remain and no UTF-8 character is cut.
+std::size_t characterBoundary(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end; // a continuation byte
+    return end;
+}
+
+// What one run works from: copies taken when it starts, so later edits leave it alone.
+struct ExportRun {
+    uint64_t id = 0;
+    std::filesystem::path source;
+    std::filesystem::path folder;
+    std::string title;
+    SourceInfo info;
+    std::vector<ActivitySample> samples;
+    std::optional<InputLog> log;
+    Project project;
+    double fps = 60;
+    double scale = 1;
+    std::optional<std::filesystem::path> camera;
+    std::vector<OutputFormat> formats;
+};
+
+} // namespace
+
+std::string EditorModel::exportFileName(const std::string& title, OutputFormat format, double scale) {
+    std::string suffix = std::string(nameSeparator) + std::string(format.label()) + (scale > 1.0 ? " 4K" : "") + ".mp4";
+    const std::size_t room = longestFileName - suffix.size();
+    return title.substr(0, characterBoundary(title, room)) + suffix;
+}
+
+void EditorModel::exportVideos() {
+    if (exportProgress_ || exportFormats_.empty()) return;
+    player_->pause();
+    setPlaying(false);
+
+    ExportRun run;
+    run.id = ++exportRun_;
+    for (OutputFormat format : OutputFormat::allCases())
+        if (std::find(exportFormats_.begin(), exportFormats_.end(), format) != exportFormats_.end())
+            run.formats.push_back(format);
+    publish(exportProgress_, std::optional<double>(0), &EditorModel::exportProgressChanged);
+    publish(exported_, std::vector<std::filesystem::path>{}, &EditorModel::exportedChanged);
+    publish(exportFailures_, std::vector<ExportFailure>{}, &EditorModel::exportFailuresChanged);
+    run.source = source_;
+    run.folder = folder_;
+    run.title = title_;
+    run.info = info_;
+    run.samples = samples_;
+    run.log = log_;
+    run.project = project_;
+    run.fps = exportFPS_;
+    run.scale = exportScale_;
+    run.camera = cameraURL();
+
+    if (exportThread_.joinable()) exportThread_.join(); // the last run has ended: its thread is done
+    exportThread_ = std::jthread([this, run = std::move(run)](std::stop_token stop) {
+        // Calls come back to the GUI thread in order; the model outlives this thread.
+        const auto back = [this](std::function<void()> call) { platform::runOnGuiThread(std::move(call), this); };
+        const double n = static_cast<double>(run.formats.size());
+        std::vector<std::filesystem::path> written;
+        for (std::size_t i = 0; i < run.formats.size() && !stop.stop_requested(); ++i) {
+            const OutputFormat format = run.formats[i];
+            const std::string label(format.label());
+            back([this, id = run.id, text = label + " " + std::string(format.rawValue())] { exportFormatStarted(id, text); });
+            Project project = run.project;
+            project.format = std::string(format.rawValue());
+            const auto target = run.folder / exportFileName(run.title, format, run.scale);
+            try {
+                const Plan plan = Planner::plan(run.info, run.samples, run.log, project, viewportAspect(project, run.info));
+                const ExportOptions options(project, run.log, run.fps, run.scale, std::nullopt, run.camera);
+                const auto progress = [&, i](double p) {
+                    const double fraction = (static_cast<double>(i) + std::clamp(p, 0.0, 1.0)) / n;
+                    back([this, id = run.id, fraction] { exportProgressed(id, fraction); });
+                };
+                Exporter::exportVideo(run.source, plan, options, target, progress, stop);
+                written.push_back(target);
+            } catch (const ExportStopped&) {
+                break;
+            } catch (const std::exception& error) {
+                back([this, id = run.id, failure = ExportFailure{label, error.what()}] { exportFormatFailed(id, failure); });
+            }
+        }
+        back([this, id = run.id, written = std::move(written)]() mutable { exportFinished(id, std::move(written)); });
+    });
+}
+
+void EditorModel::exportFormatStarted(uint64_t run, std::string label) {
+    if (run == exportRun_ && exportProgress_) publish(exportLabel_, std::move(label), &EditorModel::exportLabelChanged);
+}
+
+void EditorModel::exportProgressed(uint64_t run, double fraction) {
+    // A value that arrives after its run has ended is dropped.
+    if (run == exportRun_ && exportProgress_)
+        publish(exportProgress_, std::optional(std::max(*exportProgress_, fraction)), &EditorModel::exportProgressChanged);
+}
+
+void EditorModel::exportFormatFailed(uint64_t run, ExportFailure failure) {
+    if (run != exportRun_ || !exportProgress_) return;
+    diagnose("export: " + failure.format + " failed: " + failure.message);
+    publish(exportLabel_, failure.format + " failed: " + failure.message, &EditorModel::exportLabelChanged);
+    auto failures = exportFailures_;
+    failures.push_back(std::move(failure));
+    publish(exportFailures_, std::move(failures), &EditorModel::exportFailuresChanged);
+}
+
+void EditorModel::exportFinished(uint64_t run, std::vector<std::filesystem::path> written) {
+    if (run != exportRun_ || !exportProgress_) return;
+    publish(exportProgress_, std::optional<double>(), &EditorModel::exportProgressChanged);
+    publish(exported_, std::move(written), &EditorModel::exportedChanged);
+    if (!exported_.empty()) platform::FileManager::showItems(exported_);
+}
+
+void EditorModel::copyExported() {
+    if (!exported_.empty()) platform::Clipboard::setFiles(exported_);
+}
+
+} // namespace vi

@@ -1,0 +1,56 @@
+#include "Platform/Desktop/Clipboard.h"
+#include "Platform/Desktop/FileManager.h"
+#include "Support/GuiEvents.h"
+#include "Support/PrivateBus.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace vi {
+namespace {
+
+// The clipboard is the X server's: these tests run on the test display.
+const bool onTheDisplay = setenv("QT_QPA_PLATFORM", "xcb", 0) == 0;
+testing::Environment* const bus = testing::AddGlobalTestEnvironment(new test::PrivateSessionBus);
+
+void waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) test::spin(std::chrono::milliseconds(5));
+}
+
+} // namespace
+
+TEST(FileManager, ShowsTheFilesInOrderThroughTheBus) {
+    ASSERT_TRUE(onTheDisplay);
+    test::FileManagerRecorder recorder;
+    ASSERT_TRUE(recorder.registerOnBus());
+    platform::FileManager::showItems({"/videos/b – X.mp4", "/videos/a.mp4"});
+    waitFor([&] { return !recorder.calls.empty(); });
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0], (QStringList{QUrl::fromLocalFile("/videos/b – X.mp4").toString(), "file:///videos/a.mp4"}));
+
+    platform::FileManager::showItems({});
+    test::spin(std::chrono::milliseconds(200));
+    EXPECT_EQ(recorder.calls.size(), 1u) << "no call for no files";
+    QDBusConnection::sessionBus().unregisterObject(platform::FileManager::objectPath);
+    QDBusConnection::sessionBus().unregisterService(platform::FileManager::service);
+}
+
+TEST(Clipboard, HoldsTheFilesForFileManagersAndAsText) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    platform::Clipboard::setFiles({"/videos/Demo – YouTube.mp4", "/videos/Demo – Square.mp4"});
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    const QList<QUrl> urls{QUrl::fromLocalFile("/videos/Demo – YouTube.mp4"), QUrl::fromLocalFile("/videos/Demo – Square.mp4")};
+    EXPECT_EQ(data->urls(), urls);
+    EXPECT_EQ(data->data("x-special/gnome-copied-files"), "copy\n" + urls[0].toEncoded() + "\n" + urls[1].toEncoded());
+    EXPECT_EQ(data->text(), "/videos/Demo – YouTube.mp4\n/videos/Demo – Square.mp4");
+}
+
+} // namespace vi

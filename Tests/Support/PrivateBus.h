@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/Desktop/FileManager.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vi::test {
+
+// A session bus of the test's own, so nothing reaches the desktop the tests run on. Started
+// before the process first uses the session bus, stopped by its process id.
+class PrivateSessionBus final : public testing::Environment {
+public:
+    void SetUp() override {
+        FILE* out = popen("dbus-daemon --session --fork --nosyslog --print-address=1 --print-pid=1", "r");
+        ASSERT_NE(out, nullptr);
+        char line[512] = {};
+        std::string address;
+        if (fgets(line, sizeof line, out)) address = line;
+        if (fgets(line, sizeof line, out)) pid_ = static_cast<pid_t>(std::atol(line));
+        pclose(out);
+        while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+        ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
+    void TearDown() override {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// Stands in for the desktop's file manager on the bus and keeps the items it is asked to show.
+class FileManagerRecorder final : public QDBusVirtualObject {
+public:
+    std::vector<QStringList> calls;
+
+    bool registerOnBus() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.registerService(platform::FileManager::service) &&
+               bus.registerVirtualObject(platform::FileManager::objectPath, this);
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != "ShowItems") return false;
+        calls.push_back(message.arguments().value(0).toStringList());
+        connection.send(message.createReply());
+        return true;
+    }
+};
+
+} // namespace vi::test
