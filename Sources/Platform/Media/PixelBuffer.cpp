@@ -61,13 +61,13 @@ void PixelBuffer::release()
     storage_ = nullptr;
     if (!storage || storage->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    av_frame_unref(storage->frame);
     // The local keeps the home alive while the holder is handed back, even when this holder
     // was the last thing keeping it.
     std::shared_ptr<detail::StorageHome> home = std::move(storage->home);
     if (home) {
         home->giveBack(storage);
     } else {
+        av_frame_unref(storage->frame);
         av_frame_free(&storage->frame);
         delete storage;
     }

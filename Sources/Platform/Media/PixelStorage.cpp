@@ -46,7 +46,11 @@ PixelStorage* StorageHome::take()
 
 void StorageHome::giveBack(PixelStorage* storage)
 {
+    // The pixel memory goes back to FFmpeg's pool under our lock, which the next picture's
+    // holder takes after getting memory from that pool: the hand-over of the memory between
+    // threads is then one the race checker sees (FFmpeg's own counting and locking it cannot).
     std::lock_guard lock(mutex_);
+    av_frame_unref(storage->frame);
     idle_.push_back(storage);
 }
 
