@@ -1,6 +1,7 @@
 // The transcriber against the real speech engine, on speech made at test time.
 #include "RecordCore/Captions/Transcriber.h"
 
+#include "Support/ScopedEnvironment.h"
 #include "Support/SpokenSound.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 
 namespace vi {
@@ -48,15 +48,15 @@ TEST(TranscriberSpeech, TheLastSoundTrackIsHeardAsWordsInTimeOrderAtTheirTimes) 
 
     // The run makes no files of its own.
     test::TempDir scratch;
-    const char* savedTmp = std::getenv("TMPDIR");
-    const std::string kept = savedTmp ? savedTmp : "";
-    setenv("TMPDIR", scratch.path().c_str(), 1);
     std::vector<double> progress;
     Transcriber::Options options = english();
     options.progress = [&](double p) { progress.push_back(p); };
-    const auto words = Transcriber::words(recording.path, options);
-    if (savedTmp) setenv("TMPDIR", kept.c_str(), 1);
-    else unsetenv("TMPDIR");
+    std::vector<CaptionWord> words;
+    {
+        test::ScopedEnvironment environment;
+        environment.set("TMPDIR", scratch.path().string());
+        words = Transcriber::words(recording.path, options);
+    }
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 
     EXPECT_EQ(progress, std::vector<double>{1.0});
@@ -125,19 +125,11 @@ TEST(TranscriberSpeech, ALanguageTheEngineLacksFallsBackToTheSystemsOwn) {
     test::TempDir folder;
     const test::SpokenSound spoken = test::speak({{"open the window", 0.5}}, 3);
     const auto file = test::makeAudioOnlyFile(folder / "open.m4a", {spoken.sound}, 3);
-    const char* savedLang = std::getenv("LANG");
-    const std::string kept = savedLang ? savedLang : "";
-    setenv("LANG", "en_GB.UTF-8", 1);
-    const char* savedAll = std::getenv("LC_ALL");
-    const std::string keptAll = savedAll ? savedAll : "";
-    unsetenv("LC_ALL");
+    test::ScopedEnvironment environment;
+    environment.set("LANG", "en_GB.UTF-8").set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt);
     Transcriber::Options german;
     german.language = "de-DE";
-    const auto words = Transcriber::words(file, german);
-    if (savedLang) setenv("LANG", kept.c_str(), 1);
-    else unsetenv("LANG");
-    if (savedAll) setenv("LC_ALL", keptAll.c_str(), 1);
-    EXPECT_FALSE(words.empty());
+    EXPECT_FALSE(Transcriber::words(file, german).empty());
 }
 
 TEST(TranscriberSpeech, AStopEndsTheRunInsideTheChunkItCameIn) {

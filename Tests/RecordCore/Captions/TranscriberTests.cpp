@@ -1,8 +1,9 @@
 #include "RecordCore/Captions/Transcriber.h"
 
+#include "Support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -67,27 +68,13 @@ TEST(Transcriber, EnglishInEveryRegionIsUnderstoodAndNothingElse) {
     for (const auto& [language, understood] : cases) EXPECT_EQ(Transcriber::understands(language), understood) << language;
 }
 
-// Sets the locale variables for one test and puts them back.
-class SystemLanguage {
-public:
+// The locale variables of one test: LANG as given, the two that would override it unset.
+struct SystemLanguage {
     explicit SystemLanguage(const char* lang) {
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        if (lang) setenv("LANG", lang, 1);
+        environment.set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt);
+        environment.set("LANG", lang ? std::optional<std::string>(lang) : std::nullopt);
     }
-    ~SystemLanguage() {
-        for (size_t i = 0; i < std::size(kNames); ++i) {
-            if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
-            else unsetenv(kNames[i]);
-        }
-    }
-
-private:
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::optional<std::string>> saved_;
+    test::ScopedEnvironment environment;
 };
 
 TEST(Transcriber, TheSystemLanguageComesFromTheLocaleSettings) {
