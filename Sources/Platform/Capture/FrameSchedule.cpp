@@ -19,11 +19,12 @@ std::int64_t FrameSchedule::dueAt(std::int64_t tick) const {
 
 std::int64_t FrameSchedule::advance(std::int64_t nowNanoseconds) {
     std::int64_t next = tick_ + 1;
-    if (dueAt(next) <= nowNanoseconds) {
-        // The first tick strictly after now.
+    if (dueAt(next + 1) <= nowNanoseconds) {
+        // The newest tick that is due: the last one at or before now.
         const std::int64_t elapsed = nowNanoseconds - start_;
-        next = elapsed * fps_ / nanosecondsPerSecond + 1;
-        while (dueAt(next) <= nowNanoseconds) ++next;
+        next = elapsed * fps_ / nanosecondsPerSecond;
+        while (dueAt(next + 1) <= nowNanoseconds) ++next;
+        while (dueAt(next) > nowNanoseconds) --next;
     }
     const std::int64_t skipped = next - tick_ - 1;
     tick_ = next;

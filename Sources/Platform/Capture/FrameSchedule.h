@@ -4,17 +4,20 @@
 
 namespace vi::capture {
 
-// Frame deadlines on an absolute grid: tick n is due at start + n / fps, computed from n rather
-// than by adding periods, so rounding never accumulates and a slow tick does not shift the rest.
-// A tick that comes too late to be useful is skipped instead of being caught up in a burst.
+// Deadlines on an absolute grid: tick n is due at start + n / fps, computed from n rather than by
+// adding periods, so rounding never accumulates and a slow tick does not shift the rest.
+// A tick that is late by less than a period is still taken, at once: a busy machine wakes the
+// thread a little late all the time, and skipping on every such wake would lose a tick in a few.
+// Only ticks whose successor is also already due are skipped; they are never caught up in a burst.
 class FrameSchedule {
 public:
     FrameSchedule(std::int64_t startNanoseconds, int fps);
 
-    // When the current tick is due.
+    // When the current tick is due; it may already be past, which means "take it now".
     std::int64_t due() const { return dueAt(tick_); }
-    // Moves to the next tick that is still in the future at `nowNanoseconds` (at least one step).
-    // Returns how many ticks were skipped because they were already over.
+    // Moves on from the current tick at `nowNanoseconds`: to the next tick, or, when that one's
+    // successor is also due already, to the newest tick that is due. Returns how many ticks were
+    // skipped on the way.
     std::int64_t advance(std::int64_t nowNanoseconds);
     std::int64_t tick() const { return tick_; }
 
