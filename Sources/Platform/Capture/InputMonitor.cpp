@@ -92,7 +92,7 @@ void InputMonitor::run() {
                 if (generic->extension == opcode_) {
                     // Raw key and button events share one layout up to the fields read here.
                     const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
-                    handle(generic->event_type, raw->detail, raw->flags);
+                    handle(generic->event_type, raw->detail, raw->flags, raw->time);
                 }
             }
             std::free(event);
@@ -102,8 +102,8 @@ void InputMonitor::run() {
     }
 }
 
-void InputMonitor::handle(int type, std::uint32_t detail, std::uint32_t flags) {
-    const double time = HostClock::now();
+void InputMonitor::handle(int type, std::uint32_t detail, std::uint32_t flags, std::uint32_t serverTime) {
+    const double time = serverTime_.hostTime(serverTime, HostClock::now());
     InputEvent event{InputEvent::Kind::leftDown, time};
     auto& x = *connection_;
     if (type == XCB_INPUT_RAW_KEY_PRESS) {

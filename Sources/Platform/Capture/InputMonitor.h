@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Capture/ServerTime.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,7 +17,7 @@ class XConnection;
 struct InputEvent {
     enum class Kind { leftDown, rightDown, keyDown, scroll };
     Kind kind = Kind::leftDown;
-    double time = 0; // host clock, when the event reached us
+    double time = 0; // host clock, when the press happened (not when it reached us)
 };
 
 // Watches clicks, right clicks, key presses and scroll steps of the whole desktop through XInput2 raw
@@ -44,7 +46,7 @@ public:
 
 private:
     void run();
-    void handle(int type, std::uint32_t detail, std::uint32_t flags);
+    void handle(int type, std::uint32_t detail, std::uint32_t flags, std::uint32_t serverTime);
 
     std::shared_ptr<XConnection> connection_;
     Handler onEvent_;
@@ -53,6 +55,7 @@ private:
     bool watching_ = false;
     bool seesKeys_ = false;
     int wakeFd_ = -1;
+    ServerTime serverTime_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
