@@ -8,6 +8,7 @@
 #include "Platform/Capture/PointerTracker.h"
 #include "Platform/Capture/Windows.h"
 #include "Platform/Capture/XConnection.h"
+#include "RecordCore/Recording/EventPlacement.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -108,26 +109,22 @@ void InputRecorder::sample() {
 }
 
 void InputRecorder::onEvent(int kind, double time) {
-    const auto point = pointerNow(*eventPointer_);
-    const bool inside = point.x >= 0 && point.x <= 1 && point.y >= 0 && point.y <= 1;
-    std::lock_guard lock(mutex_);
+    ReportedPress press;
+    press.time = time;
     switch (static_cast<Kind>(kind)) {
-    case Kind::keyDown:
-        events_.push_back({time, InputLog::Event::Kind::key, std::nullopt, std::nullopt});
-        break;
-    case Kind::leftDown:
-        if (inside) events_.push_back({time, InputLog::Event::Kind::click, point.x, point.y});
-        break;
-    case Kind::rightDown:
-        if (inside) events_.push_back({time, InputLog::Event::Kind::rightClick, point.x, point.y});
-        break;
-    case Kind::scroll:
-        if (inside && time - lastScroll_ > scrollInterval) {
-            events_.push_back({time, InputLog::Event::Kind::scroll, point.x, point.y});
-            lastScroll_ = time;
-        }
-        break;
+    case Kind::keyDown: press.kind = ReportedPress::Kind::key; break;
+    case Kind::leftDown: press.kind = ReportedPress::Kind::click; break;
+    case Kind::rightDown: press.kind = ReportedPress::Kind::rightClick; break;
+    case Kind::scroll: press.kind = ReportedPress::Kind::scroll; break;
     }
+    if (press.kind != ReportedPress::Kind::key) {
+        press.observedAt = capture::HostClock::now();
+        const auto point = pointerNow(*eventPointer_);
+        press.x = point.x;
+        press.y = point.y;
+    }
+    std::lock_guard lock(mutex_);
+    presses_.push_back(press);
 }
 
 InputLog InputRecorder::stop(double origin) {
@@ -140,7 +137,7 @@ InputLog InputRecorder::stop(double origin) {
         if (sample.t >= origin) cursor.push_back({sample.t - origin, sample.x, sample.y});
     }
     std::vector<InputLog::Event> events;
-    for (const auto& event : events_) {
+    for (const auto& event : placedEvents(presses_, cursor_, scrollInterval)) {
         if (event.t >= origin) events.push_back({event.t - origin, event.kind, event.x, event.y});
     }
     const bool keys = monitor_ ? seesKeys_ : seesKeys();

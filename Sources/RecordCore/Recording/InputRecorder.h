@@ -2,6 +2,7 @@
 
 #include "Platform/Capture/Geometry.h"
 #include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Recording/EventPlacement.h"
 
 #include <atomic>
 #include <cstdint>
@@ -80,8 +81,7 @@ private:
     mutable std::mutex mutex_;
     capture::PixelRect area_; // display frame, or the window's last known bounds (empty: unknown)
     std::vector<InputLog::CursorSample> cursor_;
-    std::vector<InputLog::Event> events_;
-    double lastScroll_ = 0;
+    std::vector<ReportedPress> presses_; // placed when the log is made, from the samples around them
     bool seesKeys_ = false;
 };
 

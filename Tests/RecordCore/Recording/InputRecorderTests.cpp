@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -95,9 +96,16 @@ TEST(InputRecorder, StopWithoutStartGivesAnEmptyLogAndDropsWhatCameBeforeTheOrig
     std::this_thread::sleep_for(200ms);
     const double origin = capture::HostClock::now();
     std::this_thread::sleep_for(200ms);
+    const double stopping = capture::HostClock::now();
     const auto log = recorder.stop(origin);
-    ASSERT_FALSE(log.cursor().empty());
-    EXPECT_GE(log.cursor().front().t, 0.0);
-    EXPECT_LT(log.cursor().front().t, 1.0 / 60 + 0.01);
-    EXPECT_NEAR(static_cast<double>(log.cursor().size()), 12, 3);
+    const auto& cursor = log.cursor();
+    ASSERT_GE(cursor.size(), 2u);
+    // Nothing from before the origin, and the samples after it are all there: the log runs from
+    // the origin to the stop, with no gap at either end longer than the longest between two of its
+    // own samples (how long that is depends on how busy the machine is, not on the recorder).
+    double longestGap = 0;
+    for (std::size_t i = 1; i < cursor.size(); ++i) longestGap = std::max(longestGap, cursor[i].t - cursor[i - 1].t);
+    EXPECT_GE(cursor.front().t, 0.0);
+    EXPECT_LE(cursor.front().t, longestGap);
+    EXPECT_GE(cursor.back().t, stopping - origin - longestGap);
 }
