@@ -7,6 +7,7 @@
 #include "Platform/Media/MediaError.h"
 
 #include <pulse/stream.h>
+#include <pulse/timeval.h>
 
 #include <algorithm>
 #include <vector>
@@ -23,6 +24,8 @@ constexpr double kTargetLatency = 0.1;
 constexpr int kChunkFrames = kAudioSampleRate / 100;
 // After a begin the stream starts playing once this much is queued.
 constexpr int kPrimeFrames = kAudioSampleRate / 50;
+// An account older than this means the wall clock was set meanwhile: its age is not believed.
+constexpr double kLongestTimingAge = 0.5;
 // How often the server is asked how far it has played.
 constexpr double kTimingInterval = 0.01;
 
@@ -121,11 +124,14 @@ void AudioOutput::takeTiming(pa_stream* stream) {
     // Should the server have moved its write position on after running dry, this follows it,
     // since the sound written after that gap is heard that much later.
     if (!timing->write_index_corrupt) baseIndex_ = timing->write_index - written_ * kBytesPerFrame;
-    // The sample at the read position still has to pass the output's own buffer; the account
-    // itself took `transport_usec` to reach us, during which the server played on.
+    // The sample at the read position still has to pass the output's own buffer. The positions
+    // were current when the server took them (`timestamp`, on the wall clock), not when this reply
+    // is handled: on a busy machine this thread runs tens of milliseconds later, and stamping the
+    // account with the handling time would put the clock that far behind the sound.
     heard_ = double(timing->read_index - baseIndex_) / (kAudioSampleRate * kBytesPerFrame)
-        - double(timing->sink_usec) * 1e-6 + (timing->playing ? double(timing->transport_usec) * 1e-6 : 0.0);
-    heardAt_ = capture::HostClock::now();
+        - double(timing->sink_usec) * 1e-6;
+    const double age = std::clamp(double(pa_timeval_age(&timing->timestamp)) * 1e-6, 0.0, kLongestTimingAge);
+    heardAt_ = capture::HostClock::now() - age;
     serverPlaying_ = timing->playing != 0;
     timed_ = true;
 }
