@@ -55,7 +55,12 @@ TonePlayer::~TonePlayer() {
 
 void TonePlayer::onWrite(pa_stream* stream, std::size_t bytes, void* userdata) {
     auto* self = static_cast<TonePlayer*>(userdata);
-    const long frames = std::min<long>(static_cast<long>(bytes / (channels * sizeof(float))), self->total_ - self->written_);
+    // The whole tone goes to the server at the first request, beyond what it asked for: it then
+    // plays on at its own pace however long this process is kept from running, where topping up
+    // 20 ms at a time left holes in the tone on a busy machine. The server's small target latency
+    // still holds, so the tone starts as soon as it is written.
+    static_cast<void>(bytes);
+    const long frames = self->total_ - self->written_;
     if (frames <= 0) return;
     std::vector<float> samples(static_cast<std::size_t>(frames) * channels);
     for (long i = 0; i < frames; ++i) {
