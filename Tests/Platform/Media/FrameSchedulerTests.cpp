@@ -33,6 +33,42 @@ private:
     std::atomic<double> now_{0};
 };
 
+// The system clock, noting on each thread its last reading: what the presenting thread saw when
+// it decided to show a frame, however long a busy machine then keeps it from handing the frame on.
+class ReadingsClock final : public PlaybackClock {
+public:
+    void begin(double seconds, double rate) override { clock_.begin(seconds, rate); }
+    void halt() override { clock_.halt(); }
+    double now() const override { return lastOnThisThread = clock_.now(); }
+    double rate() const override { return clock_.rate(); }
+    static thread_local double lastOnThisThread;
+
+private:
+    SteadyPlaybackClock clock_;
+};
+thread_local double ReadingsClock::lastOnThisThread = -1;
+
+// Keeps, for each frame presented, its time and the presenting thread's last clock reading.
+class DecisionsSink final : public FrameSink {
+public:
+    struct Decision {
+        double time = 0;
+        double decidedAt = 0;
+    };
+    void present(const PixelBuffer&, MediaTime time) override {
+        std::lock_guard lock(mutex_);
+        decisions_.push_back({time.seconds(), ReadingsClock::lastOnThisThread});
+    }
+    std::vector<Decision> decisions() const {
+        std::lock_guard lock(mutex_);
+        return decisions_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Decision> decisions_;
+};
+
 // Makes tiny frames whose first byte says which frame they are; frames listed in `held` wait
 // until released, frames in `failing` cannot be made, frames in `passed` are given up.
 class Maker {
@@ -163,9 +199,8 @@ TEST(FrameScheduler, AFrameItsMakerGivesUpIsDroppedNotFailedAndTheNextIsShownOnT
 }
 
 TEST(FrameScheduler, PlaysInOrderWithinEachFramesTimeOnTheSystemClock) {
-    SteadyPlaybackClock clock;
-    RecordingSink sink;
-    sink.watch(&clock);
+    ReadingsClock clock;
+    DecisionsSink sink;
     Maker maker;
     FrameScheduler scheduler(maker.compose(), sink, clock, kFps, 2, 4);
     std::atomic<bool> finished{false};
@@ -174,15 +209,18 @@ TEST(FrameScheduler, PlaysInOrderWithinEachFramesTimeOnTheSystemClock) {
     for (int i = 0; i < 400 && !finished; ++i) std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(finished);
     EXPECT_GE(clock.now(), 1.0);
-    const auto frames = sink.frames();
-    ASSERT_FALSE(frames.empty());
-    // On a busy machine some frames may drop; none may be shown early, late or out of order.
+    const auto decisions = sink.decisions();
+    ASSERT_FALSE(decisions.empty());
+    // On a busy machine some frames may drop; none may be shown out of order, and each is shown
+    // only while the clock the scheduler read says it is that frame's turn (not early, not once
+    // its successor is due). A frame the machine then keeps from the screen is not its doing.
     double previous = -1;
-    for (const auto& frame : frames) {
-        EXPECT_GT(frame.time, previous);
-        EXPECT_GE(frame.clockAt, frame.time - 1e-6);
-        EXPECT_LT(frame.clockAt, frame.time + 1 / kFps + 0.002);
-        previous = frame.time;
+    for (const auto& decision : decisions) {
+        EXPECT_GT(decision.time, previous);
+        EXPECT_GE(decision.decidedAt, decision.time - 1e-6) << decision.time;
+        // The last frame has no successor to give way to: it is shown however late.
+        if (decision.time < 1.0 - 1.5 / kFps) EXPECT_LT(decision.decidedAt, decision.time + 1 / kFps) << decision.time;
+        previous = decision.time;
     }
     const auto counts = scheduler.counts();
     EXPECT_EQ(counts.presented + counts.dropped, 30);
