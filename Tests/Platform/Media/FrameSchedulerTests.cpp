@@ -219,7 +219,9 @@ TEST(FrameScheduler, PlaysInOrderWithinEachFramesTimeOnTheSystemClock) {
         EXPECT_GT(decision.time, previous);
         EXPECT_GE(decision.decidedAt, decision.time - 1e-6) << decision.time;
         // The last frame has no successor to give way to: it is shown however late.
-        if (decision.time < 1.0 - 1.5 / kFps) EXPECT_LT(decision.decidedAt, decision.time + 1 / kFps) << decision.time;
+        if (decision.time < 1.0 - 1.5 / kFps) {
+            EXPECT_LT(decision.decidedAt, decision.time + 1 / kFps) << decision.time;
+        }
         previous = decision.time;
     }
     const auto counts = scheduler.counts();
