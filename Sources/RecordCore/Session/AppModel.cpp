@@ -3,6 +3,7 @@
 #include "Platform/Capture/CaptureError.h"
 #include "Platform/Capture/ScreenAccess.h"
 #include "Platform/Capture/V4l2Camera.h"
+#include "Platform/Capture/WindowIcon.h"
 #include "Platform/Capture/XConnection.h"
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/LivePreview.h"
@@ -34,6 +35,7 @@ AppModel::AppModel(SessionServices services, SessionWindows& windows, Microphone
 }
 
 AppModel::~AppModel() {
+    endOpenings();
     worker_.reset();
     preview_.reset(); // its last picture may still be on its way here; the generation drops it
 }
@@ -148,6 +150,22 @@ QString AppModel::targetName() const {
         }
     }
     return QStringLiteral("Choose a screen");
+}
+
+QImage AppModel::windowIcon(std::uint32_t window, int side) const {
+    if (!hasScreenAccess_) return {};
+    std::optional<capture::WindowIcon> icon;
+    try {
+        capture::XConnection connection;
+        icon = capture::windowIcon(connection, window, side);
+    } catch (const capture::CaptureError&) {
+        return {};
+    }
+    if (!icon) return {};
+    const QImage picture(reinterpret_cast<const uchar*>(icon->argb.data()), icon->width, icon->height,
+                         icon->width * 4, QImage::Format_ARGB32);
+    // Scaling makes a copy, so the picture never outlives the pixels it points at.
+    return picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void AppModel::requestScreenAccess() {

@@ -3,6 +3,7 @@
 #include "Platform/Capture/Displays.h"
 #include "Platform/Capture/Windows.h"
 #include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Recording/CameraRecorder.h"
 #include "RecordCore/Recording/InputRecorder.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +29,7 @@ class CameraPreview;
 class GuiCalls;
 class LivePreview;
 class Microphones;
+struct Recording;
 class SerialWorker;
 class SessionWindows;
 
@@ -39,6 +42,13 @@ struct SessionServices {
     std::function<void(const std::filesystem::path& video, const InputLog& log, const std::filesystem::path& folder)> open;
     ScreenRecorder::StreamFactory screenStreams; // empty: the screen of $DISPLAY
     CameraRecorder::CameraFactory camera;        // empty: the computer's default camera
+
+    // Opening recordings. Each may be left empty for the application's own.
+    std::function<std::filesystem::path()> libraryRoot;                     // Library::root()
+    std::function<std::optional<std::filesystem::path>()> chooseVideo;      // the open panel; none: cancelled
+    std::function<std::optional<std::filesystem::path>()> sampleVideo;      // the sample in this build, if any
+    std::function<bool(const std::filesystem::path& folder)> moveToTrash;   // the desktop's Trash
+    EditorModel::Environment editor;                                        // what an opened editor runs on
 };
 
 // The recording session: the chosen target, the switches, and the start (guards, countdown,
@@ -100,6 +110,9 @@ public:
     void choose(std::uint32_t display);
     void chooseWindow(std::uint32_t window);
     QString targetName() const;
+    // The icon a window declares, scaled to side × side; null when it declares none. Asks the X
+    // server: for menus as they open, not for every frame.
+    QImage windowIcon(std::uint32_t window, int side) const;
     void requestScreenAccess();
     void requestKeys();
     // (Re)starts the live preview's loop: a picture now, then one every 1.2 s while the home screen
@@ -117,6 +130,8 @@ public:
     void stopRecording();
     void discardRecording();
     void backHome();
+    // Shows the main windows (opening one when none is left) and logs what was shown.
+    void showMain();
     // For the application's quit: waits for work under way, and when a recording runs, stops the
     // three recorders, writes both files and keeps the folder, opening nothing.
     void finishBeforeQuit();
@@ -124,6 +139,23 @@ public:
     void waitForWorker();
 
     static QString version();
+
+    // Opening recordings in the editor. Every way in ends in open(video, log, folder): the working
+    // screen with the analysis' progress, then the editor, or the home screen with a problem. Of two
+    // openings the later one decides; while a recording runs, nothing opens.
+    static constexpr const char* sampleFolderName = "Sample \u00B7 4 agents fix a bug";
+    static constexpr const char* sampleTitle = "4 agents fixed a bug while I waited";
+    static constexpr const char* sampleSubtitle = "Recorded with Vavod Idiriz";
+    static QString watchingText(double fraction); // "Watching your recording… 42%"
+
+    const std::shared_ptr<EditorModel>& editor() const { return editor_; }
+    void open(const std::filesystem::path& video, std::optional<InputLog> log,
+              std::optional<std::filesystem::path> folder);
+    void open(const Recording& recording);
+    void openVideo(const std::filesystem::path& video);
+    void openFile();
+    void openSample();
+    void trash(const Recording& recording);
 
 signals:
     void screenChanged();
@@ -141,6 +173,7 @@ signals:
     void elapsedChanged();
     void problemChanged();
     void livePreviewChanged();
+    void editorChanged();
 
 private:
     struct Target;
@@ -158,7 +191,6 @@ private:
     void setElapsed(double seconds);
     void updateWindows(const std::vector<capture::WindowInfo>& all);
     void applyContent(const Content& content);
-    void showMain();
 
     void prepare(const Content& content);
     void countDown(Target target, int left);
@@ -175,6 +207,9 @@ private:
     void failStop(std::shared_ptr<Stopped> stopped);
     void restartPreviews();
     void previewPass(unsigned generation);
+    std::filesystem::path libraryRoot() const;
+    bool opensNothing() const;
+    void endOpenings();
     void schedulePreview(unsigned generation, std::chrono::milliseconds wait);
 
     SessionServices services_;
@@ -210,6 +245,11 @@ private:
     std::optional<std::filesystem::path> folder_;
     std::chrono::steady_clock::time_point startedAt_;
     QTimer tick_;
+    struct OpenRelay;
+    std::shared_ptr<EditorModel> editor_;
+    std::shared_ptr<OpenRelay> openRelay_; // the loader's progress reports come back through it
+    unsigned openGeneration_ = 0; // a newer opening makes an older one's reports and result void
+    std::shared_ptr<std::atomic<bool>> openCancel_;
     std::unique_ptr<SerialWorker> worker_; // last: its jobs end before the fields above go
 };
 

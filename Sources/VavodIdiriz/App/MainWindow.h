@@ -2,10 +2,18 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
+class QAction;
+
+namespace vi {
+class AppModel;
+}
+
 namespace vi::app {
 
 // The application's main window: its title, size and File menu. The content is set by the
-// application (the recordings library until the home screen exists).
+// application.
 class MainWindow : public QMainWindow {
 public:
     static constexpr QSize defaultSize{1320, 840};
@@ -13,8 +21,20 @@ public:
 
     explicit MainWindow(QWidget* parent = nullptr);
 
+    // Puts the session's commands in the File menu, above Quit: "New Recording", "Open Video…",
+    // "Open the Sample", and (for desktops without a tray, where the tray's menu cannot be reached)
+    // "Stop Recording" and "Discard Recording" while recording. `hasTray` is asked each time the
+    // recording starts or ends.
+    void attach(AppModel& model, std::function<bool()> hasTray);
+
     // Shows the window, brings it back from minimised and asks the window manager to raise it.
     void showAndRaise();
+
+    QMenu* fileMenu() const { return file_; }
+
+private:
+    QMenu* file_;
+    QAction* quit_;
 };
 
 } // namespace vi::app

@@ -3,26 +3,63 @@
 #include "Platform/Desktop/Diag.h"
 #include "Platform/Speech/Recognizer.h"
 #include "RecordCore/Captions/CaptionWorker.h"
+#include "RecordCore/Session/AppModel.h"
+#include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/HotKey.h"
 #include "RecordCore/Session/Library.h"
+#include "RecordCore/Session/Microphones.h"
 #include "VavodIdiriz/App/HotKeyNotice.h"
-#include "VavodIdiriz/App/LibraryView.h"
+#include "VavodIdiriz/App/OpenPanel.h"
+#include "VavodIdiriz/App/RootView.h"
 #include "VavodIdiriz/App/TrayIcon.h"
+#include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Home/RecentsColumn.h"
 
 #include <QApplication>
 #include <QTimer>
 
 namespace vi::app {
 
+namespace {
+
+// The session's links to the rest of the application.
+SessionServices sessionServices(RecordingListModel& recordings, MainWindow& window) {
+    SessionServices services;
+    services.log = [](const std::string& line) { platform::Diag::log(line); };
+    services.newFolder = [] { return Library::newFolder(); };
+    services.reloadRecents = [&recordings] { recordings.reload(); };
+    services.chooseVideo = [&window] { return chooseVideoFile(&window); };
+    services.editor.diagnostics = [](const std::string& line) { platform::Diag::log(line); };
+    return services;
+}
+
+} // namespace
+
 Shell::Shell() {
     recordings_.reload();
-    library_ = new LibraryView(&recordings_, Library::root());
-    window_.setCentralWidget(library_);
-    tray_ = std::make_unique<TrayIcon>([this] { window_.showAndRaise(); },
+    panels_.openMainWindow = [this] { window_.showAndRaise(); };
+    SessionServices services = sessionServices(recordings_, window_);
+    // A finished recording opens in the editor.
+    services.open = [this](const std::filesystem::path& video, const InputLog& log, const std::filesystem::path& folder) {
+        model_->open(video, log, folder);
+    };
+    model_ = std::make_unique<AppModel>(std::move(services), panels_, Microphones::shared(), CameraPreview::shared());
+    panels_.setModel(model_.get());
+    root_ = new RootView(*model_, Microphones::shared(), CameraPreview::shared(), &recordings_, Library::root());
+    window_.setCentralWidget(root_);
+    window_.attach(*model_, &TrayIcon::available);
+    ui::RecentsColumn* recents = root_->home()->recents();
+    connect(recents, &ui::RecentsColumn::openRequested, model_.get(), [this](const Recording& r) { model_->open(r); });
+    connect(recents, &ui::RecentsColumn::trashRequested, model_.get(), [this](const Recording& r) { model_->trash(r); });
+    connect(recents, &ui::RecentsColumn::openFileRequested, model_.get(), &AppModel::openFile);
+    connect(recents, &ui::RecentsColumn::openSampleRequested, model_.get(), &AppModel::openSample);
+    tray_ = std::make_unique<TrayIcon>(*model_, [this] { window_.showAndRaise(); },
                                        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
     // The speech engine's own lines belong in the log a user sends.
     speech::Recognizer::setLog([](const std::string& line) { platform::Diag::log("speech: " + line); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [] {
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        // A recording that runs is stopped, its files written and its folder kept.
+        model_->finishBeforeQuit();
         // A caption run can take minutes; the quit stops it between blocks of sound.
         CaptionWorker::shared().stop();
         platform::Diag::log("quit");
@@ -30,7 +67,15 @@ Shell::Shell() {
     });
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+    // The panels show the model: they go first, then the model, whose worker may still hold work.
+    panels_.closeCountdown();
+    panels_.closeRecordingPanel();
+    panels_.setModel(nullptr);
+    tray_.reset();
+    delete window_.takeCentralWidget();
+    model_.reset();
+}
 
 void Shell::start() {
     window_.show();
@@ -50,13 +95,29 @@ void Shell::launched() {
     // The recording session gives the key its action; until then a press does nothing.
     hotKey_ = std::make_unique<HotKey>([] {});
     noteHotKeyRegistration(HotKey::registration(), &window_);
+    if (pending_) {
+        const auto file = std::move(*pending_);
+        pending_.reset();
+        model_->openVideo(file);
+    }
+}
+
+void Shell::showWindow() {
+    window_.showAndRaise();
+    if (!model_->isRecording()) model_->showMain();
 }
 
 void Shell::receive(const QString& message) {
     if (message == QStringLiteral("reopen")) {
-        window_.showAndRaise();
+        showWindow();
     } else if (message.startsWith(QStringLiteral("open "))) {
-        platform::Diag::log("open: " + message.mid(5).toStdString());
+        const std::filesystem::path file = message.mid(5).toStdString();
+        platform::Diag::log("open: " + file.string());
+        if (started_) {
+            model_->openVideo(file);
+        } else {
+            pending_ = file; // the latest request wins
+        }
     }
 }
 

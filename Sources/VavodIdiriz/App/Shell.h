@@ -2,24 +2,28 @@
 
 #include "RecordCore/Session/RecordingListModel.h"
 #include "VavodIdiriz/App/MainWindow.h"
+#include "VavodIdiriz/Session/SessionPanels.h"
 
 #include <QObject>
 #include <QString>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 namespace vi {
+class AppModel;
 class HotKey;
 }
 
 namespace vi::app {
 
-class LibraryView;
+class RootView;
 class TrayIcon;
 
-// The running application: the main window showing the library, the tray icon and the global
-// key. Made on the GUI thread after the single-instance check has made this the running copy.
+// The running application: the main window with the home screen, the tray icon, the recording
+// session with its floating panels, and the global key. Made on the GUI thread after the
+// single-instance check has made this the running copy.
 class Shell : public QObject {
 public:
     Shell();
@@ -28,19 +32,29 @@ public:
     // Shows the main window; once it is up, installs the diagnostic log and registers the key.
     void start();
 
-    // A message from a later launch: "reopen", or "open <absolute path>".
+    // A message from a later launch (or this one's own file): "reopen", or "open <absolute path>".
+    // A file that comes before the window is up waits for it; of several, the last one opens.
     void receive(const QString& message);
 
     MainWindow& window() { return window_; }
+    AppModel& model() { return *model_; }
+    RootView& root() { return *root_; }
+    TrayIcon& tray() { return *tray_; }
 
 private:
     void launched();
+    void showWindow();
 
     RecordingListModel recordings_;
     MainWindow window_;
-    LibraryView* library_ = nullptr;
+    RootView* root_ = nullptr;
+    ui::SessionPanels panels_;
+    // After the panels, which it shows; released in the destructor before anything else, so that it
+    // is gone (its worker joined, its pending calls dropped) while the application still exists.
+    std::unique_ptr<AppModel> model_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<HotKey> hotKey_;
+    std::optional<std::filesystem::path> pending_;
     bool started_ = false;
 };
 

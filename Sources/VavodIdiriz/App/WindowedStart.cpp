@@ -49,7 +49,8 @@ int runWindowed(int& argc, char** argv) {
 
         Shell* shell = nullptr;
         platform::SingleInstance instance(platform::SingleInstance::defaultSocketPath());
-        const auto role = instance.claim(requestFor(argc, argv), [&shell](const QString& message) {
+        const QString request = requestFor(argc, argv);
+        const auto role = instance.claim(request, [&shell](const QString& message) {
             if (shell != nullptr) {
                 shell->receive(message);
             }
@@ -64,6 +65,8 @@ int runWindowed(int& argc, char** argv) {
         platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
         Shell running;
         shell = &running;
+        // This launch's own file opens once the window is up, as a later launch's would.
+        if (request.startsWith(QStringLiteral("open "))) running.receive(request);
         running.start();
         Updater::shared().start();
         status = QApplication::exec();

@@ -25,6 +25,9 @@ constexpr int emptySpacing = 14;
 constexpr int emptyTopPadding = 6;
 constexpr int rowSpacing = 4;
 constexpr double wellOpacity = 0.35;
+// On the light backdrop the glows darken the column enough to take its faint texts (the heading,
+// the lengths) below their contrast floor; a denser well keeps them legible.
+constexpr double lightWellOpacity = 0.85;
 // The rule between the home screen's main area and the column.
 constexpr int ruleWidth = 1;
 
@@ -158,7 +161,8 @@ void RecentsColumn::refreshPreviews(int first, int last) {
 
 void RecentsColumn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::well.withOpacity(wellOpacity));
+    painter.fillRect(rect(), Theme::well.withOpacity(Theme::appearance() == Appearance::Light ? lightWellOpacity
+                                                                                                : wellOpacity));
     painter.fillRect(QRect(0, 0, ruleWidth, height()), Theme::line.resolved());
 }
 

@@ -2,13 +2,12 @@
 
 #include "RecordCore/Session/SessionWindows.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QMessageBox;
 
 namespace vi {
 class AppModel;

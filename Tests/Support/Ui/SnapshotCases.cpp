@@ -33,25 +33,43 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The colour found most often in the area: what the text lies on.
+// The colour found most often in the area: what the text lies on. Colours are counted in bins of
+// nearby values and the bin's mean is taken, so a backdrop that shades smoothly (where hardly two
+// pixels are equal) still outnumbers the solid pixels of large text laid on it.
 QColor mostCommonColor(const QImage& image, const QRect& area) {
-    QHash<QRgb, int> counts;
+    constexpr int binShift = 3; // bins 8 values wide in each channel
+    struct Bin {
+        int count = 0;
+        double red = 0, green = 0, blue = 0, alpha = 0;
+    };
+    QHash<QRgb, Bin> bins;
     const QRect clipped = area.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
-            ++counts[row[x]];
+            const QRgb pixel = qUnpremultiply(row[x]);
+            const QRgb key = qRgba(qRed(pixel) >> binShift, qGreen(pixel) >> binShift, qBlue(pixel) >> binShift,
+                                   qAlpha(pixel) >> binShift);
+            Bin& bin = bins[key];
+            ++bin.count;
+            bin.red += qRed(pixel);
+            bin.green += qGreen(pixel);
+            bin.blue += qBlue(pixel);
+            bin.alpha += qAlpha(pixel);
         }
     }
-    QRgb best = 0;
+    QRgb bestKey = 0;
     int bestCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > bestCount || (it.value() == bestCount && it.key() < best)) {
-            best = it.key();
-            bestCount = it.value();
+    for (auto it = bins.cbegin(); it != bins.cend(); ++it) {
+        if (it.value().count > bestCount || (it.value().count == bestCount && it.key() < bestKey)) {
+            bestKey = it.key();
+            bestCount = it.value().count;
         }
     }
-    return QColor::fromRgba(qUnpremultiply(best));
+    if (bestCount <= 0) return {};
+    const Bin& best = bins[bestKey];
+    return QColor(static_cast<int>(std::lround(best.red / best.count)), static_cast<int>(std::lround(best.green / best.count)),
+                  static_cast<int>(std::lround(best.blue / best.count)), static_cast<int>(std::lround(best.alpha / best.count)));
 }
 
 QColor over(const QColor& top, const QColor& bottom) {

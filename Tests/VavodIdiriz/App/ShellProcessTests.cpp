@@ -27,6 +27,10 @@ constexpr std::uint32_t controlKey = 0xffe3; // Control_L
 constexpr std::uint32_t qKey = 0x71;         // q
 // From a menu's bottom edge to the middle of its last item.
 constexpr int menuItemInset = 10;
+// A one-line tooltip is no taller than this; the tray's menu is.
+constexpr int tooltipHeight = 40;
+// How long a click on the tray icon is given to open the menu before the next one.
+constexpr auto iconClickInterval = std::chrono::seconds(2);
 
 // Long enough for a launch on a loaded machine under the sanitizers.
 constexpr auto launchTimeout = 60s;
@@ -271,16 +275,24 @@ TEST(ShellProcessTests, TheTrayMenuQuits) {
     test::FakeInput input;
     const QPoint centre = windows.rectOnScreen(icon).center();
     input.moveTo(centre.x(), centre.y());
-    input.click(1);
-    // The menu: a window of the application's, larger than the icon and smaller than the window.
+    // The menu: a window of the application's, larger than the icon and smaller than the window,
+    // and taller than the icon's one-line tooltip. The icon is clicked until it shows: a click that
+    // comes before the icon is ready for it is lost, as a person's would be.
     QRect menu;
+    auto lastClick = std::chrono::steady_clock::now() - iconClickInterval;
     EXPECT_TRUE(test::waitUntil(
         [&] {
             for (const xcb_window_t window : windows.windowsOf(app.pid())) {
                 const QRect rect = windows.rectOnScreen(window);
-                if (windows.viewable(window) && rect.width() > 64 && rect.width() < 1000) {
+                if (windows.viewable(window) && rect.width() > 64 && rect.width() < 1000 &&
+                    rect.height() > tooltipHeight) {
                     menu = rect;
                 }
+            }
+            if (menu.isEmpty() && std::chrono::steady_clock::now() - lastClick >= iconClickInterval) {
+                input.moveTo(centre.x(), centre.y());
+                input.click(1);
+                lastClick = std::chrono::steady_clock::now();
             }
             return !menu.isEmpty();
         },

@@ -8,6 +8,9 @@
 
 #include <QSettings>
 
+#include <functional>
+#include <optional>
+
 #include <memory>
 #include <vector>
 
@@ -50,12 +53,14 @@ private:
 
 // A session model with its services, for views to show.
 struct SessionViews {
-    explicit SessionViews(SessionWindows& windows, CameraPreview::CameraFactory camera = {})
+    // `adjust` changes the services before the model is made (a library root, a sample).
+    explicit SessionViews(SessionWindows& windows, CameraPreview::CameraFactory camera = {},
+                          const std::function<void(SessionServices&)>& adjust = {})
         : settings(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat),
           microphones(settings), cameraPreview(camera ? camera : [] { return std::unique_ptr<capture::CameraSource>(); }),
-          model(services(), windows, microphones, cameraPreview) {}
+          model(services(adjust), windows, microphones, cameraPreview) {}
 
-    SessionServices services() {
+    SessionServices services(const std::function<void(SessionServices&)>& adjust) {
         SessionServices s;
         s.newFolder = [this] {
             const auto folder = dir / ("Recording " + std::to_string(++folders));
@@ -64,6 +69,11 @@ struct SessionViews {
         };
         s.log = [this](const std::string& line) { lines.push_back(line); };
         s.camera = [] { return std::unique_ptr<capture::CameraSource>(); };
+        // Nothing of the user's: the library, the sample and the open panel are the test's.
+        s.libraryRoot = [this] { return dir / "Videos" / "Vavod Idiriz"; };
+        s.sampleVideo = [] { return std::optional<std::filesystem::path>(); };
+        s.chooseVideo = [] { return std::optional<std::filesystem::path>(); };
+        if (adjust) adjust(s);
         return s;
     }
 

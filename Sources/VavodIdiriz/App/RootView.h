@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <filesystem>
+
+class QMessageBox;
+class QStackedLayout;
+
+namespace vi {
+class AppModel;
+class CameraPreview;
+class Microphones;
+class RecordingListModel;
+}
+
+namespace vi::ui {
+class HomeView;
+class NightBackdrop;
+}
+
+namespace vi::app {
+
+// The main window's content: the screen the session model names (home, working on something, the
+// editor) on the ink backdrop, and the problem alert while the model holds a problem.
+class WorkingScreen;
+
+class RootView : public QWidget {
+public:
+    static constexpr int headerHeight = 52;
+    // The window keeps the window manager's decorations, so nothing sits under a title bar.
+    static constexpr int headerInset = 18;
+
+    RootView(AppModel& model, Microphones& microphones, CameraPreview& cameraPreview, RecordingListModel* recordings,
+             const std::filesystem::path& libraryRoot, QWidget* parent = nullptr);
+
+    ui::HomeView* home() const { return home_; }
+    // The home screen's drifting backdrop (pictures hold it still).
+    ui::NightBackdrop* backdrop() const { return homePage_; }
+    QWidget* currentScreen() const;
+    WorkingScreen* workingScreen() const { return working_; }
+    // The problem alert while it shows.
+    QMessageBox* problemAlert() const { return alert_; }
+    // The alert for a problem text: titled "Vavod Idiriz", with one button, OK.
+    static QMessageBox* makeProblemAlert(const QString& problem, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showScreen();
+    void showProblem();
+
+    AppModel& model_;
+    QStackedLayout* screens_;
+    ui::NightBackdrop* homePage_;
+    ui::HomeView* home_;
+    WorkingScreen* working_;
+    QWidget* editor_;
+    QPointer<QMessageBox> alert_;
+};
+
+} // namespace vi::app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "VavodIdiriz/Theme/Theme.h"
+#include "VavodIdiriz/Theme/ThemeColor.h"
+
+#include <QWidget>
+
+namespace vi::ui {
+
+// A text in one font and colour, centred, wrapped to the width it is given and never wider than
+// `maxWidth` (0: as wide as the layout allows).
+class TextBlock : public QWidget {
+public:
+    TextBlock(QString text, QFont font, const ThemeColor& color, double maxWidth = 0, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(QString text);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QFont font_;
+    const ThemeColor& color_;
+    double maxWidth_;
+};
+
+// The small indeterminate progress wheel: twelve spokes, the brightest one going round.
+class Spinner : public QWidget {
+public:
+    static constexpr int side = 18;
+    explicit Spinner(QWidget* parent = nullptr);
+
+    // Paints the wheel with its brightest spoke at `step` (0…11) into `rect`.
+    static void paint(QPainter& painter, const QRectF& rect, int step);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    int step_ = 0;
+    int timer_ = 0;
+};
+
+} // namespace vi::ui

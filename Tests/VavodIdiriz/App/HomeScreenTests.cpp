@@ -1,0 +1,229 @@
+// The main window's content over a real session model on the test X server: pictures of the home
+// screen in its states, the working screen, the problem alert and the tray menu, and the File
+// menu, the tray menu and the alert driven with real keys and clicks.
+#include "Session/SessionTestWindows.h"
+#include "SessionViewFixture.h"
+#include "Support/GuiEvents.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/Ui/SnapshotCases.h"
+#include "Support/X11TestWindow.h"
+#include "RecordCore/Session/Library.h"
+#include "RecordCore/Session/RecordingListModel.h"
+#include "VavodIdiriz/App/MainWindow.h"
+#include "VavodIdiriz/App/RootView.h"
+#include "VavodIdiriz/App/TrayIcon.h"
+#include "VavodIdiriz/App/WorkingScreen.h"
+#include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Home/RecentRow.h"
+#include "VavodIdiriz/Home/RecentsColumn.h"
+#include "VavodIdiriz/Home/SourceMenu.h"
+#include "VavodIdiriz/Theme/NightBackdrop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vi::test {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace vi::app;
+using vi::ui::buildSourceMenu;
+
+const QSize windowSize{1320, 840};
+
+// A library with recordings whose videos are placeholders (their rows keep the placeholder look).
+std::filesystem::path libraryWith(const std::filesystem::path& root, const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        std::filesystem::create_directories(root / name);
+        std::ofstream(root / name / "recording.mp4") << "placeholder";
+    }
+    return root;
+}
+
+// The backdrop's glows drift with the clock; pictures hold them at one moment.
+std::unique_ptr<RootView> stillBackdrop(std::unique_ptr<RootView> view) {
+    view->backdrop()->setClock([] { return 0.0; });
+    return view;
+}
+
+// The session's picture is taken once and then kept still for the pictures.
+void waitForStillPicture(AppModel& model) {
+    ASSERT_TRUE(spinUntil([&] { return !model.livePreview().isNull(); }, 10s));
+    model.stopLivePreview();
+}
+
+std::vector<QString> visibleTexts(QMenu* menu) {
+    std::vector<QString> texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible()) texts.push_back(action->isSeparator() ? QStringLiteral("—") : action->text());
+    }
+    return texts;
+}
+
+QAction* actionNamed(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTray) {
+    X11TestWindow window({.rect = {80, 90, 640, 360}, .colour = 0xe2e8f0, .title = "Build log", .appClass = "Term"});
+    window.sync();
+    SessionTestWindows sessionWindows;
+    SessionViews session(sessionWindows, [] { return std::make_unique<StillCamera>(); });
+    waitForStillPicture(session.model);
+    ASSERT_TRUE(spinUntil([&] { return !session.model.windows().empty(); }, 10s));
+    RecordingListModel empty;
+    RecordingListModel filled;
+    const auto root = libraryWith(session.dir / "Videos" / "Vavod Idiriz",
+                                  {"Recording 2026-12-10 at 09.30.12", "Recording 2026-12-11 at 14.05.00",
+                                   "Sample \u00B7 4 agents fix a bug"});
+    filled.setRecordings(Library::recordings(root, Library::BirthTimes::ignored));
+
+    SessionTestWindows cameraWindows;
+    SessionViews camera(cameraWindows, [] { return std::make_unique<StillCamera>(); });
+    waitForStillPicture(camera.model);
+    camera.model.toggleCamera();
+    ASSERT_TRUE(camera.model.camera());
+    ASSERT_TRUE(spinUntil([&] { return !camera.cameraPreview.picture().isNull(); }, 5s));
+
+    std::vector<std::unique_ptr<TrayIcon>> trays;
+    const auto trayMenu = [&](bool recording) {
+        trays.push_back(std::make_unique<TrayIcon>(session.model, [] {}, [] {}));
+        trays.back()->showState(recording, 65.4);
+        return std::unique_ptr<QWidget>(trays.back()->menu());
+    };
+    const auto rootOver = [&](SessionViews& s, RecordingListModel& list) {
+        return stillBackdrop(std::make_unique<RootView>(s.model, s.microphones, s.cameraPreview, &list, root));
+    };
+
+    renderSnapshotCases(QStringLiteral("HomeScreen"), {
+        {QStringLiteral("home-live-empty"), windowSize, [&] { return rootOver(session, empty); }},
+        {QStringLiteral("home-live-recordings"), windowSize, [&] { return rootOver(session, filled); }},
+        {QStringLiteral("home-camera-on"), windowSize, [&] { return rootOver(camera, filled); }},
+        {QStringLiteral("source-menu"), {360, 150}, [&] {
+             return std::unique_ptr<QWidget>(buildSourceMenu(session.model, nullptr));
+         }},
+        {QStringLiteral("working"), {640, 400}, [] {
+             auto screen = std::make_unique<WorkingScreen>();
+             screen->setMessage(AppModel::watchingText(0.426));
+             return screen;
+         }},
+        {QStringLiteral("problem-alert"), {460, 130}, [] {
+             return std::unique_ptr<QWidget>(RootView::makeProblemAlert(
+                 QStringLiteral("Couldn't open that video: The file has no video track."), nullptr));
+         }},
+        {QStringLiteral("tray-idle"), {330, 110}, [&] { return trayMenu(false); }},
+        {QStringLiteral("tray-recording"), {330, 130}, [&] { return trayMenu(true); }},
+    });
+}
+
+TEST(HomeScreenPictures, WithoutADisplayTheStageShowsTheAccessCard) {
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", std::nullopt);
+    SessionTestWindows sessionWindows;
+    SessionViews session(sessionWindows);
+    ASSERT_FALSE(session.model.hasScreenAccess());
+    RecordingListModel empty;
+    renderSnapshotCases(QStringLiteral("HomeScreen"), {
+        {QStringLiteral("home-access-card"), windowSize, [&] {
+             return stillBackdrop(std::make_unique<RootView>(session.model, session.microphones, session.cameraPreview,
+                                                             &empty, session.dir / "Videos" / "Vavod Idiriz"));
+         }},
+        {QStringLiteral("source-menu-empty"), {300, 110}, [&] {
+             return std::unique_ptr<QWidget>(buildSourceMenu(session.model, nullptr));
+         }},
+    });
+}
+
+// The File menu's commands, their keys, and what they ask of the session.
+TEST(MainWindowMenus, TheFileMenuCarriesTheSessionsCommandsAndTheirKeys) {
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", std::nullopt); // nothing can start recording
+    SessionTestWindows sessionWindows;
+    SessionViews session(sessionWindows);
+    MainWindow window;
+    window.attach(session.model, [] { return false; });
+    RecordingListModel list;
+    auto* root = new RootView(session.model, session.microphones, session.cameraPreview, &list, session.dir.path());
+    window.setCentralWidget(root);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Item {
+        QString text;
+        QKeySequence key;
+    };
+    const Item items[] = {{QStringLiteral("New Recording"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+                          {QStringLiteral("Open Video\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+                          {QStringLiteral("Open the Sample"), QKeySequence()},
+                          {QStringLiteral("Quit Vavod Idiriz"), QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+    for (const Item& item : items) {
+        QAction* action = actionNamed(window.fileMenu(), item.text);
+        ASSERT_NE(action, nullptr) << item.text.toStdString();
+        EXPECT_EQ(action->shortcut(), item.key) << item.text.toStdString();
+    }
+    EXPECT_EQ(visibleTexts(window.fileMenu()),
+              (std::vector<QString>{QStringLiteral("New Recording"), QStringLiteral("Open Video\u2026"),
+                                    QStringLiteral("Open the Sample"), QStringLiteral("—"),
+                                    QStringLiteral("Quit Vavod Idiriz")}));
+
+    // Ctrl+Alt+R asks the session to record (here it can only look for a display again).
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_NE(std::find(session.lines.begin(), session.lines.end(), "record: no screen access"), session.lines.end());
+
+    // "Open the Sample" in a build without one: the alert says so, and OK ends the problem.
+    actionNamed(window.fileMenu(), QStringLiteral("Open the Sample"))->trigger();
+    ASSERT_TRUE(session.model.problem().has_value());
+    EXPECT_EQ(*session.model.problem(), QStringLiteral("The sample isn't in this build."));
+    ASSERT_TRUE(spinUntil([&] { return root->problemAlert() && root->problemAlert()->isVisible(); }, 5s));
+    EXPECT_EQ(root->problemAlert()->windowTitle(), QStringLiteral("Vavod Idiriz"));
+    EXPECT_EQ(root->problemAlert()->text(), QStringLiteral("The sample isn't in this build."));
+    QTest::mouseClick(root->problemAlert()->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(session.model.problem().has_value());
+    ASSERT_TRUE(spinUntil([&] { return !root->problemAlert(); }, 5s));
+}
+
+// The tray's menu while idle and while recording, with the elapsed time as m:ss.
+TEST(TrayMenu, ItemsFollowTheRecordingAndTheClockCountsUp) {
+    SessionTestWindows sessionWindows;
+    SessionViews session(sessionWindows);
+    int shown = 0;
+    TrayIcon tray(session.model, [&] { ++shown; }, [] {});
+    EXPECT_EQ(visibleTexts(tray.menu()),
+              (std::vector<QString>{QStringLiteral("Record"), QStringLiteral("Show Vavod Idiriz"), QStringLiteral("—"),
+                                    QStringLiteral("Quit Vavod Idiriz")}));
+    EXPECT_EQ(actionNamed(tray.menu(), QStringLiteral("Record"))->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    EXPECT_EQ(actionNamed(tray.menu(), QStringLiteral("Quit Vavod Idiriz"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_FALSE(tray.showsRecording());
+    actionNamed(tray.menu(), QStringLiteral("Show Vavod Idiriz"))->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(sessionWindows.count("show"), 1); // and the session brings its windows forward
+
+    tray.showState(true, 5.2);
+    EXPECT_TRUE(tray.showsRecording());
+    EXPECT_EQ(visibleTexts(tray.menu()),
+              (std::vector<QString>{QStringLiteral("Recording \u00B7 0:05"), QStringLiteral("Stop Recording"),
+                                    QStringLiteral("Discard Recording"), QStringLiteral("—"),
+                                    QStringLiteral("Quit Vavod Idiriz")}));
+    EXPECT_EQ(actionNamed(tray.menu(), QStringLiteral("Stop Recording"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    EXPECT_FALSE(actionNamed(tray.menu(), QStringLiteral("Recording \u00B7 0:05"))->isEnabled());
+    tray.showState(true, 75 * 60);
+    EXPECT_TRUE(actionNamed(tray.menu(), QStringLiteral("Recording \u00B7 75:00")) != nullptr);
+    tray.showState(false, 0);
+    EXPECT_FALSE(tray.showsRecording());
+    EXPECT_EQ(visibleTexts(tray.menu()).front(), QStringLiteral("Record"));
+}
+
+} // namespace
+} // namespace vi::test
