@@ -144,6 +144,7 @@ signals:
 
 private:
     struct Target;
+    struct EarlyStart;
     struct Content {
         std::vector<capture::DisplayInfo> displays;
         std::vector<capture::WindowInfo> windows;
@@ -161,6 +162,7 @@ private:
     void showMain();
 
     void prepare(const Content& content);
+    void getReadyDuringCountdown(Target& target);
     void countDown(Target target, int left);
     void closeCountdown();
     void startRecorders(Target target);
@@ -207,6 +209,7 @@ private:
     std::shared_ptr<InputRecorder> input_;
     bool starting_ = false;
     bool countdownShown_ = false;
+    bool quitting_ = false;
     std::optional<std::filesystem::path> folder_;
     std::chrono::steady_clock::time_point startedAt_;
     QTimer tick_;
