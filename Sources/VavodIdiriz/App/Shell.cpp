@@ -3,16 +3,34 @@
 #include "Platform/Desktop/Diag.h"
 #include "Platform/Speech/Recognizer.h"
 #include "RecordCore/Captions/CaptionWorker.h"
+#include "RecordCore/Session/AppModel.h"
+#include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/HotKey.h"
 #include "RecordCore/Session/Library.h"
+#include "RecordCore/Session/Microphones.h"
 #include "VavodIdiriz/App/HotKeyNotice.h"
 #include "VavodIdiriz/App/LibraryView.h"
 #include "VavodIdiriz/App/TrayIcon.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace vi::app {
+
+namespace {
+
+// The session's links to the rest of the application. No editor yet: a stop ends on the home
+// screen with the new recording listed.
+SessionServices sessionServices(RecordingListModel& recordings) {
+    SessionServices services;
+    services.log = [](const std::string& line) { platform::Diag::log(line); };
+    services.newFolder = [] { return Library::newFolder(); };
+    services.reloadRecents = [&recordings] { recordings.reload(); };
+    return services;
+}
+
+} // namespace
 
 Shell::Shell() {
     recordings_.reload();
@@ -22,15 +40,34 @@ Shell::Shell() {
                                        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
     // The speech engine's own lines belong in the log a user sends.
     speech::Recognizer::setLog([](const std::string& line) { platform::Diag::log("speech: " + line); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [] {
-        // A caption run can take minutes; the quit stops it between blocks of sound.
-        CaptionWorker::shared().stop();
-        platform::Diag::log("quit");
-        platform::Diag::flush();
-    });
+    panels_.openMainWindow = [this] { window_.showAndRaise(); };
+    model_ = std::make_unique<AppModel>(sessionServices(recordings_), panels_, Microphones::shared(),
+                                        CameraPreview::shared());
+    panels_.setModel(model_.get());
+    // Every way out (the File menu, the tray, Ctrl+Q, a termination signal) ends the event loop.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { quitting(); });
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+    // The panels show the model: they go first, then the model, whose worker may still hold work.
+    panels_.closeCountdown();
+    panels_.closeRecordingPanel();
+    panels_.setModel(nullptr);
+    model_.reset();
+}
+
+void Shell::quitting() {
+    // A recording that runs is stopped, its files written and its folder kept; one that is
+    // finishing is waited for. Nothing opens.
+    model_->finishBeforeQuit();
+    // The devices are let go now rather than when the process ends after the application.
+    Microphones::shared().stopMeter();
+    CameraPreview::shared().stop();
+    // A caption run can take minutes; the quit stops it between blocks of sound.
+    CaptionWorker::shared().stop();
+    platform::Diag::log("quit");
+    platform::Diag::flush();
+}
 
 void Shell::start() {
     window_.show();
@@ -47,8 +84,16 @@ void Shell::launched() {
     if (!TrayIcon::available()) {
         platform::Diag::log("tray: none");
     }
-    // The recording session gives the key its action; until then a press does nothing.
-    hotKey_ = std::make_unique<HotKey>([] {});
+    // Starts a recording, or stops the one that runs; a press during the countdown is ignored by
+    // the start. The key outlives the model, so it holds the model weakly.
+    hotKey_ = std::make_unique<HotKey>([model = QPointer<AppModel>(model_.get())] {
+        if (!model) return;
+        if (model->isRecording()) {
+            model->stopRecording();
+        } else {
+            model->startRecording();
+        }
+    });
     noteHotKeyRegistration(HotKey::registration(), &window_);
 }
 
