@@ -1,11 +1,13 @@
 // The recording session's latencies and the home screen's cost, under the test environment:
 //   press -> countdown asked for; countdown closed -> recording (the screen recorder started), against
-//   a bare ScreenRecorder start in the same run; Stop -> busy screen; and, over 30 s, the GUI
-//   thread's longest stall and the process's CPU time with the live preview, the level meter and a
-//   camera preview running, against the same 30 s with all three off.
+//   a bare ScreenRecorder start of the same source (our windows left out) in the same run; Stop ->
+//   busy screen; and, over 30 s, the GUI thread's longest stall and the process's CPU time with the
+//   live preview, the level meter and a camera preview running, against the same 30 s with all
+//   three off.
 //
 // Run:  flock /tmp/vi-bench.lock scripts/with-test-env build/release/bench/SessionBenchmark
 
+#include "RecordCore/Recording/InputRecorder.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
 #include "RecordCore/Session/AppModel.h"
 #include "RecordCore/Session/CameraPreview.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
     vi::AppModel model(services, windows, microphones, cameraPreview);
     vi::test::spinUntil([&] { return model.displayID().has_value(); }, 10s);
 
-    std::vector<double> pressToCountdown, closedToRecording, bareStart, stopToBusy;
+    std::vector<double> pressToCountdown, closedToRecording, bareStart, bareWithOurs, inputStart, stopToBusy;
     for (int round = 0; round < rounds; ++round) {
         const auto press = Clock::now();
         model.startRecording();
@@ -124,19 +127,35 @@ int main(int argc, char** argv) {
         QObject::disconnect(connection);
         vi::test::spinUntil([&] { return model.screen() == vi::AppModel::Screen::home(); }, 30s);
 
-        // The same start, bare: a screen recorder of the same display, without the session around it.
-        vi::ScreenRecorder recorder;
+        // The same start, bare: a screen recorder of the same display, leaving out this process's
+        // windows as the session does, without the session around it; and once more keeping them.
         const auto& display = model.displays().front();
-        vi::ScreenRecorder::Setup setup{vi::ScreenRecorder::Source::display(display.frame), true, false, std::nullopt, 60};
-        const auto begin = Clock::now();
-        recorder.start(setup, dir / ("bare" + std::to_string(round) + ".mp4"));
-        bareStart.push_back(ms(Clock::now() - begin));
-        vi::test::spin(300ms);
-        recorder.stop();
+        const auto bare = [&](const vi::ScreenRecorder::Source& source, const std::string& name) {
+            vi::ScreenRecorder recorder;
+            vi::ScreenRecorder::Setup setup{source, true, false, std::nullopt, 60};
+            const auto begin = Clock::now();
+            recorder.start(setup, dir / (name + std::to_string(round) + ".mp4"));
+            const double took = ms(Clock::now() - begin);
+            vi::test::spin(300ms);
+            recorder.stop();
+            return took;
+        };
+        const auto ours = static_cast<std::uint32_t>(getpid());
+        bareStart.push_back(bare(vi::ScreenRecorder::Source::display(display.frame, {ours}), "bare"));
+        bareWithOurs.push_back(bare(vi::ScreenRecorder::Source::display(display.frame), "whole"));
+        // What the session makes ready during the countdown instead: the input log's start.
+        const auto inputBegin = Clock::now();
+        vi::InputRecorder input(vi::InputRecorder::Region::display(display.id));
+        input.start();
+        inputStart.push_back(ms(Clock::now() - inputBegin));
+        input.stop(0);
     }
     std::printf("press -> countdown asked for: %.1f ms (median of %d)\n", median(pressToCountdown), rounds);
     std::printf("countdown closed -> recording: %.1f ms; bare ScreenRecorder start: %.1f ms; ratio %.2f\n",
                 median(closedToRecording), median(bareStart), median(closedToRecording) / median(bareStart));
+    std::printf("bare start not leaving out our windows: %.1f ms; ratio %.2f\n", median(bareWithOurs),
+                median(closedToRecording) / median(bareWithOurs));
+    std::printf("input log start (made ready during the countdown): %.1f ms\n", median(inputStart));
     std::printf("Stop -> busy screen: %.3f ms\n", median(stopToBusy));
 
     model.stopLivePreview();

@@ -177,6 +177,7 @@ signals:
 
 private:
     struct Target;
+    struct EarlyStart;
     struct Content {
         std::vector<capture::DisplayInfo> displays;
         std::vector<capture::WindowInfo> windows;
@@ -193,6 +194,7 @@ private:
     void applyContent(const Content& content);
 
     void prepare(const Content& content);
+    void getReadyDuringCountdown(Target& target);
     void countDown(Target target, int left);
     void closeCountdown();
     void startRecorders(Target target);
@@ -242,6 +244,7 @@ private:
     std::shared_ptr<InputRecorder> input_;
     bool starting_ = false;
     bool countdownShown_ = false;
+    bool quitting_ = false;
     std::optional<std::filesystem::path> folder_;
     std::chrono::steady_clock::time_point startedAt_;
     QTimer tick_;

@@ -23,7 +23,11 @@ void AppModel::schedulePreview(unsigned generation, std::chrono::milliseconds wa
 
 void AppModel::previewPass(unsigned generation) {
     if (generation != previewGeneration_) return; // a newer loop runs
-    if (screen_.kind != Screen::Kind::home || isRecording_) return schedulePreview(generation, previewIdleInterval);
+    // Nothing is taken while a recording starts: the home screen is hidden, and the recorders'
+    // start has the worker and the processor to itself.
+    if (screen_.kind != Screen::Kind::home || isRecording_ || starting_) {
+        return schedulePreview(generation, previewIdleInterval);
+    }
     if (!hasScreenAccess_) {
         if (capture::canCaptureScreen()) return refreshDisplays(); // which starts a new loop
         return schedulePreview(generation, previewIdleInterval);

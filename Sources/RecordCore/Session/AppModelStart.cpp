@@ -11,14 +11,23 @@
 
 #include <QTimer>
 
+#include <future>
+
 #include <unistd.h>
 
 namespace vi {
+
+// What the worker makes ready while the countdown runs. Written and read on the worker only.
+struct AppModel::EarlyStart {
+    std::shared_ptr<InputRecorder> input;
+    std::optional<std::pair<std::string, std::string>> failure; // description, readable text
+};
 
 struct AppModel::Target {
     ScreenRecorder::Source source;
     InputRecorder::Region region;
     std::optional<capture::PixelRect> area; // where the panels go
+    std::shared_ptr<EarlyStart> early;
 };
 
 namespace {
@@ -100,7 +109,27 @@ void AppModel::prepare(const Content& content) {
     setCountdown(countdownFrom);
     sessionWindows_.showCountdown(target.area);
     countdownShown_ = true;
+    getReadyDuringCountdown(target);
     countDown(std::move(target), countdownFrom);
+}
+
+void AppModel::getReadyDuringCountdown(Target& target) {
+    // The home screen is hidden now: its meter and camera bubble let go of their devices while the
+    // countdown runs, rather than at its end, when the camera must be free for the recording.
+    if (microphone_) microphones_.stopMeter();
+    if (camera_) cameraPreview_.stop();
+    // The input log starts now, on the worker, so that the end of the countdown has only the
+    // recorders to start. Its entries before the video's first frame are dropped at the stop.
+    target.early = std::make_shared<EarlyStart>();
+    worker_->post([early = target.early, region = target.region] {
+        try {
+            auto input = std::make_shared<InputRecorder>(region);
+            input->start();
+            early->input = std::move(input);
+        } catch (const std::exception& error) {
+            early->failure = std::make_pair(errorDescription(error), readableError(error));
+        }
+    });
 }
 
 void AppModel::countDown(Target target, int left) {
@@ -126,7 +155,7 @@ void AppModel::startRecorders(Target target) {
 
     std::optional<std::string> microphoneID;
     if (microphone_) {
-        microphones_.stopMeter();
+        microphones_.stopMeter(); // switched on during the countdown: the recording takes the device
         const auto active = microphones_.active();
         if (active) microphoneID = active->id.toStdString();
         log("record: microphone " + (active ? active->name.toStdString() : std::string("No microphone")));
@@ -138,33 +167,41 @@ void AppModel::startRecorders(Target target) {
 
     ScreenRecorder::Setup setup{target.source, systemAudio_, withMicrophone, microphoneID, framesPerSecond};
     worker_->post([this, setup, folder, withCamera, target = std::move(target)]() mutable {
-        std::shared_ptr<CameraRecorder> camera;
+        // The camera opens beside the screen's start rather than before it: neither waits for the
+        // other, and its offset to the screen comes from both first frames all the same.
+        std::future<std::shared_ptr<CameraRecorder>> cameraStart;
         std::optional<std::string> cameraError;
         if (withCamera) {
-            cameraPreview_.waitClosed(); // the device serves one reader at a time
-            camera = services_.camera ? std::make_shared<CameraRecorder>(services_.camera)
-                                      : std::make_shared<CameraRecorder>();
-            try {
-                camera->start(folder / "camera.mp4");
-            } catch (const std::exception& error) {
-                cameraError = readableError(error);
-                camera.reset();
-            }
+            cameraStart = std::async(std::launch::async, [this, folder, &cameraError]() -> std::shared_ptr<CameraRecorder> {
+                cameraPreview_.waitClosed(); // the device serves one reader at a time
+                auto camera = services_.camera ? std::make_shared<CameraRecorder>(services_.camera)
+                                               : std::make_shared<CameraRecorder>();
+                try {
+                    camera->start(folder / "camera.mp4");
+                    return camera;
+                } catch (const std::exception& error) {
+                    cameraError = readableError(error);
+                    return nullptr;
+                }
+            });
         }
+        std::optional<std::pair<std::string, std::string>> failure = target.early->failure;
+        std::shared_ptr<InputRecorder> input = target.early->input;
         auto recorder = services_.screenStreams ? std::make_unique<ScreenRecorder>(services_.screenStreams)
                                                 : std::make_unique<ScreenRecorder>();
         recorder->onStop = [this](const std::string& error) {
             gui_->post([this, error] { onCaptureStopped(error); });
         };
-        std::optional<std::pair<std::string, std::string>> failure;
-        std::shared_ptr<InputRecorder> input;
-        try {
-            recorder->start(setup, folder / "recording.mp4");
-            // The input log starts with the capture, here, without waiting for the GUI thread.
-            input = std::make_shared<InputRecorder>(target.region);
-            input->start();
-        } catch (const std::exception& error) {
-            failure = std::make_pair(errorDescription(error), readableError(error));
+        if (!failure) {
+            try {
+                recorder->start(setup, folder / "recording.mp4");
+            } catch (const std::exception& error) {
+                failure = std::make_pair(errorDescription(error), readableError(error));
+            }
+        }
+        std::shared_ptr<CameraRecorder> camera = cameraStart.valid() ? cameraStart.get() : nullptr;
+        if (failure) {
+            if (input) input->stop(0);
             input.reset();
             try {
                 if (recorder) recorder->stop();
@@ -180,6 +217,7 @@ void AppModel::startRecorders(Target target) {
                 std::filesystem::remove_all(folder, ignored);
             }
         }
+        target.early.reset();
         gui_->post([this, camera, cameraError, failure, folder, input, target = std::move(target),
                                          recorder = std::shared_ptr<ScreenRecorder>(std::move(recorder))]() mutable {
             if (cameraError) {

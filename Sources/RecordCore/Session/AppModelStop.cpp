@@ -32,7 +32,8 @@ const std::string finishingText = "Finishing the recording…";
 // The screen recorder's words when no frame reached the file: then there is nothing to keep.
 const std::string noFrames = "no frames were captured";
 
-// A stop passes between the worker and this thread three times (stop, write, done).
+// A stop passes between the worker and this thread three times (stop, write, done); a start whose
+// recorders are starting once more before that.
 constexpr int finishingRounds = 4;
 
 std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
@@ -108,7 +109,7 @@ void AppModel::finishStop(std::shared_ptr<Stopped> stopped) {
             }
             log("record: saved, opening the editor");
             if (services_.reloadRecents) services_.reloadRecents();
-            if (services_.open) {
+            if (services_.open && !quitting_) {
                 services_.open(stopped->folder / "recording.mp4", inputLog, stopped->folder);
             } else {
                 setScreen(Screen::home());
@@ -161,10 +162,14 @@ void AppModel::discardRecording() {
 void AppModel::waitForWorker() { worker_->waitIdle(); }
 
 void AppModel::finishBeforeQuit() {
-    // Work under way ends first: a stop that is finishing gets its files written.
-    for (int round = 0; round < finishingRounds && recorder_ && !isRecording_; ++round) {
+    // Work under way ends first: recorders that are starting become a recording (stopped below),
+    // and a stop that is finishing gets its files written. Both go back and forth between the
+    // worker and this thread, whose event loop has ended: its calls are delivered here.
+    quitting_ = true; // a stop that finishes now opens nothing
+    const auto underWay = [this] { return (recorder_ && !isRecording_) || (starting_ && !countdownShown_); };
+    for (int round = 0; round < finishingRounds && underWay(); ++round) {
         worker_->waitIdle();
-        QCoreApplication::sendPostedEvents(this);
+        QCoreApplication::sendPostedEvents(gui_.get());
     }
     worker_->waitIdle();
     if (!recordingRuns()) return;

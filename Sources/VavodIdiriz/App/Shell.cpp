@@ -16,6 +16,7 @@
 #include "VavodIdiriz/Home/RecentsColumn.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace vi::app {
@@ -57,14 +58,21 @@ Shell::Shell() {
                                        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
     // The speech engine's own lines belong in the log a user sends.
     speech::Recognizer::setLog([](const std::string& line) { platform::Diag::log("speech: " + line); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        // A recording that runs is stopped, its files written and its folder kept.
-        model_->finishBeforeQuit();
-        // A caption run can take minutes; the quit stops it between blocks of sound.
-        CaptionWorker::shared().stop();
-        platform::Diag::log("quit");
-        platform::Diag::flush();
-    });
+    // Every way out (the File menu, the tray, Ctrl+Q, a termination signal) ends the event loop.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { quitting(); });
+}
+
+void Shell::quitting() {
+    // A recording that runs is stopped, its files written and its folder kept; one that is
+    // finishing is waited for. Nothing opens.
+    model_->finishBeforeQuit();
+    // The devices are let go now rather than when the process ends after the application.
+    Microphones::shared().stopMeter();
+    CameraPreview::shared().stop();
+    // A caption run can take minutes; the quit stops it between blocks of sound.
+    CaptionWorker::shared().stop();
+    platform::Diag::log("quit");
+    platform::Diag::flush();
 }
 
 Shell::~Shell() {
@@ -92,8 +100,16 @@ void Shell::launched() {
     if (!TrayIcon::available()) {
         platform::Diag::log("tray: none");
     }
-    // The recording session gives the key its action; until then a press does nothing.
-    hotKey_ = std::make_unique<HotKey>([] {});
+    // Starts a recording, or stops the one that runs; a press during the countdown is ignored by
+    // the start. The key outlives the model, so it holds the model weakly.
+    hotKey_ = std::make_unique<HotKey>([model = QPointer<AppModel>(model_.get())] {
+        if (!model) return;
+        if (model->isRecording()) {
+            model->stopRecording();
+        } else {
+            model->startRecording();
+        }
+    });
     noteHotKeyRegistration(HotKey::registration(), &window_);
     if (pending_) {
         const auto file = std::move(*pending_);

@@ -44,6 +44,8 @@ public:
 private:
     void launched();
     void showWindow();
+    // The application is quitting: a recording that runs is finished and kept.
+    void quitting();
 
     RecordingListModel recordings_;
     MainWindow window_;

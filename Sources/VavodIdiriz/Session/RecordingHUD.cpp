@@ -105,11 +105,10 @@ RecordingHUD::RecordingHUD(AppModel& model, QWidget* parent) : QWidget(parent), 
     discard_ = new HudButton(paintDiscard, [this] { model_.discardRecording(); }, this);
     discard_->setAccessibleName(QStringLiteral("Discard this recording"));
     discard_->setToolTip(QStringLiteral("Discard this recording"));
-    const double discardX = pill.right() - trailingPadding - buttonHeight;
+    const double discardX = stopRight() + spacing;
     discard_->setGeometry(QRectF(discardX, pill.center().y() - buttonHeight / 2, buttonHeight, buttonHeight).toRect());
-    const double stopX = discardX - spacing - stopWidth();
+    const double stopX = stopRight() - stopWidth();
     stop_->setGeometry(QRectF(stopX, pill.center().y() - buttonHeight / 2, stopWidth(), buttonHeight).toAlignedRect());
-
 
     pulse_.setStartValue(0.0);
     pulse_.setEndValue(1.0);
@@ -124,6 +123,8 @@ RecordingHUD::RecordingHUD(AppModel& model, QWidget* parent) : QWidget(parent), 
     pulse_.start();
     connect(&model_, &AppModel::elapsedChanged, this, qOverload<>(&QWidget::update));
 }
+
+double RecordingHUD::stopRight() { return capsule().right() - trailingPadding - buttonHeight - spacing; }
 
 QWidget* RecordingHUD::stopButton() const { return stop_; }
 QWidget* RecordingHUD::discardButton() const { return discard_; }

@@ -25,6 +25,9 @@ public:
     QWidget* discardButton() const;
     // The capsule, in the widget's coordinates, and as the panel's shape.
     static QRectF capsule();
+    // Where Stop ends on the right, in the widget's coordinates: its text's width moves only its
+    // left end.
+    static double stopRight();
     static QRegion shape();
 
 protected:

@@ -99,6 +99,8 @@ void SessionPanels::showRecordingPanel(const std::optional<capture::PixelRect>& 
 
 void SessionPanels::closeRecordingPanel() { hud_.reset(); }
 
+QMessageBox* SessionPanels::discardQuestion() const { return question_; }
+
 bool SessionPanels::confirmDiscard(double elapsed) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Vavod Idiriz"), QStringLiteral("Discard this recording?"));
     box.setInformativeText(QStringLiteral("The ") + clock(elapsed) +

@@ -40,7 +40,7 @@ public:
     FloatingPanel* countdown() const { return countdown_.get(); }
     FloatingPanel* recordingPanel() const { return hud_.get(); }
     // The discard question while it is open, for tests.
-    QMessageBox* discardQuestion() const { return question_; }
+    QMessageBox* discardQuestion() const;
 
     // The application's main windows: titled top-level windows, or those named "main…"; never panels.
     static QList<QWidget*> mainWindows();

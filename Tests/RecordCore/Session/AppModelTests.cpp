@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace vi {
 namespace {
@@ -212,11 +213,16 @@ TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
             test::spin(20ms);
         }
         ASSERT_TRUE(test::spinUntil([&] { return !model->isRecording(); }, sessionTimeout));
+        // The disk is still full while the stop writes the small files: they fit all the same.
+        ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
     }
-    ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
     ASSERT_TRUE(model->problem());
     EXPECT_TRUE(model->problem()->startsWith("Recording stopped: Could not write the video: ")) << model->problem()->toStdString();
-    EXPECT_EQ(media::Asset::open(dir / "Recording 1" / "recording.mp4").videoTracks().size(), 1u);
+    const auto folder = dir / "Recording 1";
+    EXPECT_EQ(media::Asset::open(folder / "recording.mp4").videoTracks().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "input.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
+    EXPECT_GE(recentsReloads, 2) << "the kept recording is listed";
 }
 
 TEST_F(Session, AFailedStartSaysWhyAndLeavesNoEmptyFolder) {
@@ -346,6 +352,42 @@ TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {
     EXPECT_EQ(media::Asset::open(folder / "recording.mp4").videoTracks().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(folder / "input.json"));
     EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
+}
+
+// The quit comes while the session is between the worker and the GUI thread, whose event loop has
+// ended: what was under way is carried through, and the recording is kept whole all the same.
+TEST_F(Session, QuitWhileRecordersStartOrAStopFinishesKeepsTheRecordingWhole) {
+    X11TestWindow canvas({{0, 0, 1920, 1080}, 0x206040, "Canvas", "Canvas", 0, true});
+    make();
+    const std::vector<std::pair<std::string, std::function<void()>>> moments = {
+        {"recorders starting",
+         [&] {
+             model->startRecording();
+             // The countdown has just closed: the recorders are being started on the worker.
+             ASSERT_TRUE(test::spinUntil([&] { return windows.count("countdown closed") == 1; }, sessionTimeout));
+         }},
+        {"stop finishing",
+         [&] {
+             ASSERT_TRUE(startAndWait());
+             test::spin(800ms);
+             model->stopRecording();
+         }},
+    };
+    for (const auto& [moment, reach] : moments) {
+        SCOPED_TRACE(moment);
+        windows.calls.clear();
+        const int folder = folders + 1;
+        reach();
+        model->finishBeforeQuit();
+        EXPECT_FALSE(model->isRecording());
+        const auto kept = dir / ("Recording " + std::to_string(folder));
+        EXPECT_EQ(media::Asset::open(kept / "recording.mp4").videoTracks().size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(kept / "input.json"));
+        EXPECT_TRUE(std::filesystem::exists(kept / "activity.json"));
+        // Back to where a new recording can start, for the next moment.
+        ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home() && !model->isStarting(); },
+                                    sessionTimeout));
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Runs the real executable under the test X server with a home of its own, as a person would.
-#include "ProcessWindows.h"
+#include "AppProcess.h"
 
 #include "Support/FakeInput.h"
 #include "Support/GuiEvents.h"
@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::App;
+using test::Home;
+using test::launchTimeout;
 
 constexpr std::uint32_t controlKey = 0xffe3; // Control_L
 constexpr std::uint32_t qKey = 0x71;         // q
@@ -31,118 +34,6 @@ constexpr int menuItemInset = 10;
 constexpr int tooltipHeight = 40;
 // How long a click on the tray icon is given to open the menu before the next one.
 constexpr auto iconClickInterval = std::chrono::seconds(2);
-
-// Long enough for a launch on a loaded machine under the sanitizers.
-constexpr auto launchTimeout = 60s;
-
-// A home of its own: the videos folder, the log and the runtime folder (so the single-instance
-// socket meets no other test's) all lie inside.
-class Home {
-public:
-    Home() {
-        fs::create_directories(dir_ / "runtime");
-        fs::permissions(dir_ / "runtime", fs::perms::owner_all);
-    }
-    fs::path library() const { return dir_ / "Videos/Vavod Idiriz"; }
-    fs::path log() const { return dir_ / "state/Vavod Idiriz/tevri-record.log"; }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The test's own offscreen platform is not the application's.
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("HOME"), path(dir_.path()));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(dir_ / "runtime"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), path(dir_ / "state"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(dir_ / "config"));
-        // The X11 keyboard library that Qt's xcb platform starts with copies a keymap name with
-        // strndup() from a buffer that is not NUL-terminated, which is allowed but which the
-        // sanitizer's strict string checks report; the application itself keeps every other check.
-        if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
-            environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
-        }
-        return environment;
-    }
-
-    std::vector<std::string> logLines() const {
-        std::ifstream input(log());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(input, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    // The message of the log's last line, without its time stamp.
-    std::string lastLogMessage() const {
-        const auto lines = logLines();
-        return lines.empty() || lines.back().size() < 21 ? std::string() : lines.back().substr(21);
-    }
-
-    static QString path(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-private:
-    test::TempDir dir_;
-};
-
-// One run of the application.
-class App {
-public:
-    App(const Home& home, QStringList arguments = {}) {
-        process_.setProcessEnvironment(home.environment());
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QStringLiteral(VI_APP_EXECUTABLE), arguments);
-        process_.waitForStarted();
-    }
-    ~App() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    std::int64_t pid() const { return process_.processId(); }
-    bool running() {
-        process_.waitForFinished(0); // takes in the end, when it came
-        return process_.state() == QProcess::Running;
-    }
-
-    // The exit status, or -1 when it did not end in time (or crashed).
-    int finish(std::chrono::milliseconds timeout = launchTimeout) {
-        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(static_cast<int>(timeout.count()))) {
-            return -1;
-        }
-        output_ += process_.readAll().toStdString();
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    const std::string& output() const { return output_; }
-    // Only ever to the application itself: a process that is gone has no id (0), and kill(0)
-    // would signal the whole process group, test runner included.
-    void signal(int number) {
-        if (const auto id = static_cast<pid_t>(pid()); id > 0) {
-            ::kill(id, number);
-        }
-    }
-
-    // The main window once it shows.
-    xcb_window_t mainWindow(test::ProcessWindows& windows) {
-        xcb_window_t found = XCB_WINDOW_NONE;
-        test::waitUntil(
-            [&] {
-                for (const xcb_window_t window : windows.shownWindowsOf(pid())) {
-                    if (windows.rectOnScreen(window).width() >= 1180) {
-                        found = window;
-                    }
-                }
-                return found != XCB_WINDOW_NONE;
-            },
-            launchTimeout);
-        return found;
-    }
-
-private:
-    QProcess process_;
-    std::string output_;
-};
 
 // Three recordings made one after another, so the newest is the last made.
 void fillLibrary(const Home& home) {
