@@ -336,10 +336,12 @@ int main(int argc, char** argv) {
         while (model->planPending()) slice();
         const double planShownMs = msSince(lastEdit);
         settle(model);
+        // The slider drag above changed the padding, and with it the video window's aspect.
         const auto blocks = Planner::autoSpeedBlocks(info.duration, samples, session.log, capOf(kSpeedSteps - 1));
-        const Plan plan = Planner::plan(info, samples, session.log, model->project(), aspect);
-        if (model->speedBlocks().size() != blocks.size() || !(model->plan() == plan))
-            std::printf("(the drag's plan or speed blocks differ from planning alone)\n");
+        const Plan plan = Planner::plan(info, samples, session.log, model->project(),
+                                        EditorModel::viewportAspect(model->project(), info));
+        if (model->speedBlocks().size() != blocks.size()) std::printf("(the drag's speed blocks differ from planning alone)\n");
+        if (!(model->plan() == plan)) std::printf("(the drag's plan differs from planning alone)\n");
         std::printf("\"Closest speed\" drag, %d edits at 60 Hz: GUI thread %.2f ms an edit with the timeline's read, "
                     "longest %.2f ms, longest block between edits %.1f ms; last plan in place %.0f ms after the last "
                     "edit (baseline plan + automatic speed blocks %.1f ms, ratio %.2f; target <= 1.2 and < 16 ms)\n",
