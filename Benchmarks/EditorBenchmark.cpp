@@ -8,8 +8,9 @@
 //   a look edit while paused, until its frame is shown   / plan + scene + compositor + one composed frame
 //   a cut while paused, until the same moment is shown   / a preview build + a paused seek
 //   a slider drag of 600 edits at 60 Hz                  / (the last value shown, the longest GUI block)
-//   a "Closest speed" drag, GUI thread per edit with the    / plan + automatic speed blocks alone
-//   timeline's read of the speed blocks
+//   a "Closest speed" drag at 60 Hz, GUI thread per edit    / plan + automatic speed blocks alone
+//   with the timeline's read of the speed blocks (and the
+//   longest block while its plans arrive)
 //   200 history steps                                    / one project's size
 //   the filmstrip                                        / decoding the 60 key frames
 #include "Platform/Media/Asset.h"
@@ -298,32 +299,54 @@ int main(int argc, char** argv) {
     }
 
     // ---- a "Closest speed" drag over the automatic speed-ups ----
+    // Edits at 60 Hz, each followed by the timeline's read of the speed blocks; their plans are
+    // made on a worker and handled as they arrive, between edits.
     {
         constexpr int kSpeedSteps = 12;
         model->resetSpeed();
         settle(model);
-        double baselineMs = 0, editMs = 0, longestMs = 0;
+        const auto capOf = [](int i) { return 8.0 + 2 * i; };
+        double baselineMs = 0;
         for (int i = 0; i < kSpeedSteps; ++i) {
-            const double speed = 8 + 2 * i;
             Project alone = model->project();
-            alone.maxSpeed = speed;
+            alone.maxSpeed = capOf(i);
             const auto baselineStart = Clock::now();
             const Plan plan = Planner::plan(info, samples, session.log, alone, aspect);
-            const auto blocks = Planner::autoSpeedBlocks(info.duration, samples, session.log, speed);
+            const auto blocks = Planner::autoSpeedBlocks(info.duration, samples, session.log, capOf(i));
             baselineMs += msSince(baselineStart);
+        }
+        double editMs = 0, longestEditMs = 0, longestBetweenMs = 0;
+        const auto slice = [&longestBetweenMs] {
+            const auto sliceStart = Clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            longestBetweenMs = std::max(longestBetweenMs, msSince(sliceStart));
+        };
+        const auto dragStart = Clock::now();
+        for (int i = 0; i < kSpeedSteps; ++i) {
+            while (Clock::now() < dragStart + std::chrono::microseconds(i * 1000000 / 60)) slice();
             const auto editStart = Clock::now();
-            Edits::maxSpeed(*model, speed);
+            Edits::maxSpeed(*model, capOf(i));
             const size_t shown = model->speedBlocks().size(); // the timeline's redraw
+            (void)shown;
             const double ms = msSince(editStart);
             editMs += ms;
-            longestMs = std::max(longestMs, ms);
-            if (shown != blocks.size() || plan.segments.empty()) std::printf("(speed blocks differ from planning alone)\n");
-            test::spin(16ms);
+            longestEditMs = std::max(longestEditMs, ms);
         }
+        const auto lastEdit = Clock::now();
+        while (model->planPending()) slice();
+        const double planShownMs = msSince(lastEdit);
         settle(model);
-        std::printf("\"Closest speed\" drag, %d edits: GUI thread %.1f ms an edit, longest %.1f ms (baseline plan + "
-                    "automatic speed blocks %.1f ms, ratio %.2f; target <= 1.2 and < 16 ms)\n",
-                    kSpeedSteps, editMs / kSpeedSteps, longestMs, baselineMs / kSpeedSteps, editMs / baselineMs);
+        // The slider drag above changed the padding, and with it the video window's aspect.
+        const auto blocks = Planner::autoSpeedBlocks(info.duration, samples, session.log, capOf(kSpeedSteps - 1));
+        const Plan plan = Planner::plan(info, samples, session.log, model->project(),
+                                        EditorModel::viewportAspect(model->project(), info));
+        if (model->speedBlocks().size() != blocks.size()) std::printf("(the drag's speed blocks differ from planning alone)\n");
+        if (!(model->plan() == plan)) std::printf("(the drag's plan differs from planning alone)\n");
+        std::printf("\"Closest speed\" drag, %d edits at 60 Hz: GUI thread %.2f ms an edit with the timeline's read, "
+                    "longest %.2f ms, longest block between edits %.1f ms; last plan in place %.0f ms after the last "
+                    "edit (baseline plan + automatic speed blocks %.1f ms, ratio %.2f; target <= 1.2 and < 16 ms)\n",
+                    kSpeedSteps, editMs / kSpeedSteps, longestEditMs, longestBetweenMs, planShownMs,
+                    baselineMs / kSpeedSteps, editMs / baselineMs);
     }
 
     // ---- history ----

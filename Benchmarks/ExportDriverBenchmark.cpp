@@ -77,19 +77,26 @@ int main(int argc, char** argv) {
     model->setExportFPS(kFps);
     const auto driverStart = Clock::now();
     model->exportVideos();
-    double longestGapMs = 0;
-    auto last = Clock::now();
-    while (model->exportProgress()) {
+    const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - driverStart).count();
+    // The longest stretch without a return to the event loop: while the run goes on, and in the
+    // moments after it (showing the files).
+    double longestGapMs = 0, longestAfterMs = 0;
+    const auto spinMeasured = [](double& longest, Clock::time_point& last) {
         test::spin(std::chrono::milliseconds(1));
         const auto now = Clock::now();
-        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count() - 1);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count() - 1);
         last = now;
-    }
+    };
+    auto last = Clock::now();
+    while (model->exportProgress()) spinMeasured(longestGapMs, last);
     const double driverSeconds = secondsSince(driverStart);
+    const auto ended = Clock::now();
+    while (Clock::now() - ended < std::chrono::milliseconds(500)) spinMeasured(longestAfterMs, last);
     std::printf("three formats: driver %.2f s, direct %.2f s, ratio %.3f (target <= %.2f); exported %zu, failed %zu; "
-                "GUI thread held at most %.1f ms (target <= %.0f)\n",
+                "GUI thread held %.1f ms by the start, at most %.1f ms during the run, %.1f ms in the 500 ms after it "
+                "(target <= %.0f)\n",
                 driverSeconds, directSeconds, driverSeconds / directSeconds, kRatioTarget, model->exported().size(),
-                model->exportFailures().size(), longestGapMs, kGuiTargetMs);
+                model->exportFailures().size(), startMs, longestGapMs, longestAfterMs, kGuiTargetMs);
     model.reset();
     test::spin(std::chrono::milliseconds(200));
     return 0;

@@ -19,13 +19,6 @@ std::string exact(double value) {
     return text;
 }
 
-std::string zoomCacheKey(const Project& project) {
-    std::string key = project.format + "|" + exact(project.maxZoom) + "|" + exact(project.padding) + "|";
-    if (!project.crop) return key + "none";
-    const NRect& c = *project.crop;
-    return key + exact(c.x) + "," + exact(c.y) + "," + exact(c.w) + "," + exact(c.h);
-}
-
 // The blocks with `range` taken out: blocks that overlap it are replaced by their sides outside
 // it, each under a new id; a side too short to grab is dropped. Blocks that only touch the
 // range stay as they are.
@@ -92,26 +85,46 @@ bool finite(const ZoomBlock& b) {
 
 } // namespace
 
-const std::vector<SpeedBlock>& EditorModel::speedBlocks() const {
-    if (project_.speedBlocks) return *project_.speedBlocks;
-    if (!project_.skipWaiting) return noSpeedBlocks;
-    if (!autoSpeedCache_ || autoSpeedCache_->first != project_.maxSpeed)
-        autoSpeedCache_.emplace(project_.maxSpeed,
-                                Planner::autoSpeedBlocks(info_.duration, samples_, log_, project_.maxSpeed));
+std::string EditorModel::autoZoomKey(const Project& project) {
+    std::string key = project.format + "|" + exact(project.maxZoom) + "|" + exact(project.padding) + "|";
+    if (!project.crop) return key + "none";
+    const NRect& c = *project.crop;
+    return key + exact(c.x) + "," + exact(c.y) + "," + exact(c.w) + "," + exact(c.h);
+}
+
+const std::vector<SpeedBlock>& EditorModel::speedBlocksOf(const Project& project) const {
+    if (project.speedBlocks) return *project.speedBlocks;
+    if (!project.skipWaiting) return noSpeedBlocks;
+    if (!autoSpeedCache_ || autoSpeedCache_->first != project.maxSpeed)
+        autoSpeedCache_.emplace(project.maxSpeed,
+                                Planner::autoSpeedBlocks(info_.duration, samples_, log_, project.maxSpeed));
     return autoSpeedCache_->second;
 }
 
-const std::vector<ZoomBlock>& EditorModel::zoomBlocks() const {
-    if (project_.zoomBlocks) return *project_.zoomBlocks;
-    if (!project_.followAction) return noZoomBlocks;
-    std::string key = zoomCacheKey(project_);
+const std::vector<ZoomBlock>& EditorModel::zoomBlocksOf(const Project& project) const {
+    if (project.zoomBlocks) return *project.zoomBlocks;
+    if (!project.followAction) return noZoomBlocks;
+    std::string key = autoZoomKey(project);
     if (auto found = autoZoomCache_.find(key); found != autoZoomCache_.end()) return found->second;
-    auto blocks = Planner::autoZoomBlocks(info_, samples_, log_, viewportAspect(project_, info_), project_.maxZoom);
+    auto blocks = Planner::autoZoomBlocks(info_, samples_, log_, viewportAspect(project, info_), project.maxZoom);
     return autoZoomCache_.emplace(std::move(key), std::move(blocks)).first->second;
 }
 
-std::optional<SpeedBlock> EditorModel::speedBlock(const Uuid& id) const { return findBlock(speedBlocks(), id); }
-std::optional<ZoomBlock> EditorModel::zoomBlock(const Uuid& id) const { return findBlock(zoomBlocks(), id); }
+const std::vector<SpeedBlock>& EditorModel::speedBlocks() const {
+    const bool atHand = project_.speedBlocks || !project_.skipWaiting ||
+                        (autoSpeedCache_ && autoSpeedCache_->first == project_.maxSpeed);
+    if (!atHand && planPending()) return shownSpeedBlocks_;
+    return currentSpeedBlocks();
+}
+
+const std::vector<ZoomBlock>& EditorModel::zoomBlocks() const {
+    const bool atHand = project_.zoomBlocks || !project_.followAction || autoZoomCache_.contains(autoZoomKey(project_));
+    if (!atHand && planPending()) return shownZoomBlocks_;
+    return currentZoomBlocks();
+}
+
+std::optional<SpeedBlock> EditorModel::speedBlock(const Uuid& id) const { return findBlock(currentSpeedBlocks(), id); }
+std::optional<ZoomBlock> EditorModel::zoomBlock(const Uuid& id) const { return findBlock(currentZoomBlocks(), id); }
 
 void EditorModel::storeSpeedBlocks(const std::optional<std::string>& label, std::vector<SpeedBlock> blocks) {
     update(label, [&](Project& project) { project.speedBlocks = std::move(blocks); });
@@ -143,7 +156,7 @@ void EditorModel::setSpeed(TimeRange range, double speed) {
     }
     const auto kept = sourceRange(range, "a speed change");
     if (!kept) return;
-    auto blocks = trimmed(speedBlocks(), *kept);
+    auto blocks = trimmed(currentSpeedBlocks(), *kept);
     if (speed != 1.0) blocks.emplace_back(kept->start, kept->end, speed, SpeedSegment::Reason::manual);
     sortByStart(blocks);
     storeSpeedBlocks(std::nullopt, std::move(blocks));
@@ -151,7 +164,7 @@ void EditorModel::setSpeed(TimeRange range, double speed) {
 
 void EditorModel::editSpeed(const Uuid& id, const std::optional<std::string>& label,
                             const std::function<void(SpeedBlock&)>& change) {
-    auto blocks = speedBlocks();
+    auto blocks = currentSpeedBlocks();
     bool found = false;
     for (SpeedBlock& block : blocks) {
         if (block.id != id) continue;
@@ -168,7 +181,7 @@ void EditorModel::editSpeed(const Uuid& id, const std::optional<std::string>& la
 }
 
 void EditorModel::deleteSpeed(const Uuid& id) {
-    if (auto rest = without(speedBlocks(), id)) storeSpeedBlocks(std::nullopt, std::move(*rest));
+    if (auto rest = without(currentSpeedBlocks(), id)) storeSpeedBlocks(std::nullopt, std::move(*rest));
 }
 
 std::pair<double, double> EditorModel::activityCenter(TimeRange range) const {
@@ -192,7 +205,7 @@ void EditorModel::addZoom(TimeRange range) {
         return;
     }
     ZoomBlock added(kept->start, end, x, y, addedZoom);
-    auto blocks = trimmed(zoomBlocks(), *kept);
+    auto blocks = trimmed(currentZoomBlocks(), *kept);
     blocks.push_back(added);
     sortByStart(blocks);
     storeZoomBlocks(std::nullopt, std::move(blocks));
@@ -201,7 +214,7 @@ void EditorModel::addZoom(TimeRange range) {
 
 void EditorModel::editZoom(const Uuid& id, const std::optional<std::string>& label,
                            const std::function<void(ZoomBlock&)>& change) {
-    auto blocks = zoomBlocks();
+    auto blocks = currentZoomBlocks();
     bool found = false;
     for (ZoomBlock& block : blocks) {
         if (block.id != id) continue;
@@ -220,7 +233,7 @@ void EditorModel::editZoom(const Uuid& id, const std::optional<std::string>& lab
 }
 
 void EditorModel::deleteZoom(const Uuid& id) {
-    if (auto rest = without(zoomBlocks(), id)) storeZoomBlocks(std::nullopt, std::move(*rest));
+    if (auto rest = without(currentZoomBlocks(), id)) storeZoomBlocks(std::nullopt, std::move(*rest));
 }
 
 void EditorModel::resetSpeed() {

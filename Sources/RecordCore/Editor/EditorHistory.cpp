@@ -37,17 +37,16 @@ void EditorModel::redo() {
 }
 
 void EditorModel::apply(Project project) {
+    // The timeline keeps reading the blocks of the plan in place until the new plan arrives.
+    if (!planPending()) {
+        shownSpeedBlocks_ = currentSpeedBlocks();
+        shownZoomBlocks_ = currentZoomBlocks();
+    }
     project_ = std::move(project);
     emit projectChanged();
     publish(canUndo_, history_.canUndo(), &EditorModel::canUndoChanged);
     publish(canRedo_, history_.canRedo(), &EditorModel::canRedoChanged);
     autosave_->schedule(project_);
-
-    // The playhead keeps its source moment while the output timeline around it changes.
-    const double moment = plan_.sourceTime(time_);
-    plan_ = planFor(project_);
-    emit planChanged();
-    setTime(plan_.outputTime(moment));
 
     // A selected block that the project's own lists no longer hold is dropped (while a list is
     // absent, its automatic blocks are in use, and they are made anew).
@@ -56,7 +55,8 @@ void EditorModel::apply(Project project) {
     if (const auto* zoom = std::get_if<Selection::Zoom>(&selection_.value); zoom && !holds(project_.zoomBlocks, zoom->id))
         setSelection(Selection::none());
 
-    rebuild(0);
+    // The plan follows off the GUI thread, and the preview with it.
+    requestPlan();
 }
 
 } // namespace vi

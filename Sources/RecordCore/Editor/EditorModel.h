@@ -117,7 +117,12 @@ public:
 
     // ---- published state ----
     const Project& project() const { return project_; }
+    // The plan of the project as last planned. An edit is planned off the GUI thread and its
+    // plan arrives a moment later (planChanged); while it is on its way, the previous plan and
+    // the playhead on it stay in place together.
     const Plan& plan() const { return plan_; }
+    // Whether the project has changed since the plan in `plan()` was made.
+    bool planPending() const { return planPublished_ != planRequested_; }
     double time() const { return time_; }
     bool playing() const { return playing_; }
     const Selection& selection() const { return selection_; }
@@ -170,7 +175,9 @@ public:
     // ---- timeline edits (times in source seconds) ----
     // The blocks in effect: the project's own list, or while it is absent the automatic one
     // (none while its smart edit is off). Automatic blocks keep their ids from one read to the
-    // next; the list read stays valid until the next edit or read.
+    // next; the list read stays valid until the next edit or read. Automatic blocks for new
+    // inputs (another cap, format or crop) are made with the plan, off the GUI thread: until
+    // that plan arrives, the blocks of the plan in place are read.
     const std::vector<SpeedBlock>& speedBlocks() const;
     const std::vector<ZoomBlock>& zoomBlocks() const;
     std::optional<SpeedBlock> speedBlock(const Uuid& id) const;
@@ -327,6 +334,22 @@ private:
     void apply(Project project);
     Plan planFor(const Project& project) const;
 
+    // Planning off the GUI thread: one job at a time; requests made meanwhile give one more job,
+    // for the newest project, and only the plan of the newest request is taken.
+    struct Planned;
+    void requestPlan();
+    void startPlanning();
+    void planArrived(uint64_t request, Planned planned);
+    // The blocks in effect for the project as it is now, made on the GUI thread when they are
+    // not at hand: what the edits of blocks work from.
+    const std::vector<SpeedBlock>& currentSpeedBlocks() const { return speedBlocksOf(project_); }
+    const std::vector<ZoomBlock>& currentZoomBlocks() const { return zoomBlocksOf(project_); }
+    // The same for any project, through the caches of automatic blocks.
+    const std::vector<SpeedBlock>& speedBlocksOf(const Project& project) const;
+    const std::vector<ZoomBlock>& zoomBlocksOf(const Project& project) const;
+    // What the automatic zooms of a project are kept under: the inputs they depend on.
+    static std::string autoZoomKey(const Project& project);
+
     // Preview pipeline.
     void loadPreview(std::function<void()> done);
     void reusePreview(std::function<void()> done);
@@ -372,6 +395,12 @@ private:
     // blocks for one cap, the zoom blocks for every look they were made for.
     mutable std::optional<std::pair<double, std::vector<SpeedBlock>>> autoSpeedCache_;
     mutable std::unordered_map<std::string, std::vector<ZoomBlock>> autoZoomCache_;
+    // The blocks of the plan in place, read while the plan of newer inputs is being made.
+    std::vector<SpeedBlock> shownSpeedBlocks_;
+    std::vector<ZoomBlock> shownZoomBlocks_;
+    uint64_t planRequested_ = 0; // one per change of the project
+    uint64_t planPublished_ = 0; // the request whose plan is in `plan_`
+    bool planning_ = false;      // a planning job is out
     EditHistory history_;
     uint64_t captionRun_ = 0; // one per caption run, so a late call of an earlier run changes nothing
     std::unique_ptr<Autosave> autosave_;

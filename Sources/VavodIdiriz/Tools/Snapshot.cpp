@@ -32,6 +32,8 @@ constexpr double pieceFrom = 44.0;
 constexpr double pieceTo = 46.0;
 // How long the editor's last background work may take to let go of it at the end.
 constexpr int releaseLimitMs = 10000;
+// How long an edit's plan may take to arrive (a long recording's, on a busy machine).
+constexpr int planLimitMs = 10000;
 
 void report(const std::string& line) { std::fprintf(stderr, "vavod-idiriz: --snapshot: %s\n", line.c_str()); }
 
@@ -70,12 +72,22 @@ std::shared_ptr<EditorModel> load(const std::filesystem::path& video, const std:
     return result->model;
 }
 
+// Runs the event loop until the editor's plan follows its project (it is made off the GUI thread).
+void waitForPlan(const EditorModel& editor) {
+    const QDeadlineTimer deadline(planLimitMs);
+    while (editor.planPending() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(1);
+    }
+}
+
 // The scripted edit: two cuts and two splits, in source seconds.
 void makeCuts(EditorModel& editor) {
     editor.update(std::nullopt, [](Project& project) {
         project.cuts = {{20.0, 31.0}, {70.0, 76.0}};
         project.splits = {45.0, 58.0};
     });
+    waitForPlan(editor);
 }
 
 void selectPieceAfterSplit(EditorModel& editor) {

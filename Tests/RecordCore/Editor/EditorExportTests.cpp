@@ -5,8 +5,12 @@
 #include "Support/SyntheticRecording.h"
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/Thumbnailer.h"
+#include "Platform/Media/VideoTrackReader.h"
 #include "Platform/Raster/ImageFile.h"
+#include "RecordCore/Composing/CompositorGeometry.h"
 #include "RecordCore/Editor/EditorFrameSink.h"
+#include "RecordCore/Editor/Edits.h"
+#include "RecordCore/Look/CameraStyle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace vi {
@@ -50,30 +56,41 @@ std::vector<fs::path> entries(const fs::path& folder) {
     return names;
 }
 
+// What the recording's folder holds besides the video.
+struct Extras {
+    std::optional<InputLog> log;
+    bool cameraFile = false; // a "camera.mp4" beside the video
+};
+
 // An open one-second 320x180 recording titled "Demo", with a real file to export.
 struct ExportFixture {
     test::TempDir folder;
     std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
     std::shared_ptr<EditorModel> model;
     std::vector<std::optional<double>> progress; // every published value, in order
+    std::vector<std::string> labelAtProgress;    // the label shown when each value came
 
-    ExportFixture() {
+    explicit ExportFixture(Extras extras = {}) {
         fileManager().calls.clear();
         test::RecordingSpec spec;
         spec.duration = 1;
         spec.motionStart = 0.3;
         const auto recording = test::makeRecording(folder / "Demo.mp4", spec);
+        if (extras.cameraFile) test::makeCameraClip(folder / "camera.mp4", 1);
         EditorModel::Contents contents;
         contents.source = recording.path;
         contents.folder = folder.path();
         contents.info = {320, 180, 1, 30, false};
         contents.samples = test::steadyActivity(1);
+        contents.log = std::move(extras.log);
         EditorModel::Environment environment;
         environment.clock = clock;
         environment.player.sound = false;
         model = EditorModel::make(std::move(contents), environment);
-        QObject::connect(model.get(), &EditorModel::exportProgressChanged,
-                         [this] { progress.push_back(model->exportProgress()); });
+        QObject::connect(model.get(), &EditorModel::exportProgressChanged, [this] {
+            progress.push_back(model->exportProgress());
+            labelAtProgress.push_back(model->exportLabel());
+        });
     }
     ~ExportFixture() { release(); }
 
@@ -95,6 +112,67 @@ struct ExportFixture {
 
     fs::path target(OutputFormat format) const { return folder / EditorModel::exportFileName("Demo", format, 1); }
 };
+
+// The decoded BGRA picture of a video's frame at `seconds`.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+};
+Picture frameAt(const fs::path& file, double seconds) {
+    media::VideoTrackReader reader(media::Asset::open(file));
+    while (auto frame = reader.next()) {
+        if (frame->seconds() + 1e-6 < seconds) continue;
+        const media::PixelBuffer& p = frame->picture;
+        Picture picture{p.width(), p.height(), {}};
+        for (int y = 0; y < p.height(); ++y)
+            picture.bgra.insert(picture.bgra.end(), p.data(0) + y * p.stride(0), p.data(0) + y * p.stride(0) + 4 * p.width());
+        return picture;
+    }
+    return {};
+}
+
+// How two videos differ, frame by frame; empty when they show the same pictures at the same
+// times. The encoder's threads may round a few pixels of a late frame one step apart from one
+// run to the next, so pictures count as the same up to a mean difference far below what any
+// edit of the look or the timing makes.
+std::string pictureDifference(const fs::path& a, const fs::path& b) {
+    constexpr double sameMean = 0.05; // of 255, over every channel of a frame
+    media::VideoTrackReader first(media::Asset::open(a)), second(media::Asset::open(b));
+    for (int index = 0;; ++index) {
+        auto x = first.next();
+        auto y = second.next();
+        if (!x || !y) return x || y ? "one has more frames, from frame " + std::to_string(index) : "";
+        const media::PixelBuffer &p = x->picture, &q = y->picture;
+        if (x->time != y->time) return "frame " + std::to_string(index) + " comes at another time";
+        if (p.width() != q.width() || p.height() != q.height()) return "another size";
+        double sum = 0;
+        const int width = p.width(), height = p.height();
+        for (int row = 0; row < height; ++row) {
+            const uint8_t* u = p.data(0) + row * p.stride(0);
+            const uint8_t* v = q.data(0) + row * q.stride(0);
+            int64_t rowSum = 0;
+            for (int i = 0; i < 4 * width; ++i) rowSum += std::abs(int(u[i]) - int(v[i]));
+            sum += double(rowSum);
+        }
+        const double mean = sum / (4.0 * width * height);
+        if (mean > sameMean) return "frame " + std::to_string(index) + " differs by " + std::to_string(mean) + " on average";
+    }
+}
+
+// The mean difference of the colour channels of two pictures inside a rectangle (raster
+// coordinates), 0 to 255.
+double meanDifference(const Picture& a, const Picture& b, const CompositorGeometry::Rect& area) {
+    double sum = 0;
+    int count = 0;
+    for (int y = int(area.y); y < int(area.y + area.height); ++y)
+        for (int x = int(area.x); x < int(area.x + area.width); ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 4 + size_t(c);
+                sum += std::abs(int(a.bgra[at]) - int(b.bgra[at]));
+                ++count;
+            }
+    return count ? sum / count : 0;
+}
 
 QStringList uris(const std::vector<fs::path>& files) {
     QStringList list;
@@ -155,7 +233,7 @@ TEST(ExportDriver, FileNames) {
 TEST(ExportDriver, WritesTheChosenFormatsInOrderWithProgressInsideEachFormatsShare) {
     ExportFixture f;
     f.model->setExportFormats({OutputFormat::square, OutputFormat::youtube});
-    f.model->setExportFPS(30);
+    f.model->setExportFPS(60); // 60 frames a format: the exporter tells its progress twice in each
     f.model->exportVideos();
     ASSERT_TRUE(f.model->exportProgress());
     EXPECT_TRUE(f.model->exported().empty());
@@ -170,11 +248,22 @@ TEST(ExportDriver, WritesTheChosenFormatsInOrderWithProgressInsideEachFormatsSha
     ASSERT_GE(f.progress.size(), 2u);
     EXPECT_EQ(f.progress.front(), std::optional(0.0));
     EXPECT_EQ(f.progress.back(), std::nullopt);
+    // Format i of n moves the bar only inside [i/n, (i+1)/n], never back, and each format's
+    // half-way report lands strictly inside its share.
+    const std::map<std::string, int> formatIndex{{"YouTube 16:9", 0}, {"Square 1:1", 1}};
+    constexpr double n = 2;
+    std::vector<int> insideShare(2, 0);
     for (size_t i = 1; i + 1 < f.progress.size(); ++i) {
         ASSERT_TRUE(f.progress[i]);
         EXPECT_GE(*f.progress[i], *f.progress[i - 1]);
-        EXPECT_LE(*f.progress[i], 1.0);
+        const auto index = formatIndex.find(f.labelAtProgress[i]);
+        ASSERT_NE(index, formatIndex.end()) << "progress before any format started: " << f.labelAtProgress[i];
+        const double low = index->second / n, high = (index->second + 1) / n;
+        EXPECT_GE(*f.progress[i], low) << f.labelAtProgress[i];
+        EXPECT_LE(*f.progress[i], high) << f.labelAtProgress[i];
+        if (*f.progress[i] > low && *f.progress[i] < high) ++insideShare[index->second];
     }
+    EXPECT_EQ(insideShare, (std::vector{1, 1})) << "one half-way value for each format";
     EXPECT_EQ(entries(f.folder.path()).size(), 3u + (fs::exists(f.folder / Autosave::fileName) ? 1 : 0))
         << "the recording and the two videos, nothing left over";
 
@@ -192,6 +281,152 @@ TEST(ExportDriver, WritesTheChosenFormatsInOrderWithProgressInsideEachFormatsSha
     f.model->exportVideos();
     EXPECT_FALSE(f.model->exportProgress());
     EXPECT_EQ(f.model->exported().size(), 2u);
+}
+
+// The run works from what the model held when it started: edits of the project and of the
+// export settings made as it starts, when the first format reports its frames and as the next
+// format begins leave its files showing what a run without them writes.
+TEST(ExportDriver, EditsDuringARunDoNotChangeItsFiles) {
+    const std::vector<OutputFormat> formats{OutputFormat::youtube, OutputFormat::x};
+    test::TempDir kept;
+    {
+        ExportFixture f;
+        f.model->setExportFormats(formats);
+        f.model->setExportFPS(30);
+        f.model->exportVideos();
+        f.waitForRun();
+        ASSERT_EQ(f.model->exported().size(), 2u);
+        for (const auto& file : f.model->exported()) fs::copy_file(file, kept / file.filename());
+    }
+
+    ExportFixture f;
+    f.model->setExportFormats(formats);
+    f.model->setExportFPS(30);
+    int editsMade = 0;
+    const auto editEverything = [&f, &editsMade] {
+        EditorModel& m = *f.model;
+        Edits::format(m, "9:16");
+        Edits::colorSwatch(m, "#FF2200");
+        Edits::padding(m, 0.2);
+        m.cut({0.2, 0.6});
+        m.setSpeed({0.6, 0.9}, 4);
+        m.addZoom({0.1, 0.9});
+        m.setExportFPS(60);
+        m.setExportFormats({OutputFormat::square});
+        ++editsMade;
+    };
+    // When the first format reports its frames, and as the second begins.
+    QObject::connect(f.model.get(), &EditorModel::exportProgressChanged, [&] {
+        if (f.model->exportProgress() && *f.model->exportProgress() > 0 && editsMade == 1) editEverything();
+    });
+    QObject::connect(f.model.get(), &EditorModel::exportLabelChanged, [&] {
+        if (f.model->exportLabel() == "X 4:5" && editsMade == 2) editEverything();
+    });
+    f.model->exportVideos();
+    editEverything();
+    f.waitForRun();
+    EXPECT_EQ(editsMade, 3);
+    EXPECT_TRUE(f.model->exportFailures().empty());
+    ASSERT_EQ(f.model->exported().size(), 2u);
+    for (const auto& file : f.model->exported()) {
+        ASSERT_TRUE(fs::exists(kept / file.filename())) << file;
+        EXPECT_EQ(pictureDifference(file, kept / file.filename()), "") << file << " against the run without edits";
+    }
+}
+
+// The bubble shows the camera recording only when the log has a camera offset and
+// "camera.mp4" exists beside the video; otherwise the bubble's place shows what a recording
+// without a camera shows there.
+TEST(ExportDriver, TheCameraBubbleNeedsTheLogsOffsetAndTheFile) {
+    InputLog withOffset;
+    withOffset.cameraOffset = 0;
+    const InputLog withoutOffset;
+    struct Case {
+        const char* name;
+        std::optional<InputLog> log;
+        bool cameraFile;
+        bool bubble;
+    };
+    const Case cases[] = {
+        {"an offset and the camera file", withOffset, true, true},
+        {"the camera file but no offset in the log", withoutOffset, true, false},
+        {"the camera file but no log", std::nullopt, true, false},
+        {"an offset but no camera file", withOffset, false, false},
+    };
+    const auto middleFrame = [](Extras extras) {
+        ExportFixture f(std::move(extras));
+        f.model->setExportFormats({OutputFormat::youtube});
+        f.model->setExportFPS(30);
+        f.model->exportVideos();
+        f.waitForRun();
+        EXPECT_EQ(f.model->exported().size(), 1u);
+        return f.model->exported().empty() ? Picture{} : frameAt(f.model->exported()[0], 0.5);
+    };
+    const Picture without = middleFrame({});
+    ASSERT_EQ(without.width, 1920);
+    ASSERT_EQ(without.height, 1080);
+    const auto style = CameraStyle::of(Project());
+    ASSERT_TRUE(style);
+    const auto place = CompositorGeometry::toRaster(
+        CompositorGeometry::bubble(*style, 1920, 1080, 1, OutputFormat::youtube, false).rect, 1080);
+    // Inside the bubble's square (away from its rounded corners and ring) a camera picture
+    // differs from the screen by far more than encoding noise.
+    const CompositorGeometry::Rect inner{place.x + place.width / 4, place.y + place.height / 4, place.width / 2,
+                                         place.height / 2};
+    constexpr double noise = 3, bubbleShown = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = middleFrame({c.log, c.cameraFile});
+        ASSERT_EQ(picture.bgra.size(), without.bgra.size());
+        const double difference = meanDifference(picture, without, inner);
+        if (c.bubble) {
+            EXPECT_GT(difference, bubbleShown);
+        } else {
+            EXPECT_LT(difference, noise);
+        }
+    }
+}
+
+// A run pauses the preview; a second call while it goes on, or a call with no format chosen,
+// neither starts anything nor pauses.
+TEST(ExportDriver, ACallWhileRunningOrWithNothingChosenLeavesPlaybackAlone) {
+    test::TempDir folder;
+    test::RecordingSpec spec;
+    spec.duration = 1;
+    test::makeRecording(folder / "Demo.mp4", spec);
+    EditorModel::LoadRequest request;
+    request.source = folder / "Demo.mp4";
+    request.folder = folder.path();
+    request.environment.clock = std::make_shared<test::ManualClock>();
+    request.environment.player.sound = false;
+    auto loaded = test::loadNow(std::move(request));
+    ASSERT_TRUE(loaded.model) << loaded.error;
+    EditorModel& m = *loaded.model;
+    m.setExportFormats({OutputFormat::youtube});
+    m.setExportFPS(30);
+    m.player().play();
+    m.exportVideos();
+    EXPECT_FALSE(m.player().isPlaying()) << "a run pauses the preview";
+    ASSERT_TRUE(m.exportProgress());
+
+    m.player().play();
+    m.setExportFormats({OutputFormat::square});
+    m.exportVideos();
+    EXPECT_TRUE(m.player().isPlaying());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m.exportProgress() && std::chrono::steady_clock::now() < deadline) test::spin(std::chrono::milliseconds(5));
+    ASSERT_FALSE(m.exportProgress());
+    EXPECT_EQ(m.exported(), std::vector{folder / EditorModel::exportFileName("Demo", OutputFormat::youtube, 1)})
+        << "only the first call's run";
+
+    m.setExportFormats({});
+    m.player().play();
+    m.exportVideos();
+    EXPECT_TRUE(m.player().isPlaying());
+    EXPECT_FALSE(m.exportProgress());
+    EXPECT_EQ(m.exported().size(), 1u);
+    m.player().pause();
+    test::release(std::move(loaded.model));
 }
 
 TEST(ExportDriver, AFailedFormatStaysListedAndLeavesWhatWasThere) {

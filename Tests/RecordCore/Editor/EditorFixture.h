@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorLoading.h"
 #include "ManualClock.h"
 #include "RecordCore/Editor/Autosave.h"
 #include "RecordCore/Editor/EditorModel.h"
@@ -70,6 +71,8 @@ struct EditorFixture {
         Autosave::waitForWrites();
         spin(std::chrono::milliseconds(2));
     }
+
+    void planned() { waitForPlan(*model); }
 
     std::filesystem::path projectFile() const { return folder / Autosave::fileName; }
 };

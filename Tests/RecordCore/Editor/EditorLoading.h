@@ -3,8 +3,11 @@
 #include "RecordCore/Editor/EditorModel.h"
 #include "Support/GuiEvents.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace vi::test {
 
@@ -21,6 +24,17 @@ inline EditorModel::LoadResult loadNow(EditorModel::LoadRequest request,
         return timedOut;
     }
     return std::move(*result);
+}
+
+// Runs the GUI thread's events until the plan of the project as it is now has arrived, and no
+// further: work that its arrival starts (a preview build) has not come back yet.
+inline void waitForPlan(EditorModel& model) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (model.planPending() && std::chrono::steady_clock::now() < deadline) {
+        // One pass: what is posted while it runs waits for the next.
+        QCoreApplication::processEvents();
+        if (model.planPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // Lets a loaded model's background work (its filmstrip, a preview build) come back, then lets the

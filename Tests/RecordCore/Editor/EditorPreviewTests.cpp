@@ -106,8 +106,11 @@ TEST(EditorPreview, TheFirstPreviewIsPausedWithNoStillAndEditsDuringABuildGiveOn
     EXPECT_FALSE(m.playing());
     EXPECT_NEAR(m.player().duration(), 4, 0.05);
 
-    // Three more edits while the first build runs (the GUI thread has not run since).
-    for (double start : {0.5, 1.0, 1.5, 2.0})
+    // An edit whose plan starts a build, then three more while it runs (the GUI thread has not
+    // run since).
+    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 0.75}); });
+    test::waitForPlan(m);
+    for (double start : {1.0, 1.5, 2.0})
         m.update(std::nullopt, [start](Project& p) { p.cuts.push_back({start, start + 0.25}); });
     ASSERT_TRUE(f.idle());
     EXPECT_EQ(f.items, 2) << "one build, then exactly one for the three edits that came during it";
@@ -190,6 +193,7 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
         }
     });
     m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 1.0}); });
+    test::waitForPlan(m);
     ASSERT_TRUE(stillCaptured) << "the current frame covers the player while the item is built";
     EXPECT_EQ(test::FrameBarcode::read(media::ImageView::bgra(m.frozenFrame().row(0), m.frozenFrame().width(),
                                                               m.frozenFrame().height(), int(m.frozenFrame().stride()))),
@@ -257,8 +261,9 @@ TEST(EditorPreview, AnEarlierStillTimeoutLeavesALaterStillAlone) {
     m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 1.0}); });
     ASSERT_TRUE(f.idle());
     f.clock->advance(1.5);
-    // The next build's still is set at once; its item cannot arrive before the GUI thread runs.
+    // The next build's still is set as its plan arrives; its item cannot arrive in the same pass.
     m.update(std::nullopt, [](Project& p) { p.cuts.push_back({2.5, 3.0}); });
+    test::waitForPlan(m);
     ASSERT_FALSE(m.frozenFrame().isNull());
     f.clock->advance(0.6); // past the first build's 2 s
     EXPECT_FALSE(m.frozenFrame().isNull());

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "RecordCore/Planning/Planner.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,43 @@ TEST(TimelineEdits, SpeedListWithTheSmartEditOffStartsEmpty) {
     EXPECT_EQ(spans(f.model->speedBlocks()), (std::vector<Span>{{10, 20, 3}}));
 }
 
+// Edits made faster than plans are made: the plan in place stays until a newer one arrives,
+// the project as it is when a job ends is planned next (the ones between are skipped), and what
+// arrives equals planning the project on the spot.
+TEST(TimelineEdits, PlansArriveFromAWorkerAndTheNewestWins) {
+    EditorFixture f({}, 60, workWithAWait(60));
+    auto& m = *f.model;
+    m.seek(30);
+    const double moment = m.plan().sourceTime(m.time());
+    const Plan before = m.plan();
+    const auto blocksBefore = m.speedBlocks();
+    int plansShown = 0;
+    QObject::connect(&m, &EditorModel::planChanged, [&] { ++plansShown; });
+    for (int i = 1; i <= 10; ++i)
+        m.update("maxSpeed", [i](Project& p) {
+            p.maxSpeed = 4 + i;
+            p.cuts = {{10.0, 10.0 + i}};
+        });
+    EXPECT_TRUE(m.planPending());
+    EXPECT_EQ(m.plan(), before);
+    EXPECT_EQ(m.speedBlocks(), blocksBefore) << "the blocks of the plan in place";
+    EXPECT_EQ(plansShown, 0);
+    f.planned();
+    EXPECT_FALSE(m.planPending());
+    EXPECT_EQ(plansShown, 2) << "the first edit's plan, then the newest";
+    EXPECT_EQ(m.plan(), Planner::plan(m.info(), m.samples(), m.log(), m.project(),
+                                      EditorModel::viewportAspect(m.project(), m.info())));
+    EXPECT_NEAR(m.plan().sourceTime(m.time()), moment, 1e-9);
+    const auto automatic = Planner::autoSpeedBlocks(m.info().duration, m.samples(), m.log(), 14);
+    ASSERT_FALSE(automatic.empty());
+    ASSERT_EQ(m.speedBlocks().size(), automatic.size());
+    for (size_t i = 0; i < automatic.size(); ++i) {
+        EXPECT_EQ(m.speedBlocks()[i].start, automatic[i].start);
+        EXPECT_EQ(m.speedBlocks()[i].end, automatic[i].end);
+        EXPECT_EQ(m.speedBlocks()[i].speed, automatic[i].speed);
+    }
+}
+
 TEST(TimelineEdits, AutomaticBlocksKeepTheirIdsUntilTheirInputsChange) {
     EditorFixture f({}, 60, workWithAWait(60));
     const auto speeds = f.model->speedBlocks();
@@ -100,12 +138,14 @@ TEST(TimelineEdits, AutomaticBlocksKeepTheirIdsUntilTheirInputsChange) {
     EXPECT_EQ(f.model->speedBlocks(), speeds);
 
     f.model->update("maxSpeed", [](Project& p) { p.maxSpeed = 20; });
+    f.planned();
     ASSERT_FALSE(f.model->speedBlocks().empty());
     EXPECT_NE(f.model->speedBlocks().front().id, speeds.front().id);
 
     const auto zooms = f.model->zoomBlocks();
     ASSERT_FALSE(zooms.empty());
     f.model->update(std::nullopt, [](Project& p) { p.format = "9:16"; });
+    f.planned();
     const auto tall = f.model->zoomBlocks();
     f.model->update(std::nullopt, [](Project& p) { p.format = "16:9"; });
     EXPECT_EQ(f.model->zoomBlocks(), zooms) << "an earlier look brings back the same blocks";
