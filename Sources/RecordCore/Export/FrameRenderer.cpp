@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vi {
 
@@ -48,8 +49,9 @@ struct ComposerScratch {
     raster::Image sourceImage;              // the BGRA source as the compositor reads it
     raster::Bitmap canvas;
     Compositor::Painted painted;
-    std::unique_ptr<media::PixelBufferPool> yuvPictures;
-    media::PixelBuffer yuv;                 // the canvas in 4:2:0
+    // The canvas in 4:2:0: the picture this thread handed to the writer last, shared with the
+    // encoder, which only reads it; so is it read here, for what the next frame keeps of it.
+    media::PixelBuffer yuv;
 };
 
 raster::Image imageOf(const media::PixelBuffer& bgra)
@@ -74,15 +76,38 @@ media::ImageView partOf(const media::PixelBuffer& picture, const raster::IntRect
     return part;
 }
 
-// Copies one 4:2:0 picture into another of the same size.
-void copyPicture(const media::PixelBuffer& from, const media::PixelBuffer& to)
+// Copies into `to` the rows and columns of `from` (4:2:0 pictures of the same size) that none
+// of `skipped` covers. The areas have even corners and do not overlap, so each pair of rows
+// shares one set of gaps with its row of colour samples.
+void copyOutside(const media::PixelBuffer& from, const media::PixelBuffer& to, const std::vector<raster::IntRect>& skipped)
 {
-    for (int plane = 0; plane < from.planeCount(); ++plane) {
-        const int rows = plane == 0 ? from.height() : (from.height() + 1) / 2;
-        const auto bytes = static_cast<size_t>(plane == 0 ? from.width() : (from.width() + 1) / 2);
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(to.data(plane) + static_cast<std::ptrdiff_t>(y) * to.stride(plane),
-                        from.data(plane) + static_cast<std::ptrdiff_t>(y) * from.stride(plane), bytes);
+    const int width = from.width() & ~1;
+    const int height = from.height() & ~1;
+    std::vector<std::pair<int, int>> covered; // [begin, end) columns of one pair of rows
+    const auto copyColumns = [&](int y, int begin, int end) {
+        if (end <= begin)
+            return;
+        for (int row = y; row < y + 2; ++row)
+            std::memcpy(to.data(0) + static_cast<std::ptrdiff_t>(row) * to.stride(0) + begin,
+                        from.data(0) + static_cast<std::ptrdiff_t>(row) * from.stride(0) + begin, size_t(end - begin));
+        for (int plane = 1; plane < 3; ++plane)
+            std::memcpy(to.data(plane) + static_cast<std::ptrdiff_t>(y / 2) * to.stride(plane) + begin / 2,
+                        from.data(plane) + static_cast<std::ptrdiff_t>(y / 2) * from.stride(plane) + begin / 2,
+                        size_t(end - begin) / 2);
+    };
+    for (int y = 0; y < height; y += 2) {
+        covered.clear();
+        for (const raster::IntRect& area : skipped) {
+            if (y >= area.y && y < area.bottom())
+                covered.emplace_back(std::clamp(area.x, 0, width), std::clamp(area.right(), 0, width));
+        }
+        std::sort(covered.begin(), covered.end());
+        int x = 0;
+        for (const auto& [begin, end] : covered) {
+            copyColumns(y, x, begin);
+            x = std::max(x, end);
+        }
+        copyColumns(y, x, width);
     }
 }
 
@@ -159,27 +184,16 @@ std::optional<std::vector<raster::IntRect>> takeSource(const FrameRenderer::Pict
     return changes;
 }
 
-// Gives the thread a 4:2:0 picture (`width` x `height`) when it has none. Returns whether it is
-// new, and so wants all of the canvas converted.
-bool ensurePicture(ComposerScratch& scratch, int width, int height)
+// Brings `yuv` to the thread's canvas inside `rect` (even corners).
+void convertArea(const raster::IntRect& rect, ComposerScratch& scratch, const media::PixelBuffer& yuv)
 {
-    if (scratch.yuv)
-        return false;
-    scratch.yuvPictures = std::make_unique<media::PixelBufferPool>(media::PixelFormat::yuv420p, width, height);
-    scratch.yuv = scratch.yuvPictures->acquire();
-    return true;
-}
-
-// Brings the thread's 4:2:0 picture to its canvas inside `rect` (even corners).
-void convertArea(const raster::IntRect& rect, ComposerScratch& scratch)
-{
-    const raster::IntRect area = rect.intersected({0, 0, scratch.yuv.width(), scratch.yuv.height()});
+    const raster::IntRect area = rect.intersected({0, 0, yuv.width(), yuv.height()});
     if (area.isEmpty())
         return;
     const raster::Bitmap& canvas = scratch.canvas;
     const auto bgra = media::ImageView::bgra(reinterpret_cast<const uint8_t*>(canvas.pixels(area.y) + area.x),
                                              area.width, area.height, static_cast<int>(canvas.stride()));
-    scratch.converter.convert(bgra, partOf(scratch.yuv, area), scratch.yuv.matrix(), scratch.yuv.range());
+    scratch.converter.convert(bgra, partOf(yuv, area), yuv.matrix(), yuv.range());
 }
 
 } // namespace
@@ -367,26 +381,32 @@ void FrameRenderer::composeLoop()
                 const StageClock clock(spent.scene);
                 state = in_.scene.state(job.time);
             }
+            // The frame is written straight into a fresh picture: what was repainted is
+            // converted into it band by band, and the rest comes from the picture of the frame
+            // this thread made before, which the canvas held until now.
             media::PixelBuffer yuv = yuvPool_->acquire();
-            const bool newPicture = ensurePicture(scratch, yuv.width(), yuv.height());
-            // Each repainted band is converted as soon as it is painted, while still in cache.
+            const bool newPicture = !scratch.yuv;
             double converting = 0, composing = 0;
             const Compositor::FinishedArea convertBand = [&](const raster::IntRect& band) {
                 const StageClock clock(converting);
-                convertArea(band, scratch);
+                convertArea(band, scratch, yuv);
             };
+            std::vector<raster::IntRect> repainted;
             {
                 const StageClock clock(composing);
-                in_.compositor.frameUpdate(scratch.sourceImage, sourceChanged, *state, camera, scratch.canvas,
-                                           scratch.painted, newPicture ? Compositor::FinishedArea{} : convertBand);
+                repainted = in_.compositor.frameUpdate(scratch.sourceImage, sourceChanged, *state, camera,
+                                                       scratch.canvas, scratch.painted,
+                                                       newPicture ? Compositor::FinishedArea{} : convertBand);
             }
             spent.compose += composing - converting;
             spent.toYuv += converting;
             {
                 const StageClock clock(spent.toYuv);
                 if (newPicture)
-                    convertArea({0, 0, yuv.width(), yuv.height()}, scratch);
-                copyPicture(scratch.yuv, yuv);
+                    convertArea({0, 0, yuv.width(), yuv.height()}, scratch, yuv);
+                else
+                    copyOutside(scratch.yuv, yuv, repainted);
+                scratch.yuv = yuv;
             }
             const int index = job.index;
             job = {}; // lets the source and camera pictures go while the frame waits

@@ -34,7 +34,9 @@ namespace vi {
 // frame it made last and redoes only the areas where the next one differs (where the decoded
 // source changed, where overlays were and are), from the source's conversion to BGRA through
 // composing to the conversion to 4:2:0. Each band of rows is converted to 4:2:0 as soon as it
-// is composed, while it is still in the processor's cache. Camera frames are converted once.
+// is composed, while it is still in the processor's cache, straight into the picture handed to
+// the writer; only the rest of that picture is copied, from the one the thread handed over
+// before. Camera frames are converted once.
 class FrameRenderer {
 public:
     struct Inputs {
