@@ -68,7 +68,6 @@ UpdateDialog::UpdateDialog(QWidget* parent)
     layout->setSpacing(buttonsGap);
     layout->addLayout(row);
     layout->addLayout(buttons_);
-    connect(&Theme::instance(), &Theme::appearanceChanged, this, [this] { update(); });
 }
 
 void UpdateDialog::setStep(Step step) {
