@@ -18,6 +18,7 @@ public:
     platform::updates::UpdateChoice readyChoice = platform::updates::UpdateChoice::dismiss;
     bool finished = false;
     std::function<void()> onDownloadStarted;
+    std::function<void()> onExtracting;
 
     std::set<std::string> allowedChannels() override { return channels; }
     void didFinishLoadingFeed(std::size_t count) override {
@@ -52,6 +53,11 @@ public:
         }
     }
     void showDownloadReceived(std::uint64_t bytes) override { progress.push_back(bytes); }
+    void showExtractingUpdate() override {
+        if (onExtracting) {
+            onExtracting();
+        }
+    }
     void showReadyToInstall(const platform::updates::UpdateItem&, std::function<void(platform::updates::UpdateChoice)> reply) override {
         reply(readyChoice);
     }

@@ -112,6 +112,10 @@ StepResult stageRelease(const InstallLayout& layout, const fs::path& archive, co
     if (result) {
         result = checkUnpackedTree(partial, item);
     }
+    // The last moment a cancel can keep the release out of staging.
+    if (result && cancelled && cancelled()) {
+        result = StepResult::failure("The update was cancelled.");
+    }
     if (result && (!syncFileSystemOf(partial) || ::rename(partial.c_str(), staged.c_str()) != 0 ||
                    !syncFolder(layout.staging()))) {
         result = StepResult::failure("The update cannot be staged: its folder cannot be written.");
@@ -121,6 +125,11 @@ StepResult stageRelease(const InstallLayout& layout, const fs::path& archive, co
         removeQuietly(staged);
     }
     return result;
+}
+
+void dropStagedRelease(const InstallLayout& layout, std::string_view build) {
+    UpdateLock lock(layout);
+    removeQuietly(layout.stagedFolder(build));
 }
 
 StepResult installStaged(const InstallLayout& layout, std::string_view build, const InstallStepHook& hook) {

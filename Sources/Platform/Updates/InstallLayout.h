@@ -74,9 +74,13 @@ private:
 };
 
 // Unpacks `archive` into staging/<build>.partial, checks it against `item`, flushes the file
-// system and renames it to staging/<build>: a staged folder is always whole.
+// system and renames it to staging/<build>: a staged folder is always whole. `cancelled` is
+// asked while unpacking and once more before the rename; a cancel leaves staging as it was.
 StepResult stageRelease(const InstallLayout& layout, const std::filesystem::path& archive, const UpdateItem& item,
                         const std::function<bool()>& cancelled = {});
+
+// Removes staging/<build>: a release staged by a cycle that was cancelled all the same.
+void dropStagedRelease(const InstallLayout& layout, std::string_view build);
 
 // The steps of an install, in order, for a test that stops the process after each.
 enum class InstallStep { moved, linked, switched, flushed };

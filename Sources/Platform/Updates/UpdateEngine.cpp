@@ -129,7 +129,8 @@ private:
 
     bool download(const UpdateItem& item) {
         const InstallLayout& layout = *engine_.layout_;
-        const auto available = freeBytes(layout.staging());
+        const auto& freeSpace = engine_.config_.freeSpace;
+        const auto available = freeSpace ? freeSpace(layout.staging()) : freeBytes(layout.staging());
         if (!available || *available < item.length + item.installedSize + spareDiskBytes) {
             abort({"There is not enough free disk space for the update."});
             return false;
@@ -201,6 +202,10 @@ private:
         const StepResult staged = stageRelease(layout, file, item, [this] { return engine_.fetcher_.cancelled(); });
         ::unlink(file.c_str());
         if (engine_.fetcher_.cancelled()) {
+            if (staged) {
+                // Cancelled just as it was staged: a cycle that ends cancelled leaves no release behind.
+                dropStagedRelease(layout, item.version);
+            }
             return end(cancelledError());
         }
         if (!staged) {

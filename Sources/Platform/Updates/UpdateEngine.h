@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -34,6 +35,9 @@ struct UpdateEngineConfig {
     std::filesystem::path executable; // the running program, symbolic links resolved
     // Asked to quit the application normally when the user chooses "Install and Restart".
     std::function<void()> requestQuit;
+    // The bytes free for us on the file system holding a folder, asked on the work thread;
+    // statvfs() when not set.
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> freeSpace;
 };
 
 // Checks the feed, downloads, verifies and stages releases, and installs a staged one when the

@@ -33,9 +33,6 @@ public:
     // The window, for tests and pictures; none before the first step.
     UpdateDialog* dialog() const { return dialog_.get(); }
 
-    // "12.4 MB of 48.0 MB".
-    static QString progressText(std::uint64_t received, std::uint64_t expected);
-
 private:
     UpdateDialog& window();
     void showMessage(const QString& message, std::function<void()> acknowledge);

@@ -162,5 +162,55 @@ TEST(SafeUnpack, DiskFullWhileStagingAbortsAndTheNextTrySucceeds) {
     EXPECT_EQ(layout.currentBuild(), "100");
 }
 
+// A cancel at any point of staging (before the first block, midway with files already
+// written, at the last block, after the check but before the rename) stages nothing, leaves
+// staging as it was and `current` alone; the same archive stages when nobody cancels.
+TEST(SafeUnpack, CancelWhileStagingLeavesStagingEmpty) {
+    vi::test::TempDir dir;
+    const InstallLayout layout(dir / "app");
+    vi::test::makeInstallTree(layout.root(), "100", "1.0");
+    fs::create_directories(layout.staging());
+    const fs::path archive = dir / "release.tar.zst";
+    {
+        ReleaseArchiveWriter writer(archive);
+        writer.addFile("bin/vavod-idiriz", vi::test::fakeProgram(), true);
+        writer.addFile("Resources/info.json", vi::test::releaseInfo("110", "1.1"));
+        for (const char* name : {"Resources/a.bin", "Resources/b.bin", "Resources/c.bin"}) {
+            writer.addFile(name, std::string(400'000, 'z'));
+        }
+        ASSERT_TRUE(writer.finish());
+    }
+    { UpdateLock makesItsFile(layout); }
+    const auto before = vi::test::filesBelow(layout.root());
+
+    // How often staging asks, when nobody cancels.
+    int asks = 0;
+    ASSERT_TRUE(stageRelease(layout, archive, releaseItem(2 << 20), [&] {
+        ++asks;
+        return false;
+    }));
+    ASSERT_GT(asks, 4) << "the archive is unpacked in several blocks";
+    dropStagedRelease(layout, "110");
+    ASSERT_EQ(vi::test::filesBelow(layout.root()), before);
+
+    for (const int cancelAt : {1, asks / 2, asks - 1, asks}) {
+        int asked = 0;
+        bool sawFiles = false;
+        const StepResult result = stageRelease(layout, archive, releaseItem(2 << 20), [&] {
+            sawFiles = sawFiles || fs::exists(layout.partialFolder("110") / "Resources");
+            return ++asked >= cancelAt;
+        });
+        EXPECT_FALSE(result) << cancelAt;
+        EXPECT_EQ(result.error, "The update was cancelled.") << cancelAt;
+        EXPECT_EQ(asked, cancelAt) << "a cancel is seen at once";
+        if (cancelAt > 1) {
+            EXPECT_TRUE(sawFiles) << cancelAt << ": cancelled with part of the tree written";
+        }
+        EXPECT_EQ(vi::test::filesBelow(layout.root()), before) << cancelAt;
+        EXPECT_FALSE(stagedBuild(layout)) << cancelAt;
+        EXPECT_EQ(layout.currentBuild(), "100") << cancelAt;
+    }
+}
+
 } // namespace
 } // namespace vi::platform::updates

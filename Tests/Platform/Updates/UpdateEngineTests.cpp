@@ -352,6 +352,82 @@ TEST(UpdateEngine, DiskFullWhileDownloadingFailsTheDownloadAndLeavesNothing) {
     EXPECT_EQ(f.cycle().back(), staged);
 }
 
+// The room asked for is the archive, the unpacked tree and a margin, all at once, before any
+// byte is fetched.
+TEST(UpdateEngine, TooLittleFreeSpaceStopsTheCycleBeforeTheDownload) {
+    constexpr std::uint64_t tree = 1 << 20; // the item's installedSize
+    constexpr std::uint64_t margin = 64ULL << 20;
+    using Free = std::function<std::optional<std::uint64_t>(std::uint64_t archive)>;
+    struct Case {
+        const char* name;
+        Free free;
+        bool stages;
+    };
+    const std::vector<Case> cases = {
+        {"one byte short", [](std::uint64_t archive) -> std::optional<std::uint64_t> { return archive + tree + margin - 1; },
+         false},
+        {"room for the download only",
+         [](std::uint64_t archive) -> std::optional<std::uint64_t> { return archive + margin; }, false},
+        {"unknown", [](std::uint64_t) -> std::optional<std::uint64_t> { return std::nullopt; }, false},
+        {"exactly enough", [](std::uint64_t archive) -> std::optional<std::uint64_t> { return archive + tree + margin; },
+         true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.publishFeed({f.item()});
+        std::vector<fs::path> asked;
+        UpdateEngineConfig config = f.config();
+        config.freeSpace = [&](const fs::path& folder) {
+            asked.push_back(folder); // the work thread asks while the test's thread waits for the cycle
+            return c.free(f.archive.size());
+        };
+        UpdateEngine engine(config, f.settings, &f.recorder, &f.recorder);
+        ASSERT_EQ(engine.start(), std::nullopt);
+        f.runCycle(engine, false);
+        if (c.stages) {
+            EXPECT_EQ(f.recorder.lines.back(), staged) << c.name;
+        } else {
+            EXPECT_EQ(f.recorder.lines, aborted({"feed: 1 item(s)", "found 1.1 (110), feed signature 1"},
+                                                "There is not enough free disk space for the update."))
+                << c.name;
+            EXPECT_EQ(f.server.requestsFor("/r/110.tar.zst"), 0u) << c.name << ": nothing is fetched";
+            EXPECT_TRUE(fs::is_empty(f.layout.staging())) << c.name;
+        }
+        EXPECT_EQ(asked, std::vector<fs::path>{f.layout.staging()}) << c.name;
+        EXPECT_EQ(f.layout.currentBuild(), "100") << c.name;
+    }
+}
+
+// A quit or a cancel while the release unpacks: nothing is staged or installed and the staging
+// folder is left empty. The test holds the update lock, so the unpacking waits for it, cancels
+// once the window says it unpacks, and then lets it go on.
+TEST(UpdateEngine, CancelWhileUnpackingInstallsNothing) {
+    Fixture f;
+    f.publishFeed({});
+    UpdateEngine engine(f.config(), f.settings, &f.recorder, &f.recorder);
+    ASSERT_EQ(engine.start(), std::nullopt);
+    f.runCycle(engine, false); // after the start's clean-up, which takes the lock too
+    ASSERT_EQ(f.recorder.lines.back(), newest);
+
+    f.recorder.lines.clear();
+    f.publishFeed({f.item()});
+    auto held = std::make_unique<UpdateLock>(f.layout);
+    ASSERT_TRUE(held->held());
+    f.recorder.onExtracting = [&] {
+        engine.cancel();
+        held.reset();
+    };
+    f.runCycle(engine, true);
+    EXPECT_FALSE(held) << "the window said it unpacks";
+    EXPECT_EQ(f.recorder.lines, (std::vector<std::string>{"feed: 1 item(s)", "found 1.1 (110), feed signature 1",
+                                                          "asked about 1.1: install", "downloaded",
+                                                          "cycle ended: The update was cancelled."}));
+    EXPECT_TRUE(fs::is_empty(f.layout.staging())) << "neither the download nor a partial tree stays";
+    EXPECT_EQ(engine.installOnQuit().kind, InstallOutcome::Kind::nothingStaged);
+    EXPECT_EQ(f.layout.currentBuild(), "100");
+    EXPECT_FALSE(fs::exists(f.layout.versionFolder("110")));
+}
+
 // With automatic checks on and the last check over an hour ago, a cycle starts by itself.
 TEST(UpdateEngine, ADueAutomaticCheckRunsByItself) {
     Fixture f;
