@@ -4,7 +4,7 @@
 #include "RecordCore/Session/AppModel.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/PillButton.h"
-#include "VavodIdiriz/Home/TextBlock.h"
+#include "VavodIdiriz/Home/CentredText.h"
 #include "VavodIdiriz/Theme/LogoMark.h"
 #include "VavodIdiriz/Theme/NightBackdrop.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -29,11 +29,11 @@ QWidget* header() {
     layout->setContentsMargins(RootView::headerInset, 0, RootView::headerInset, 0);
     layout->setSpacing(headerSpacing);
     layout->addWidget(new ui::LogoMark(headerLogoSize), 0, Qt::AlignVCenter);
-    layout->addWidget(new ui::TextBlock(QStringLiteral("Vavod Idiriz"), ui::Theme::font(14, ui::Weight::Bold),
+    layout->addWidget(new ui::CentredText(QStringLiteral("Vavod Idiriz"), ui::Theme::font(14, ui::Weight::Bold),
                                         ui::Theme::text),
                       0, Qt::AlignVCenter);
     // Dim rather than faint: on the light backdrop's glow the faint grey falls below its contrast floor.
-    layout->addWidget(new ui::TextBlock(QStringLiteral("by Olvenhart"), ui::Theme::font(12, ui::Weight::Medium),
+    layout->addWidget(new ui::CentredText(QStringLiteral("by Olvenhart"), ui::Theme::font(12, ui::Weight::Medium),
                                         ui::Theme::dim),
                       0, Qt::AlignVCenter);
     layout->addStretch(1);
@@ -46,7 +46,7 @@ QWidget* editorStandIn(AppModel& model) {
     page->setObjectName(QStringLiteral("editor"));
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(headerSpacing * 2);
-    auto* name = new ui::TextBlock({}, ui::Theme::font(18, ui::Weight::Semibold), ui::Theme::text);
+    auto* name = new ui::CentredText({}, ui::Theme::font(18, ui::Weight::Semibold), ui::Theme::text);
     auto* back = new ui::PillButton(QStringLiteral("Back home"), ui::Theme::blue);
     back->setObjectName(QStringLiteral("backHome"));
     layout->addStretch(1);

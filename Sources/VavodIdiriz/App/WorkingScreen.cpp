@@ -1,6 +1,6 @@
 #include "VavodIdiriz/App/WorkingScreen.h"
 
-#include "VavodIdiriz/Home/TextBlock.h"
+#include "VavodIdiriz/Home/CentredText.h"
 #include "VavodIdiriz/Theme/LogoMark.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
@@ -14,7 +14,7 @@ constexpr int spacing = 16;
 } // namespace
 
 WorkingScreen::WorkingScreen(QWidget* parent)
-    : QWidget(parent), message_(new ui::TextBlock({}, ui::Theme::font(14, ui::Weight::Medium), ui::Theme::dim)) {
+    : QWidget(parent), message_(new ui::CentredText({}, ui::Theme::font(14, ui::Weight::Medium), ui::Theme::dim)) {
     setObjectName(QStringLiteral("working"));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(spacing);

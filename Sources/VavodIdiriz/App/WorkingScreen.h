@@ -3,7 +3,7 @@
 #include <QWidget>
 
 namespace vi::ui {
-class TextBlock;
+class CentredText;
 }
 
 namespace vi::app {
@@ -18,7 +18,7 @@ public:
     void setMessage(const QString& message);
 
 private:
-    ui::TextBlock* message_;
+    ui::CentredText* message_;
 };
 
 } // namespace vi::app

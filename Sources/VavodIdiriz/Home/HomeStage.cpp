@@ -3,7 +3,7 @@
 #include "RecordCore/Session/AppModel.h"
 #include "VavodIdiriz/DesignSystem/Overhang.h"
 #include "VavodIdiriz/Home/PillButton.h"
-#include "VavodIdiriz/Home/TextBlock.h"
+#include "VavodIdiriz/Home/CentredText.h"
 #include "VavodIdiriz/Session/CameraBubble.h"
 #include "VavodIdiriz/Theme/Icons.h"
 #include "VavodIdiriz/Theme/Motion.h"
@@ -76,10 +76,10 @@ HomeStage::HomeStage(AppModel& model, CameraPreview& cameraPreview, QWidget* par
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(accessSpacing);
     card->addWidget(new AccessIcon, 0, Qt::AlignHCenter);
-    card->addWidget(new TextBlock(QStringLiteral("Let Vavod Idiriz see your screen"), Theme::font(15, Weight::Semibold),
+    card->addWidget(new CentredText(QStringLiteral("Let Vavod Idiriz see your screen"), Theme::font(15, Weight::Semibold),
                                   Theme::text),
                     0, Qt::AlignHCenter);
-    card->addWidget(new TextBlock(QStringLiteral("Vavod Idiriz records X11 screens. Log in to an X11 session, then "
+    card->addWidget(new CentredText(QStringLiteral("Vavod Idiriz records X11 screens. Log in to an X11 session, then "
                                                  "reopen the app."),
                                   Theme::font(12.5, Weight::Medium), Theme::dim, accessBodyWidth),
                     0, Qt::AlignHCenter);

@@ -7,7 +7,7 @@
 #include "VavodIdiriz/Home/RecentsColumn.h"
 #include "VavodIdiriz/Home/RecordButton.h"
 #include "VavodIdiriz/Home/SourceMenu.h"
-#include "VavodIdiriz/Home/TextBlock.h"
+#include "VavodIdiriz/Home/CentredText.h"
 #include "VavodIdiriz/Session/MicControl.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
@@ -59,9 +59,9 @@ HomeView::HomeView(AppModel& model, Microphones& microphones, CameraPreview& cam
     left->addSpacerItem(new QSpacerItem(0, smallestGap, QSizePolicy::Minimum, QSizePolicy::Expanding));
     auto* headline = new QVBoxLayout;
     headline->setSpacing(headlineSpacing);
-    headline->addWidget(new TextBlock(QStringLiteral("Record what you build."), Theme::font(34, Weight::Bold), Theme::text),
+    headline->addWidget(new CentredText(QStringLiteral("Record what you build."), Theme::font(34, Weight::Bold), Theme::text),
                         0, Qt::AlignHCenter);
-    headline->addWidget(new TextBlock(QStringLiteral("Vavod Idiriz cuts the waiting, follows the action, and hands you "
+    headline->addWidget(new CentredText(QStringLiteral("Vavod Idiriz cuts the waiting, follows the action, and hands you "
                                                      "a video for X, YouTube and Shorts."),
                                       Theme::font(14.5, Weight::Medium), Theme::dim, pitchWidth),
                         0, Qt::AlignHCenter);

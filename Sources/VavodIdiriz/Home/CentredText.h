@@ -9,9 +9,9 @@ namespace vi::ui {
 
 // A text in one font and colour, centred, wrapped to the width it is given and never wider than
 // `maxWidth` (0: as wide as the layout allows).
-class TextBlock : public QWidget {
+class CentredText : public QWidget {
 public:
-    TextBlock(QString text, QFont font, const ThemeColor& color, double maxWidth = 0, QWidget* parent = nullptr);
+    CentredText(QString text, QFont font, const ThemeColor& color, double maxWidth = 0, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
     void setText(QString text);
