@@ -420,6 +420,10 @@ TEST(ExportDriver, ACallWhileRunningOrWithNothingChosenLeavesPlaybackAlone) {
         << "only the first call's run";
 
     m.setExportFormats({});
+    // The one-second preview may have played to its end while a slow machine exported, and a
+    // play from the end ends at once: start it from the beginning.
+    m.player().pause();
+    m.player().seek(0);
     m.player().play();
     m.exportVideos();
     EXPECT_TRUE(m.player().isPlaying());
