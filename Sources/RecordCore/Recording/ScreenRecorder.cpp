@@ -148,12 +148,22 @@ void ScreenRecorder::onFrame(const capture::ScreenFramePtr& frame) {
         started_ = true;
         firstFrameTime_ = frame->time;
         writer_->startSession(frame->time);
+        {
+            std::lock_guard lock(firstFrameMutex_);
+            firstFrameSeen_ = true;
+        }
+        firstFrameTaken_.notify_all();
     }
     // The frame's buffer goes to the writing thread, which converts it straight into the encoder's
     // picture: the capture thread only reads the screen and keeps its schedule.
     writer_->appendVideo(0, frame);
     activity_.add(PixelView{frame->pixels, frame->width, frame->height, frame->stride, false},
                   frame->time - *firstFrameTime_);
+}
+
+bool ScreenRecorder::waitForFirstFrame(std::chrono::milliseconds limit) {
+    std::unique_lock lock(firstFrameMutex_);
+    return firstFrameTaken_.wait_for(lock, limit, [this] { return firstFrameSeen_; });
 }
 
 void ScreenRecorder::onSound(int track, std::vector<std::int16_t> samples, double time) {

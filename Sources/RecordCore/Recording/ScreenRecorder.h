@@ -6,6 +6,8 @@
 #include "RecordCore/Analysis/LiveActivity.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -60,6 +62,11 @@ public:
     // through onStop), what reached the disk is kept and stop() returns normally.
     void stop();
 
+    // Waits until the capture has taken its first frame, at most `limit`; true once it has. A stop
+    // that follows the start at once (a quit) then keeps a recording instead of failing for want of
+    // frames. Any thread.
+    bool waitForFirstFrame(std::chrono::milliseconds limit);
+
     // Host-clock seconds of the first frame; read after stop().
     std::optional<double> firstFrameTime() const { return firstFrameTime_; }
     LiveActivity& activity() { return activity_; }
@@ -101,6 +108,9 @@ private:
     bool started_ = false; // capture thread
     std::int64_t lostFrames_ = 0;
     std::optional<double> firstFrameTime_;
+    std::mutex firstFrameMutex_;
+    std::condition_variable firstFrameTaken_;
+    bool firstFrameSeen_ = false; // under firstFrameMutex_
     LiveActivity activity_;
     std::atomic<bool> stopReported_{false};
     mutable std::mutex diagnosticsMutex_;

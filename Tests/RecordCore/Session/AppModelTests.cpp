@@ -60,6 +60,13 @@ struct Session : testing::Test {
     }
     void make() { make(services()); }
 
+    // The session's log, for a failure's message.
+    std::string logText() const {
+        std::string text;
+        for (const auto& line : lines) text += line + "\n";
+        return text;
+    }
+
     bool startAndWait() {
         model->startRecording();
         return test::spinUntil([&] { return model->isRecording() || !model->isStarting(); }, sessionTimeout) &&
@@ -381,6 +388,7 @@ TEST_F(Session, QuitWhileRecordersStartOrAStopFinishesKeepsTheRecordingWhole) {
         model->finishBeforeQuit();
         EXPECT_FALSE(model->isRecording());
         const auto kept = dir / ("Recording " + std::to_string(folder));
+        ASSERT_TRUE(std::filesystem::exists(kept / "recording.mp4")) << logText();
         EXPECT_EQ(media::Asset::open(kept / "recording.mp4").videoTracks().size(), 1u);
         EXPECT_TRUE(std::filesystem::exists(kept / "input.json"));
         EXPECT_TRUE(std::filesystem::exists(kept / "activity.json"));
