@@ -171,62 +171,74 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
         rates.push_back(player.rate());
         std::this_thread::sleep_for(playFor);
     };
-    change([&] { player.seek(0.6); }, 700ms);
-    change([&] { player.setRate(2); }, 500ms);
-    change([&] { player.seek(1.2); }, 600ms);
-    change([&] { player.setRate(0.5); }, 600ms);
-    change([&] {
-        player.setRate(1);
-        player.seek(3.0);
-    }, 600ms);
-    const double until = vi::capture::HostClock::now();
-    player.pause();
-    capture.stop();
-
-    const auto frames = sink.frames();
-    const auto onsets = heard.onsets();
     int checked = 0;
     int arrivedLate = 0;
     double worstStamp = 0;
-    for (size_t k = 0; k < settledFrom.size(); ++k) {
-        const double from = settledFrom[k];
-        const double to = (k + 1 < settledFrom.size() ? settledFrom[k + 1] - 0.15 : until) - 0.02; // before the next change
-        const double rate = rates[k];
-        // Within a stretch the clicks are heard a fixed wall time apart: each is judged where
-        // that grid puts it, not where a late-stamped chunk of the capture put it.
-        std::vector<double> stretch;
-        for (const double onset : onsets)
-            if (onset >= from && onset <= to) stretch.push_back(onset);
-        for (const double clickHeard : vi::test::placedOnGrid(stretch, kClickEvery / rate, &worstStamp)) {
-            if (clickHeard < from || clickHeard > to) continue;
-            // The frame on screen when the click was heard: the last presented before it.
-            const RecordingSink::Shown* onScreen = nullptr;
-            for (const auto& frame : frames)
-                if (hostSeconds(frame.arrived) <= clickHeard) onScreen = &frame;
-            ASSERT_NE(onScreen, nullptr);
-            // The frame the player's clock called for then, from its reading when that frame
-            // arrived. A frame shown before the clock reached it is the player's fault; one that
-            // came after its successor was due (the presenting thread starved) is scheduling,
-            // counted apart: it says nothing about whether picture and sound agree.
-            const double clockThen = onScreen->clockAt + (clickHeard - hostSeconds(onScreen->arrived)) * rate;
-            const double due = std::floor(clockThen * kFps + 1e-6) / kFps;
-            EXPECT_GE(onScreen->clockAt, onScreen->time - 1e-6) << "the frame of " << onScreen->time << " was shown early";
-            if (onScreen->time < due - 1e-6) {
-                ++arrivedLate;
-                continue;
+    // Judges the clicks heard in the stretches from `first` on, the last of which ends at `until`.
+    auto judge = [&](size_t first, double until) {
+        const auto frames = sink.frames();
+        const auto onsets = heard.onsets();
+        for (size_t k = first; k < settledFrom.size(); ++k) {
+            const double from = settledFrom[k];
+            const double to = (k + 1 < settledFrom.size() ? settledFrom[k + 1] - 0.15 : until) - 0.02; // before the next change
+            const double rate = rates[k];
+            // Within a stretch the clicks are heard a fixed wall time apart: each is judged where
+            // that grid puts it, not where a late-stamped chunk of the capture put it.
+            std::vector<double> stretch;
+            for (const double onset : onsets)
+                if (onset >= from && onset <= to) stretch.push_back(onset);
+            for (const double clickHeard : vi::test::placedOnGrid(stretch, kClickEvery / rate, &worstStamp)) {
+                if (clickHeard < from || clickHeard > to) continue;
+                // The frame on screen when the click was heard: the last presented before it.
+                const RecordingSink::Shown* onScreen = nullptr;
+                for (const auto& frame : frames)
+                    if (hostSeconds(frame.arrived) <= clickHeard) onScreen = &frame;
+                ASSERT_NE(onScreen, nullptr);
+                // The frame the player's clock called for then, from its reading when that frame
+                // arrived. A frame shown before the clock reached it is the player's fault; one that
+                // came after its successor was due (the presenting thread starved) is scheduling,
+                // counted apart: it says nothing about whether picture and sound agree.
+                const double clockThen = onScreen->clockAt + (clickHeard - hostSeconds(onScreen->arrived)) * rate;
+                const double due = std::floor(clockThen * kFps + 1e-6) / kFps;
+                EXPECT_GE(onScreen->clockAt, onScreen->time - 1e-6) << "the frame of " << onScreen->time << " was shown early";
+                if (onScreen->time < due - 1e-6) {
+                    ++arrivedLate;
+                    continue;
+                }
+                const auto code = vi::test::FrameBarcode::read(onScreen->picture.view());
+                ASSERT_TRUE(code.has_value());
+                const double pictureTime = *code / kFps;
+                const double click = std::round(pictureTime / kClickEvery) * kClickEvery;
+                // One frame either of output (the picture changes a frame at a time) or of what the
+                // viewer sees for (sped up, a frame of wall time spans several output frames).
+                EXPECT_LE(std::abs(pictureTime - click), std::max(1.0, rate) * (kFrame + 0.002))
+                    << "click at " << click << " heard while the frame of " << pictureTime << " was on screen, rate " << rate;
+                ++checked;
             }
-            const auto code = vi::test::FrameBarcode::read(onScreen->picture.view());
-            ASSERT_TRUE(code.has_value());
-            const double pictureTime = *code / kFps;
-            const double click = std::round(pictureTime / kClickEvery) * kClickEvery;
-            // One frame either of output (the picture changes a frame at a time) or of what the
-            // viewer sees for (sped up, a frame of wall time spans several output frames).
-            EXPECT_LE(std::abs(pictureTime - click), std::max(1.0, rate) * (kFrame + 0.002))
-                << "click at " << click << " heard while the frame of " << pictureTime << " was on screen, rate " << rate;
-            ++checked;
         }
+    };
+    // A busy machine starves the presenting thread now and then, and a click heard over a late
+    // frame is not judged: the round of changes is played again until enough clicks were.
+    constexpr int kEnoughClicks = 6;
+    constexpr int kMostRounds = 4;
+    for (int round = 0; round < kMostRounds && checked < kEnoughClicks; ++round) {
+        const size_t first = settledFrom.size();
+        change([&] { player.seek(0.6); }, 700ms);
+        change([&] { player.setRate(2); }, 500ms);
+        change([&] { player.seek(1.2); }, 600ms);
+        change([&] { player.setRate(0.5); }, 600ms);
+        change([&] {
+            player.setRate(1);
+            player.seek(3.0);
+        }, 600ms);
+        const double until = vi::capture::HostClock::now();
+        // The capture hands over what was heard in chunks: the last ones arrive a little later.
+        std::this_thread::sleep_for(150ms);
+        judge(first, until);
     }
+    player.pause();
+    capture.stop();
     std::printf("%d clicks judged, %d heard while a late frame was on screen; onsets stamped up to %.1f ms off their grid\n",
                 checked, arrivedLate, worstStamp * 1000);
-    EXPECT_GE(checked, 6) << "clicks heard with a frame just shown";
+    EXPECT_GE(checked, kEnoughClicks) << "clicks heard with a frame just shown";
 }
