@@ -126,10 +126,12 @@ TEST(ScreenRecorder, RecordsScreenSoundsAndInputOnOneClock) {
     ScreenRecorder recorder;
     StopReport stoppedBySelf(recorder);
     InputRecorder input(InputRecorder::Region::display(display.id));
+    // As in a session, the input log runs before the capture begins, so it covers the first frame
+    // however long its own start takes on a busy machine.
+    input.start();
     recorder.start({ScreenRecorder::Source::display(display.frame, {static_cast<std::uint32_t>(getpid())}), true, true,
                     std::nullopt, 30},
                    file);
-    input.start();
 
     // The sound server's virtual outputs deliver their first sound after a moment; the screen changes meanwhile.
     for (int i = 0; i < 25; ++i) {
