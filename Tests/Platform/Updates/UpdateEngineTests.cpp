@@ -1,5 +1,7 @@
 #include "Platform/Updates/UpdateEngine.h"
 
+#include "Platform/Desktop/ReadFile.h"
+#include "Platform/Updates/ReleaseArchive.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/LoopbackHttpServer.h"
 #include "Support/UpdateRecorder.h"
@@ -350,6 +352,45 @@ TEST(UpdateEngine, DiskFullWhileDownloadingFailsTheDownloadAndLeavesNothing) {
     // With room again, the next cycle succeeds.
     f.recorder.lines.clear();
     EXPECT_EQ(f.cycle().back(), staged);
+}
+
+// The disk fills while the downloaded release unpacks: the cycle aborts with its own reason
+// (not as a failed download), leaves no partial tree, and installs nothing; with room again the
+// next cycle stages it.
+TEST(UpdateEngine, DiskFullWhileUnpackingAbortsAndTheNextCycleSucceeds) {
+    // The archive is a few kilobytes, so its download fits under the limit; the file it holds
+    // unpacks to three times the limit, so only the unpacking can hit it.
+    constexpr std::uint64_t writeLimit = 100'000;
+    Fixture f;
+    {
+        ReleaseArchiveWriter writer(f.dir / "110.tar.zst");
+        writer.addFile("bin/vavod-idiriz", vi::test::fakeProgram(), true);
+        writer.addFile("Resources/info.json", vi::test::releaseInfo("110", "1.1"));
+        writer.addFile("Resources/filler.bin", std::string(3 * writeLimit, 'z'));
+        ASSERT_TRUE(writer.finish());
+    }
+    f.archive = platform::readWholeFile(f.dir / "110.tar.zst").value();
+    ASSERT_LT(f.archive.size(), writeLimit / 2);
+    f.server.set("/r/110.tar.zst", LoopbackResponse::ok(f.archive));
+    f.publishFeed({f.item()});
+
+    std::vector<std::string> lines;
+    {
+        vi::test::FileSizeLimit limit(writeLimit);
+        lines = f.cycle();
+    }
+    EXPECT_EQ(lines, aborted({"feed: 1 item(s)", "found 1.1 (110), feed signature 1", "downloaded"},
+                             "There is not enough disk space to unpack the update."));
+    EXPECT_TRUE(fs::is_empty(f.layout.staging())) << "neither the download nor a partial tree stays";
+    EXPECT_EQ(stagedBuild(f.layout), std::nullopt);
+    EXPECT_EQ(f.layout.currentBuild(), "100");
+    EXPECT_FALSE(fs::exists(f.layout.versionFolder("110")));
+
+    f.recorder.lines.clear();
+    EXPECT_EQ(f.cycle(), (std::vector<std::string>{"feed: 1 item(s)", "found 1.1 (110), feed signature 1", "downloaded",
+                                                   "extracted and checked", staged}));
+    EXPECT_EQ(stagedBuild(f.layout), std::optional<std::string>("110"));
+    EXPECT_EQ(f.layout.currentBuild(), "100") << "nothing installs before the quit";
 }
 
 // The room asked for is the archive, the unpacked tree and a margin, all at once, before any

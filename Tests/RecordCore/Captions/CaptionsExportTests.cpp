@@ -6,6 +6,7 @@
 #include "RecordCore/Export/Exporter.h"
 #include "../Editor/EditorLoading.h"
 #include "../Editor/ManualClock.h"
+#include "SpeechTest.h"
 #include "Support/SpokenSound.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -47,7 +48,9 @@ int changedPixels(const QImage& a, const QImage& b, int top, int bottom) {
     return changed;
 }
 
-TEST(CaptionsEndToEnd, GeneratedCaptionsAreBurnedIntoTheExportAtTheirWordsTime) {
+class CaptionsEndToEnd : public test::SpeechTest {};
+
+TEST_F(CaptionsEndToEnd, GeneratedCaptionsAreBurnedIntoTheExportAtTheirWordsTime) {
     test::TempDir dir;
     const test::SpokenSound spoken = test::speak({{"open the window", 1.5}, {"close the door", 3.5}}, 6);
     test::RecordingSpec spec;

@@ -1,6 +1,7 @@
 // The transcriber against the real speech engine, on speech made at test time.
 #include "RecordCore/Captions/Transcriber.h"
 
+#include "SpeechTest.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/SpokenSound.h"
 #include "Support/SyntheticRecording.h"
@@ -28,13 +29,15 @@ const std::vector<test::SpokenLine> kScript = {
 };
 const std::set<std::string> kOpeningWords = {"open", "close", "weather"};
 
+class TranscriberSpeech : public test::SpeechTest {};
+
 Transcriber::Options english() {
     Transcriber::Options options;
     options.language = "en-US";
     return options;
 }
 
-TEST(TranscriberSpeech, TheLastSoundTrackIsHeardAsWordsInTimeOrderAtTheirTimes) {
+TEST_F(TranscriberSpeech, TheLastSoundTrackIsHeardAsWordsInTimeOrderAtTheirTimes) {
     test::TempDir folder;
     const test::SpokenSound spoken = test::speak(kScript, 9);
     test::RecordingSpec spec;
@@ -46,18 +49,11 @@ TEST(TranscriberSpeech, TheLastSoundTrackIsHeardAsWordsInTimeOrderAtTheirTimes) 
     spec.sounds = {SoundSpec::tone(660, 0.3), spoken.sound};
     const auto recording = test::makeRecording(folder / "recording.mp4", spec);
 
-    // The run makes no files of its own.
-    test::TempDir scratch;
+    // The run makes no files of its own: the fixture checks that TMPDIR stays empty.
     std::vector<double> progress;
     Transcriber::Options options = english();
     options.progress = [&](double p) { progress.push_back(p); };
-    std::vector<CaptionWord> words;
-    {
-        test::ScopedEnvironment environment;
-        environment.set("TMPDIR", scratch.path().string());
-        words = Transcriber::words(recording.path, options);
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+    const std::vector<CaptionWord> words = Transcriber::words(recording.path, options);
 
     EXPECT_EQ(progress, std::vector<double>{1.0});
     ASSERT_FALSE(words.empty());
@@ -81,7 +77,7 @@ TEST(TranscriberSpeech, TheLastSoundTrackIsHeardAsWordsInTimeOrderAtTheirTimes) 
     EXPECT_GE(placed, 1) << "heard: " << heard;
 }
 
-TEST(TranscriberSpeech, SpeechInTheSecondChunkIsTimedInSourceSeconds) {
+TEST_F(TranscriberSpeech, SpeechInTheSecondChunkIsTimedInSourceSeconds) {
     test::TempDir folder;
     const test::SpokenSound spoken = test::speak({{"open the window and close the door", 51.0}}, 55);
     const auto file = test::makeAudioOnlyFile(folder / "long.m4a", {spoken.sound}, 55);
@@ -96,7 +92,7 @@ TEST(TranscriberSpeech, SpeechInTheSecondChunkIsTimedInSourceSeconds) {
     EXPECT_DOUBLE_EQ(progress[1], 1.0);
 }
 
-TEST(TranscriberSpeech, NoSoundAShortFileAndSilenceGiveTheirOutcomes) {
+TEST_F(TranscriberSpeech, NoSoundAShortFileAndSilenceGiveTheirOutcomes) {
     test::TempDir folder;
     test::RecordingSpec silent;
     silent.width = 160;
@@ -121,7 +117,7 @@ TEST(TranscriberSpeech, NoSoundAShortFileAndSilenceGiveTheirOutcomes) {
     EXPECT_TRUE(Transcriber::words(hiss, english()).empty());
 }
 
-TEST(TranscriberSpeech, ALanguageTheEngineLacksFallsBackToTheSystemsOwn) {
+TEST_F(TranscriberSpeech, ALanguageTheEngineLacksFallsBackToTheSystemsOwn) {
     test::TempDir folder;
     const test::SpokenSound spoken = test::speak({{"open the window", 0.5}}, 3);
     const auto file = test::makeAudioOnlyFile(folder / "open.m4a", {spoken.sound}, 3);
@@ -132,7 +128,7 @@ TEST(TranscriberSpeech, ALanguageTheEngineLacksFallsBackToTheSystemsOwn) {
     EXPECT_FALSE(Transcriber::words(file, german).empty());
 }
 
-TEST(TranscriberSpeech, AStopEndsTheRunInsideTheChunkItCameIn) {
+TEST_F(TranscriberSpeech, AStopEndsTheRunInsideTheChunkItCameIn) {
     test::TempDir folder;
     const auto file = test::makeAudioOnlyFile(folder / "two-minutes.m4a", {test::noiseFloor(120)}, 120);
     int progressCalls = 0;

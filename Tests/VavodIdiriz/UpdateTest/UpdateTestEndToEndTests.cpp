@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
@@ -211,6 +212,36 @@ TEST_F(UpdateTestRun, AWaitThatRunsOutExitsWithTwo) {
     EXPECT_NE(run.stderrText.find("vavod-idiriz: the update check did not finish within 0 s"), std::string::npos)
         << run.stderrText;
     EXPECT_TRUE(nothingInstalled());
+}
+
+// A wait that is not a number is the default one (five minutes), not none: the release comes
+// slowly enough that any wait of a few seconds would run out first, and the update still stages.
+TEST_F(UpdateTestRun, AWaitThatIsNoNumberIsTheDefault) {
+    // The server sends the archive in ten pieces this far apart: the run lasts over two seconds by
+    // the server's own pacing, however fast the machine.
+    constexpr auto pieceInterval = std::chrono::milliseconds(250);
+    constexpr std::size_t pieces = 10;
+    auto drip = LoopbackResponse::ok(archive_);
+    drip.dripBytes = archive_.size() / pieces + 1;
+    drip.dripInterval = pieceInterval;
+    server_.set("/r/110.tar.zst", drip);
+    for (const QString& seconds : {QStringLiteral("ten"), QStringLiteral("")}) {
+        const std::string name = "UPDATE_TEST_SECONDS=\"" + seconds.toStdString() + "\"";
+        ASSERT_FALSE(seconds.isNull()) << name << ": an empty value is set, not left out";
+        // Each run starts from the installed 1.0; the 1.1 of the run before goes.
+        fs::remove(layout_->current());
+        fs::create_directory_symlink("versions/100", layout_->current());
+        fs::remove_all(layout_->versionFolder("110"));
+
+        const ProgramRun run = runUpdateTest(currentProgram(), seconds);
+        EXPECT_EQ(run.lines, (std::vector<std::string>{appLine("100", "1.0"), "feed: 1 item(s)",
+                                                       "found 1.1 (110), feed signature 1", "downloaded",
+                                                       "extracted and checked", "staged: installs on quit"}))
+            << name << ": " << run.stderrText;
+        EXPECT_EQ(run.status, 0) << name << ": " << run.stderrText;
+        EXPECT_EQ(run.stderrText.find("did not finish"), std::string::npos) << name << ": " << run.stderrText;
+        EXPECT_EQ(fs::read_symlink(layout_->current()), "versions/110") << name;
+    }
 }
 
 // SIGTERM during the wait cancels the transfer, writes the report and installs nothing.
