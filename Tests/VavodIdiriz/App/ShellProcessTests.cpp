@@ -14,8 +14,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace vi {
 namespace {
@@ -116,6 +119,91 @@ TEST(ShellProcessTests, TwoLaunchesAtOnceLeaveOneRunning) {
     staying.signal(SIGINT);
     EXPECT_EQ(staying.finish(), 0);
     EXPECT_EQ(home.lastLogMessage(), "quit");
+}
+
+// The log's messages without their time stamps, oldest first.
+std::vector<std::string> logMessages(const Home& home) {
+    std::vector<std::string> messages;
+    for (const std::string& line : home.logLines()) messages.push_back(line.size() < 21 ? std::string() : line.substr(21));
+    return messages;
+}
+
+// Where the first message that starts with `start` is in `messages`; -1 when none does.
+std::ptrdiff_t indexOf(const std::vector<std::string>& messages, const std::string& start) {
+    const auto found = std::ranges::find_if(messages, [&](const std::string& m) { return m.starts_with(start); });
+    return found == messages.end() ? -1 : found - messages.begin();
+}
+
+std::size_t countOf(const std::vector<std::string>& messages, const std::string& part) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(messages, [&](const std::string& m) { return m.find(part) != std::string::npos; }));
+}
+
+// The editor has had the opening's answer (or the opening failed).
+bool openingSettles(const Home& home) {
+    return test::waitUntil(
+        [&] {
+            const auto messages = logMessages(home);
+            return indexOf(messages, "editor: open") >= 0 || indexOf(messages, "editor: failed") >= 0;
+        },
+        launchTimeout);
+}
+
+TEST(ShellProcessTests, ASecondLaunchWithTwoFilesOpensTheFirstInTheRunningCopy) {
+    test::ProcessWindows windows;
+    Home home;
+    test::TempDir videos;
+    test::makeRecording(videos / "first.mp4", {});
+    test::makeRecording(videos / "second.mp4", {});
+    App running(home);
+    const xcb_window_t window = running.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+
+    // The later launch runs in the videos' folder and names them as a person in a terminal would:
+    // the running copy, elsewhere, must get the whole path.
+    const std::string folder = videos.path().string();
+    App second(home, {"first.mp4", "second.mp4"}, [folder] { (void)::chdir(folder.c_str()); });
+    EXPECT_EQ(second.finish(), 0) << second.output();
+    ASSERT_TRUE(openingSettles(home)) << "nothing opened";
+    test::spin(300ms); // a second opening, were there one, is logged by now
+
+    const auto messages = logMessages(home);
+    const std::string first = (fs::canonical(videos.path()) / "first.mp4").string();
+    EXPECT_GE(indexOf(messages, "open: " + first), 0) << "the running copy was handed the first file";
+    EXPECT_GE(indexOf(messages, "editor: open"), 0) << "editor: failed?";
+    EXPECT_EQ(countOf(messages, "editor: loading first.mp4"), 1u);
+    EXPECT_EQ(countOf(messages, "second.mp4"), 0u) << "only the first file is handed on";
+    EXPECT_TRUE(running.running());
+    saveShot(windows, running.mainWindow(windows), "shell-second-launch-opened.png");
+}
+
+TEST(ShellProcessTests, AFileGivenAtLaunchOpensOnceTheWindowShows) {
+    test::ProcessWindows windows;
+    Home home;
+    test::TempDir videos;
+    const fs::path video = test::makeRecording(videos / "given.mp4", {}).path;
+    App app(home, {Home::path(video)});
+    const xcb_window_t window = app.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    ASSERT_TRUE(openingSettles(home)) << "the file given at launch never opened";
+    test::spin(300ms);
+
+    // The launch line is written on the first turn of the event loop after the window is up;
+    // the file waits for it, opens once, and the editor comes to the front of a visible window.
+    const auto messages = logMessages(home);
+    const std::ptrdiff_t launched = indexOf(messages, "launch ");
+    const std::ptrdiff_t loading = indexOf(messages, "editor: loading given.mp4");
+    const std::ptrdiff_t opened = indexOf(messages, "editor: open");
+    ASSERT_GE(launched, 0);
+    EXPECT_GT(loading, launched) << "the file opened before the window was up";
+    EXPECT_GT(opened, loading);
+    EXPECT_EQ(countOf(messages, "editor: loading"), 1u) << "the file opened more than once";
+    const std::ptrdiff_t shown = indexOf(messages, "window: shown");
+    EXPECT_GT(shown, loading) << "the editor is brought forth in the window";
+    if (shown >= 0) {
+        EXPECT_EQ(messages[static_cast<std::size_t>(shown)], "window: shown 1, visible 1");
+    }
+    saveShot(windows, window, "shell-opened-at-launch.png");
 }
 
 // An XEmbed tray in a panel at the top of the screen, as a desktop without one of its own gets.
