@@ -1,7 +1,7 @@
 // The edit entry of the editor model: every change of the project, undo and redo.
-#include "RecordCore/Editor/Autosave.h"
 #include "RecordCore/Editor/EditorModel.h"
-#include "RecordCore/Editor/FiniteProject.h"
+#include "RecordCore/History/Autosave.h"
+#include "RecordCore/History/FiniteProject.h"
 
 #include <algorithm>
 

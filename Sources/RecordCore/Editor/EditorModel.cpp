@@ -1,7 +1,7 @@
 #include "RecordCore/Editor/EditorModel.h"
 
 #include "Platform/Desktop/GuiThread.h"
-#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/History/Autosave.h"
 #include "RecordCore/Planning/Planner.h"
 
 #include <QCoreApplication>

@@ -4,16 +4,16 @@
 #include "Platform/Raster/Image.h"
 #include "RecordCore/Captions/Transcriber.h"
 #include "RecordCore/Documents/ActivitySample.h"
-#include "RecordCore/Editor/EditHistory.h"
-#include "RecordCore/Editor/EditorClock.h"
+#include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/SourceInfo.h"
 #include "RecordCore/Editor/EditorFrameSink.h"
 #include "RecordCore/Editor/EditorState.h"
-#include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/History/EditHistory.h"
+#include "RecordCore/History/EditorClock.h"
 #include "RecordCore/Look/OutputFormat.h"
 #include "RecordCore/Planning/Plan.h"
 #include "RecordCore/Preview/Preview.h"
-#include "RecordCore/Documents/Project.h"
-#include "RecordCore/Documents/SourceInfo.h"
 
 #include <QObject>
 

@@ -3,8 +3,8 @@
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/MediaError.h"
 #include "RecordCore/Analysis/ActivityAnalyzer.h"
-#include "RecordCore/Editor/Autosave.h"
 #include "RecordCore/Documents/RecordError.h"
+#include "RecordCore/History/Autosave.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "VavodIdiriz/Tools/Snapshot.h"
 
-#include "RecordCore/Editor/Autosave.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/History/Autosave.h"
 #include "VavodIdiriz/Entry/SnapshotRenderer.h"
 #include "VavodIdiriz/Theme/Theme.h"
 

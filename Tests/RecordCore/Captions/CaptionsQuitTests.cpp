@@ -2,7 +2,7 @@
 // a block of sound, the captions thread is joined, and the project stays as it was. A suite of
 // its own, since the quit stops the process's one captions thread for good.
 #include "RecordCore/Captions/CaptionWorker.h"
-#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/History/Autosave.h"
 #include "../Editor/EditorFixture.h"
 #include "Platform/Desktop/ReadFile.h"
 #include "SpeechTest.h"

@@ -1,7 +1,7 @@
 // Saves a growing project in a loop, telling each save once it is on disk, for a test that
 // kills it mid-save. Usage: AutosaveChild <folder>.
-#include "RecordCore/Editor/Autosave.h"
-#include "RecordCore/Editor/EditorClock.h"
+#include "RecordCore/History/Autosave.h"
+#include "RecordCore/History/EditorClock.h"
 
 #include <cstdio>
 

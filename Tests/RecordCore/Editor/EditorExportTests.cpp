@@ -9,7 +9,7 @@
 #include "Platform/Raster/ImageFile.h"
 #include "RecordCore/Composing/CompositorGeometry.h"
 #include "RecordCore/Editor/EditorFrameSink.h"
-#include "RecordCore/Editor/Edits.h"
+#include "RecordCore/Edits/Edits.h"
 #include "RecordCore/Look/CameraStyle.h"
 
 #include <QClipboard>

@@ -2,8 +2,8 @@
 
 #include "EditorLoading.h"
 #include "ManualClock.h"
-#include "RecordCore/Editor/Autosave.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/History/Autosave.h"
 #include "Support/GuiEvents.h"
 #include "Support/TestOutput.h"
 

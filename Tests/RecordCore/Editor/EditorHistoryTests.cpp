@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "RecordCore/Editor/EditHistory.h"
+#include "RecordCore/History/EditHistory.h"
 
 #include <gtest/gtest.h>
 

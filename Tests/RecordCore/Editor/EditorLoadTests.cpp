@@ -1,7 +1,7 @@
 #include "EditorLoading.h"
 #include "ManualClock.h"
 #include "RecordCore/Documents/ActivitySample.h"
-#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/History/Autosave.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
 

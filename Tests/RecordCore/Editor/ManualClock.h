@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordCore/Editor/EditorClock.h"
+#include "RecordCore/History/EditorClock.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "EditorFixture.h"
-#include "RecordCore/Editor/Edits.h"
+#include "../Editor/EditorFixture.h"
+#include "RecordCore/Edits/Edits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RecordCore/Editor/EditorClock.h"
+#include "RecordCore/History/EditorClock.h"
 
 #include <QCoreApplication>
 #include <QTimer>

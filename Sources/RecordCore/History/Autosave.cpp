@@ -1,9 +1,9 @@
-#include "RecordCore/Editor/Autosave.h"
+#include "RecordCore/History/Autosave.h"
 
 #include "Platform/Desktop/AtomicFile.h"
 #include "Platform/Desktop/GuiThread.h"
 #include "Platform/Desktop/ReadFile.h"
-#include "RecordCore/Editor/SerialWriter.h"
+#include "RecordCore/History/SerialWriter.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "RecordCore/Editor/EditHistory.h"
+#include "RecordCore/History/EditHistory.h"
 
 namespace vi {
 

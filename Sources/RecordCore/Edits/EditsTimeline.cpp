@@ -1,6 +1,6 @@
 // Edits of the timeline, the format bar, the looks menu, the block panels and the smart edits.
-#include "RecordCore/Editor/Edits.h"
-#include "RecordCore/Editor/EditsSupport.h"
+#include "RecordCore/Edits/Edits.h"
+#include "RecordCore/Edits/EditsSupport.h"
 #include "RecordCore/Look/OutputFormat.h"
 
 #include <algorithm>

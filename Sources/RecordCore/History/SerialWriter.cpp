@@ -1,4 +1,4 @@
-#include "RecordCore/Editor/SerialWriter.h"
+#include "RecordCore/History/SerialWriter.h"
 
 #include <algorithm>
 #include <pthread.h>

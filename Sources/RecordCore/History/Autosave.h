@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordCore/Editor/EditorClock.h"
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/History/EditorClock.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "RecordCore/Editor/FiniteProject.h"
+#include "RecordCore/History/FiniteProject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Edits of the inspector's look panels: background, frame and crop, pointer, camera, captions,
 // text and cards.
-#include "RecordCore/Editor/Edits.h"
-#include "RecordCore/Editor/EditsSupport.h"
+#include "RecordCore/Edits/Edits.h"
+#include "RecordCore/Edits/EditsSupport.h"
 #include "RecordCore/Look/Look.h"
 
 #include <algorithm>
