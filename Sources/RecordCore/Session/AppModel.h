@@ -176,6 +176,10 @@ signals:
     void editorChanged();
 
 private:
+    // How long a start waits for the capture's first frame: it follows the start at once, but a
+    // busy machine can keep the capture thread waiting a while.
+    static constexpr std::chrono::seconds firstFrameWait{2};
+
     struct Target;
     struct EarlyStart;
     struct Content {

@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <future>
 
 #include <unistd.h>
@@ -199,6 +200,9 @@ void AppModel::startRecorders(Target target) {
                 failure = std::make_pair(errorDescription(error), readableError(error));
             }
         }
+        // The recording runs from its first frame: the time shown counts from there, as the file
+        // does, and a stop or a quit at once still finds a frame to keep.
+        if (!failure) recorder->waitForFirstFrame(firstFrameWait);
         std::shared_ptr<CameraRecorder> camera = cameraStart.valid() ? cameraStart.get() : nullptr;
         if (failure) {
             if (input) input->stop(0);

@@ -13,8 +13,6 @@
 
 #include <QCoreApplication>
 
-#include <chrono>
-
 namespace vi {
 
 // What the worker found when it stopped the recorders of one recording.
@@ -37,10 +35,6 @@ const std::string noFrames = "no frames were captured";
 // A stop passes between the worker and this thread three times (stop, write, done); a start whose
 // recorders are starting once more before that.
 constexpr int finishingRounds = 4;
-
-// A quit right after the start would find no frame yet and keep nothing: the capture's first grab
-// follows its start at once, but a busy machine can keep it waiting a while.
-constexpr auto firstFrameWait = std::chrono::seconds(2);
 
 std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
 
@@ -181,7 +175,6 @@ void AppModel::finishBeforeQuit() {
     if (!recordingRuns()) return;
     log("record: stop for quit after " + wholeSeconds(elapsed_) + " s");
     endRecordingPhase();
-    if (!recorder_->waitForFirstFrame(firstFrameWait)) log("record: no frame yet at quit");
     bool saved = true;
     try {
         recorder_->stop();
