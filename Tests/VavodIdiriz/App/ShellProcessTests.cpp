@@ -15,10 +15,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace vi {
 namespace {
@@ -217,9 +220,32 @@ public:
         process_.kill();
         process_.waitForFinished();
     }
-    bool started() { return process_.waitForStarted(); }
+    // Running and holding the screen's tray selection: until trayer takes it, an application
+    // that looks for a tray finds none.
+    bool started() { return process_.waitForStarted() && test::waitUntil([] { return trayOwned(); }, launchTimeout); }
 
 private:
+    static bool trayOwned() {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return false;
+        }
+        const std::string name = "_NET_SYSTEM_TRAY_S0";
+        bool owned = false;
+        if (auto* atom = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr)) {
+            if (auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
+                                                             nullptr)) {
+                owned = owner->owner != XCB_WINDOW_NONE;
+                free(owner);
+            }
+            free(atom);
+        }
+        xcb_disconnect(connection);
+        return owned;
+    }
+
     QProcess process_;
 };
 
