@@ -283,31 +283,44 @@ TEST(ShellProcessTests, TheTrayMenuQuits) {
     // The menu: a window of the application's, larger than the icon and smaller than the window,
     // and taller than the icon's one-line tooltip. The icon is clicked until it shows: a click that
     // comes before the icon is ready for it is lost, as a person's would be.
+    const auto shownMenu = [&] {
+        QRect menu;
+        for (const xcb_window_t window : windows.windowsOf(app.pid())) {
+            const QRect rect = windows.rectOnScreen(window);
+            if (windows.viewable(window) && rect.width() > 64 && rect.width() < 1000 && rect.height() > tooltipHeight) {
+                menu = rect;
+            }
+        }
+        return menu;
+    };
     QRect menu;
     auto lastClick = std::chrono::steady_clock::now() - iconClickInterval;
-    EXPECT_TRUE(test::waitUntil(
-        [&] {
-            for (const xcb_window_t window : windows.windowsOf(app.pid())) {
-                const QRect rect = windows.rectOnScreen(window);
-                if (windows.viewable(window) && rect.width() > 64 && rect.width() < 1000 &&
-                    rect.height() > tooltipHeight) {
-                    menu = rect;
+    const auto openMenu = [&] {
+        return test::waitUntil(
+            [&] {
+                menu = shownMenu();
+                if (menu.isEmpty() && std::chrono::steady_clock::now() - lastClick >= iconClickInterval) {
+                    input.moveTo(centre.x(), centre.y());
+                    input.click(1);
+                    lastClick = std::chrono::steady_clock::now();
                 }
-            }
-            if (menu.isEmpty() && std::chrono::steady_clock::now() - lastClick >= iconClickInterval) {
-                input.moveTo(centre.x(), centre.y());
-                input.click(1);
-                lastClick = std::chrono::steady_clock::now();
-            }
-            return !menu.isEmpty();
-        },
-        launchTimeout));
-    // "Quit Vavod Idiriz" is its last item: point at it, then click it until the menu acts
-    // (a click that comes before the menu is ready for it is lost, as a person's would be).
-    const QPoint quit(menu.center().x(), menu.bottom() - menuItemInset);
-    input.moveTo(quit.x(), quit.y());
+                return !menu.isEmpty();
+            },
+            launchTimeout);
+    };
+    EXPECT_TRUE(openMenu());
+    // "Quit Vavod Idiriz" is its last item: point at it, then click it until the menu acts (a
+    // click that comes before the menu is ready for it is lost, as a person's would be). A menu
+    // that closed meanwhile is opened again.
     EXPECT_TRUE(test::waitUntil(
         [&] {
+            if (shownMenu().isEmpty()) {
+                // Gone because the last click quit, or closed: then it is opened again.
+                if (app.finish(200ms) != -1) return true;
+                if (!openMenu()) return false;
+            }
+            const QPoint quit(menu.center().x(), menu.bottom() - menuItemInset);
+            input.moveTo(quit.x(), quit.y());
             input.click(1);
             return app.finish(200ms) != -1;
         },
