@@ -34,3 +34,17 @@ TEST(ServerTime, ARemoteServersTimesFollowItsOwnSpacingFromTheQuickestHandledEve
     EXPECT_NEAR(time.hostTime(server(20001.0), 20001.001), 20001.0, 0.002);
     EXPECT_NEAR(time.hostTime(server(20002.0), 20003.2), 20002.0, 0.002);
 }
+
+TEST(ServerTime, PressesStampedInOrderComeOutInOrderWhateverFractionOfAMillisecondTheyWereHandledAt) {
+    // Two presses in one server millisecond and one in the next, handled at times whose rounding
+    // to milliseconds differs, on our clock and on a server's own.
+    for (const double serverStart : {0.0, 3 * 3600.0}) {
+        ServerTime time;
+        auto server = [&](double hostSeconds) { return static_cast<std::uint32_t>((hostSeconds - serverStart) * 1000); };
+        const double first = time.hostTime(server(8855.4996), 8855.5004);
+        const double second = time.hostTime(server(8855.4997), 8855.5006);
+        const double third = time.hostTime(server(8855.5012), 8855.5021);
+        EXPECT_LE(first, second) << serverStart;
+        EXPECT_LE(second, third) << serverStart;
+    }
+}
