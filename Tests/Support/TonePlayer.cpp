@@ -71,6 +71,8 @@ void TonePlayer::onWrite(pa_stream* stream, std::size_t bytes, void* userdata) {
     }
     if (self->written_ == 0) self->startedAt_ = capture::HostClock::now();
     pa_stream_write(stream, samples.data(), samples.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    // The server handles a stream's requests in order: its answer to this one shows it had the tone.
+    if (self->written_ == 0) pa_operation_unref(pa_stream_update_timing_info(stream, onFirstAnswered, self));
     self->written_ += frames;
     if (self->written_ >= self->total_) self->allWritten_ = true;
     if (self->written_ >= self->total_) pa_operation_unref(pa_stream_drain(stream, onDrained, self));
@@ -78,15 +80,21 @@ void TonePlayer::onWrite(pa_stream* stream, std::size_t bytes, void* userdata) {
 
 void TonePlayer::onDrained(pa_stream*, int, void* userdata) { static_cast<TonePlayer*>(userdata)->done_ = true; }
 
+void TonePlayer::onFirstAnswered(pa_stream*, int, void* userdata) {
+    static_cast<TonePlayer*>(userdata)->answeredAt_ = capture::HostClock::now();
+}
+
 void TonePlayer::wait() {
     // Polled: the sound library's thread touches nothing of ours but the two atomics.
     const double length = static_cast<double>(total_) / rate;
     auto playedOut = [&] {
         return allWritten_ && startedAt_ >= 0 && capture::HostClock::now() >= startedAt_ + length + playedOutMargin;
     };
-    while (!done_ && !playedOut()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while ((!done_ && !playedOut()) || answeredAt_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 double TonePlayer::startedAt() { return startedAt_; }
+
+double TonePlayer::serverHadItBy() { return answeredAt_; }
 
 } // namespace vi::test

@@ -13,8 +13,8 @@ typedef struct pa_stream pa_stream;
 namespace vi::test {
 
 // Plays a sine tone into a sink of the private test sound server, from a stream of this process, and
-// notes on the host clock when its first sample went to the server (which, for the test server's
-// virtual outputs, is when it shows up in their monitors).
+// notes on the host clock when its first sample went to the server and when the server had it (for
+// the test server's virtual outputs, it shows up in their monitors in between).
 class TonePlayer {
 public:
     TonePlayer(const std::string& sink, double frequency, double amplitude, double seconds);
@@ -26,10 +26,15 @@ public:
     void wait();
     // Host-clock time of the tone's first sample (after wait(), or once playing has begun).
     double startedAt();
+    // Host-clock time by which the server had taken the first sample: the answer to a request sent
+    // right behind it. On a busy machine the server may take the sample well after it was sent;
+    // the tone starts between startedAt() and this. After wait().
+    double serverHadItBy();
 
 private:
     static void onWrite(pa_stream* stream, std::size_t bytes, void* userdata);
     static void onDrained(pa_stream* stream, int success, void* userdata);
+    static void onFirstAnswered(pa_stream* stream, int success, void* userdata);
 
     double frequency_;
     double amplitude_;
@@ -37,6 +42,7 @@ private:
     long written_ = 0;
     // Atomic: written on the sound library's thread, whose locking race checkers cannot see.
     std::atomic<double> startedAt_{-1};
+    std::atomic<double> answeredAt_{-1};
     std::atomic<bool> done_{false};
     std::atomic<bool> allWritten_{false};
     pa_stream* stream_ = nullptr;

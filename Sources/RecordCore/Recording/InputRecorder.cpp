@@ -129,7 +129,13 @@ void InputRecorder::onEvent(int kind, double time) {
 
 InputLog InputRecorder::stop(double origin) {
     stopping_ = true;
-    if (sampler_.joinable()) sampler_.join();
+    if (sampler_.joinable()) {
+        sampler_.join();
+        // One last sample at the stop itself: a sampler that woke late would otherwise end the log
+        // up to a period and its delay before the stop, leaving the recording's last moments
+        // without a pointer.
+        sample();
+    }
     if (monitor_) monitor_->stop();
     std::lock_guard lock(mutex_);
     std::vector<InputLog::CursorSample> cursor;

@@ -42,7 +42,7 @@ public:
 
     void start();
     // Stops and returns the log with times relative to `origin` (host-clock seconds); entries before
-    // it are dropped.
+    // it are dropped. A started log ends with a sample taken at the stop.
     InputLog stop(double origin);
 
     // Whether key presses of other applications can be seen (XInput 2.2 on an X server).

@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Sound is kept in step with pictures to within a frame at 30 frames a second.
+constexpr double onsetTolerance = 0.03;
+
 // Everything a capture delivered: the first channel's samples and each chunk's stamp.
 class Recorded {
 public:
@@ -99,10 +102,12 @@ TEST(AudioCapture, RecordsAMicrophoneAndTheSystemSoundAsContinuousStampedStreams
         // A null sink's monitor starts delivering only after a moment.
         ASSERT_TRUE(vi::test::waitUntil([&] { return !recorded.stamps().empty(); }, 5s)) << c.sink;
         double played = 0;
+        double serverHadIt = 0;
         {
             vi::test::TonePlayer tone(c.sink, 1000, 0.5, 1.0);
             tone.wait();
             played = tone.startedAt();
+            serverHadIt = tone.serverHadItBy();
         }
         std::this_thread::sleep_for(200ms);
         capture.stop();
@@ -117,8 +122,10 @@ TEST(AudioCapture, RecordsAMicrophoneAndTheSystemSoundAsContinuousStampedStreams
             const double end = stamps[i - 1].time + stamps[i - 1].frames / double(AudioCapture::sampleRate);
             ASSERT_GE(stamps[i].time, end - 0.003) << c.sink << " chunk " << i;
         }
-        // The tone is stamped when it was played.
-        EXPECT_NEAR(recorded.onset(), played, 0.03) << c.sink;
+        // The tone is stamped when it was played: after it was sent, and no later than the server
+        // had it (how long that took is the machine's, not the capture's).
+        EXPECT_GE(recorded.onset(), played - onsetTolerance) << c.sink;
+        EXPECT_LE(recorded.onset(), serverHadIt + onsetTolerance) << c.sink << ", sent at " << played;
         // A 0.5 sine has a level of 0.354.
         EXPECT_NEAR(recorded.loudestLevel(), 0.3536, 0.02) << c.sink;
     }

@@ -4,6 +4,7 @@
 #include "Platform/Capture/XConnection.h"
 #include "RecordCore/Recording/InputRecorder.h"
 #include "Support/FakeInput.h"
+#include "Support/SchedulingProbe.h"
 #include "Support/X11TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,7 @@ TEST(InputRecorder, StopWithoutStartGivesAnEmptyLogAndDropsWhatCameBeforeTheOrig
         EXPECT_FALSE(log.cameraOffset);
     }
     InputRecorder recorder(InputRecorder::Region::display(display.id));
+    test::SchedulingProbe probe;
     recorder.start();
     std::this_thread::sleep_for(200ms);
     const double origin = capture::HostClock::now();
@@ -100,12 +102,15 @@ TEST(InputRecorder, StopWithoutStartGivesAnEmptyLogAndDropsWhatCameBeforeTheOrig
     const auto log = recorder.stop(origin);
     const auto& cursor = log.cursor();
     ASSERT_GE(cursor.size(), 2u);
-    // Nothing from before the origin, and the samples after it are all there: the log runs from
-    // the origin to the stop, with no gap at either end longer than the longest between two of its
-    // own samples (how long that is depends on how busy the machine is, not on the recorder).
+    // Nothing from before the origin, and the samples after it are all there: the first comes
+    // within a period of the origin, plus however long the machine kept the sampler from waking
+    // (the probe's longest wait, or a longer one between two samples of the log itself). The log
+    // ends with a sample at the stop.
     double longestGap = 0;
     for (std::size_t i = 1; i < cursor.size(); ++i) longestGap = std::max(longestGap, cursor[i].t - cursor[i - 1].t);
+    const double period = 1.0 / InputRecorder::samplesPerSecond;
     EXPECT_GE(cursor.front().t, 0.0);
-    EXPECT_LE(cursor.front().t, longestGap);
-    EXPECT_GE(cursor.back().t, stopping - origin - longestGap);
+    EXPECT_LE(cursor.front().t, std::max(longestGap, period + probe.longestLateness()))
+        << "longest gap " << longestGap << ", longest lateness " << probe.longestLateness();
+    EXPECT_GE(cursor.back().t, stopping - origin);
 }

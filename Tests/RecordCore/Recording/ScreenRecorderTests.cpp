@@ -9,6 +9,7 @@
 #include "RecordedMedia.h"
 #include "Support/FakeInput.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/SchedulingProbe.h"
 #include "Support/TestOutput.h"
 #include "Support/TonePlayer.h"
 #include "Support/X11TestWindow.h"
@@ -126,6 +127,7 @@ TEST(ScreenRecorder, RecordsScreenSoundsAndInputOnOneClock) {
     ScreenRecorder recorder;
     StopReport stoppedBySelf(recorder);
     InputRecorder input(InputRecorder::Region::display(display.id));
+    test::SchedulingProbe probe;
     // As in a session, the input log runs before the capture begins, so it covers the first frame
     // however long its own start takes on a busy machine.
     input.start();
@@ -181,16 +183,22 @@ TEST(ScreenRecorder, RecordsScreenSoundsAndInputOnOneClock) {
     EXPECT_NEAR(asset.durationSeconds(), stoppedAt - first, 0.15);
 
     // System sound first, the microphone second: each tone at its level, pitch and time.
+    // A tone starts after it was sent and no later than the sound server had it: on a busy machine
+    // the server may take it well after it was sent, which is the machine's delay, not the recorder's.
     struct Expected {
         int track;
         double level;
         double crossings;
-        double playedAt;
+        double sentAt;
+        double serverHadItBy;
     };
-    for (const Expected e : {Expected{0, 0.3536, 880, speakers.startedAt()}, Expected{1, 0.1768, 2000, microphone.startedAt()}}) {
+    constexpr double withinAFrame = 0.03;
+    for (const Expected e : {Expected{0, 0.3536, 880, speakers.startedAt(), speakers.serverHadItBy()},
+                             Expected{1, 0.1768, 2000, microphone.startedAt(), microphone.serverHadItBy()}}) {
         const auto sound = test::soundOf(asset, e.track);
         const double onset = test::onsetOf(sound, 0.05f);
-        EXPECT_NEAR(onset, e.playedAt - first, 0.03) << "track " << e.track;
+        EXPECT_GE(onset, e.sentAt - first - withinAFrame) << "track " << e.track;
+        EXPECT_LE(onset, e.serverHadItBy - first + withinAFrame) << "track " << e.track << ", sent at " << e.sentAt - first;
         const auto tone = test::measure(sound, onset + 0.2, onset + 0.8);
         EXPECT_NEAR(tone.level, e.level, 0.03) << "track " << e.track;
         EXPECT_NEAR(tone.crossingsPerSecond, e.crossings, e.crossings * 0.05) << "track " << e.track;
@@ -219,14 +227,16 @@ TEST(ScreenRecorder, RecordsScreenSoundsAndInputOnOneClock) {
     ASSERT_GE(cursor.size(), 2u);
     const double sampled = cursor.back().t - cursor.front().t;
     EXPECT_NEAR(static_cast<double>(cursor.size() - 1) / sampled, 60, 6) << cursor.size() << " samples over " << sampled << " s";
-    // It starts at the first frame and reaches the stop as closely as it samples anywhere: no
-    // further from either than the longest wait between two of its samples (a busy machine
-    // lengthens that wait everywhere alike).
+    // It starts at the first frame, no further from it than a period plus however long the machine
+    // kept the sampler from waking (the probe's longest wait, or a longer one between two samples),
+    // and it ends with a sample taken at the stop.
     double longestWait = 0;
     for (std::size_t i = 1; i < cursor.size(); ++i) longestWait = std::max(longestWait, cursor[i].t - cursor[i - 1].t);
+    const double period = 1.0 / InputRecorder::samplesPerSecond;
     EXPECT_GE(cursor.front().t, 0.0);
-    EXPECT_LE(cursor.front().t, longestWait) << "the log starts at the first frame";
-    EXPECT_GE(cursor.back().t, stoppedAt - first - longestWait) << "the log reaches the stop";
+    EXPECT_LE(cursor.front().t, std::max(longestWait, period + probe.longestLateness()))
+        << "the log starts at the first frame; longest lateness " << probe.longestLateness();
+    EXPECT_GE(cursor.back().t, stoppedAt - first) << "the log reaches the stop";
     EXPECT_EQ(log.keysTracked, std::optional<bool>(true));
     EXPECT_EQ(log.cursorInVideo, std::optional<bool>(false));
     EXPECT_FALSE(recorder.activity().samples().empty());
