@@ -2,6 +2,7 @@
 #include "Platform/Desktop/FileManager.h"
 #include "Support/GuiEvents.h"
 #include "Support/PrivateBus.h"
+#include "Support/X11Selection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,6 +52,17 @@ TEST(Clipboard, HoldsTheFilesForFileManagersAndAsText) {
     EXPECT_EQ(data->urls(), urls);
     EXPECT_EQ(data->data("x-special/gnome-copied-files"), "copy\n" + urls[0].toEncoded() + "\n" + urls[1].toEncoded());
     EXPECT_EQ(data->text(), "/videos/Demo – YouTube.mp4\n/videos/Demo – Square.mp4");
+
+    // What a file manager or an editor in another process gets when it pastes: the X server
+    // relays each form from this process, so the same bytes must come out of the selection.
+    const std::string uris = (urls[0].toEncoded() + "\r\n" + urls[1].toEncoded()).toStdString();
+    const auto uriList = test::selectionAsAnotherClient("CLIPBOARD", "text/uri-list");
+    ASSERT_TRUE(uriList) << "no answer for text/uri-list";
+    EXPECT_EQ(uriList->substr(0, uris.size()), uris);
+    EXPECT_EQ(test::selectionAsAnotherClient("CLIPBOARD", "x-special/gnome-copied-files"),
+              data->data("x-special/gnome-copied-files").toStdString());
+    EXPECT_EQ(test::selectionAsAnotherClient("CLIPBOARD", "UTF8_STRING"),
+              std::string("/videos/Demo – YouTube.mp4\n/videos/Demo – Square.mp4"));
 }
 
 } // namespace vi

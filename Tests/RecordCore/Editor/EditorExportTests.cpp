@@ -49,6 +49,19 @@ std::string bytesOf(const fs::path& file) {
     return out.str();
 }
 
+// A middle frame of each written video, for a person to see each canvas with its look:
+// "export-YouTube.png", "export-X.png" and so on, named by the format in the file's name.
+void saveMiddleFrames(const std::vector<fs::path>& videos) {
+    for (const auto& file : videos) {
+        media::Thumbnailer stills(media::Asset::open(file), 1920, 1920, 0.1);
+        const auto still = stills.at(0.5);
+        ASSERT_TRUE(still) << file;
+        const std::string stem = file.stem().string();
+        const std::string name = "export-" + stem.substr(stem.rfind(' ') + 1) + ".png";
+        EXPECT_TRUE(raster::writePng(imageOfFrame(*still), test::outputDirectory() / name));
+    }
+}
+
 std::vector<fs::path> entries(const fs::path& folder) {
     std::vector<fs::path> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -267,14 +280,7 @@ TEST(ExportDriver, WritesTheChosenFormatsInOrderWithProgressInsideEachFormatsSha
     EXPECT_EQ(entries(f.folder.path()).size(), 3u + (fs::exists(f.folder / Autosave::fileName) ? 1 : 0))
         << "the recording and the two videos, nothing left over";
 
-    // A middle frame of each video, for a person to see each canvas with its look.
-    for (const auto& file : f.model->exported()) {
-        media::Thumbnailer stills(media::Asset::open(file), 1920, 1920, 0.1);
-        const auto still = stills.at(0.5);
-        ASSERT_TRUE(still);
-        const std::string name = "export-" + file.stem().string().substr(file.stem().string().rfind(' ') + 1) + ".png";
-        EXPECT_TRUE(raster::writePng(imageOfFrame(*still), test::outputDirectory() / name));
-    }
+    saveMiddleFrames(f.model->exported());
 
     // With no format chosen nothing starts.
     f.model->setExportFormats({});
@@ -297,6 +303,7 @@ TEST(ExportDriver, EditsDuringARunDoNotChangeItsFiles) {
         f.waitForRun();
         ASSERT_EQ(f.model->exported().size(), 2u);
         for (const auto& file : f.model->exported()) fs::copy_file(file, kept / file.filename());
+        saveMiddleFrames({f.target(OutputFormat::x)});
     }
 
     ExportFixture f;
@@ -446,6 +453,7 @@ TEST(ExportDriver, AFailedFormatStaysListedAndLeavesWhatWasThere) {
     EXPECT_EQ(f.model->exportFailures()[0].format, "X");
     EXPECT_TRUE(fs::is_directory(f.target(OutputFormat::x)));
     EXPECT_TRUE(fs::is_empty(f.target(OutputFormat::x)));
+    saveMiddleFrames({f.target(OutputFormat::shorts)});
 }
 
 TEST(ExportDriver, ARefusedWriteKeepsTheEarlierFile) {
