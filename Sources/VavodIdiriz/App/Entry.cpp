@@ -19,6 +19,19 @@ std::filesystem::path workingDirectory() {
     return error ? std::filesystem::path("/") : folder;
 }
 
+// The offscreen platform writes "This plugin does not support propagateSizeHints()" to standard
+// error whenever a drawn view's layout sets its window's size limits, which matter only to a
+// window manager. That one message is dropped, so a tool's own lines are the only ones it writes;
+// every other message goes on to Qt's handler.
+QtMessageHandler qtHandler = nullptr;
+
+void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.contains(QLatin1String("does not support propagateSizeHints"))) {
+        return;
+    }
+    qtHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int& argc, char** argv) {
@@ -33,6 +46,7 @@ int main(int& argc, char** argv) {
 int headless(int& argc, char** argv, const ToolRequest& request) {
     // Tools draw and render, but never show anything: no display is needed or used.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qtHandler = qInstallMessageHandler(&withoutSizeHintNotes);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
     QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));

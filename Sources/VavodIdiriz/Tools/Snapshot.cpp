@@ -3,6 +3,8 @@
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/History/Autosave.h"
 #include "VavodIdiriz/Entry/SnapshotRenderer.h"
+#include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Tools/SnapshotHome.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,8 @@ namespace vi::app::Snapshot {
 
 namespace {
 
+// The home screen at the main window's usual size.
+constexpr QSize homeSize{1320, 788};
 // Time for the preview, the filmstrip and the thumbnails to arrive before a picture.
 constexpr int settleMs = 2000;
 // Time for the edit's replanning and preview rebuild.
@@ -132,7 +136,11 @@ int run(const ToolRequest& request) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
 
-    // home.png comes with the home screen.
+    // The home screen right after the start, before the recording is opened: a recording
+    // that does not load still leaves this picture.
+    Home home;
+    save(folder, QStringLiteral("home"), home.view(), homeSize);
+
     std::shared_ptr<EditorModel> editor = load(video, folder);
     if (editor == nullptr) {
         return 0;

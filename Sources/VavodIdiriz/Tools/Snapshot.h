@@ -11,12 +11,13 @@ class QWidget;
 
 namespace vi::app::Snapshot {
 
-// "--snapshot <folder> <video>": opens the recording with the real editor model (its project
-// kept in <folder>), waits for the background work as a person would, makes the scripted cuts,
-// moves the playhead, selects a piece, and writes the interface's pictures into <folder> as it
-// goes; at the end the cuts are taken back out, so the saved project is the one the run began
-// with. Returns 0; a recording that does not load, or a picture that cannot be written, gets
-// one line on standard error.
+// "--snapshot <folder> <video>": pictures the home screen as it is right after the start, then
+// opens the recording with the real editor model (its project kept in <folder>), waits for the
+// background work as a person would, makes the scripted cuts, moves the playhead, selects a
+// piece, and writes the interface's pictures into <folder> as it goes; at the end the cuts are
+// taken back out, so the saved project is the one the run began with. Returns 0; a recording
+// that does not load ends the run after the home picture, and it, or a picture that cannot be
+// written, gets one line on standard error.
 int run(const ToolRequest& request);
 
 // Writes <folder>/<name>.png: `view` at `size` points over the ink fill, dark, at scale 1.

@@ -20,7 +20,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <type_traits>
 
 namespace vi::ui {
 namespace {
@@ -157,6 +163,47 @@ TEST(AccentButtonLook, DisabledHasAFaintFillAndNoShadow) {
     EXPECT_FALSE(button.castsShadow());
 }
 
+// `over` laid on `under` with the given opacity.
+QColor composited(const QColor& over, const QColor& under, double opacity) {
+    const auto channel = [opacity](int a, int b) { return static_cast<int>(std::lround(a * opacity + b * (1 - opacity))); };
+    return QColor(channel(over.red(), under.red()), channel(over.green(), under.green()), channel(over.blue(), under.blue()));
+}
+
+bool near(const QColor& a, const QColor& b) {
+    // Antialiasing and premultiplied storage may move a channel by a step or two.
+    constexpr int tolerance = 2;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// As drawn: the face between its edge and its label, and the ground just under the face where
+// the shadow falls.
+TEST(AccentButtonLook, ThePictureShowsTheFaintFillAndNoShadowOnlyWhenDisabled) {
+    constexpr int height = 40;
+    QWidget row;
+    auto* enabled = new AccentButton(QStringLiteral("Export"), height, &row);
+    auto* disabled = new AccentButton(QStringLiteral("Export"), height, &row);
+    enabled->move(20, 20);
+    disabled->move(180, 20);
+    disabled->setEnabled(false);
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        const auto picture = renderSnapshot(row, {{320, 100}, appearance, 1.0});
+        ASSERT_TRUE(picture.has_value());
+        const QColor ink = Theme::ink.resolved(appearance);
+        const QColor blue = Theme::blue.resolved(appearance);
+        const auto colourAt = [&](const AccentButton* button, QPoint point) {
+            return picture->image.pixelColor(button->mapToParent(point));
+        };
+        const QPoint face(6, height / 2);
+        const QPoint underFace(enabled->width() / 2, height + 3);
+        EXPECT_TRUE(near(colourAt(enabled, face), blue)) << colourAt(enabled, face).name().toStdString();
+        EXPECT_TRUE(near(colourAt(disabled, face), composited(blue, ink, 0.45)))
+            << colourAt(disabled, face).name().toStdString() << " for " << composited(blue, ink, 0.45).name().toStdString();
+        EXPECT_FALSE(near(colourAt(enabled, underFace), ink));
+        EXPECT_EQ(colourAt(disabled, underFace).name().toStdString(), ink.name().toStdString());
+    }
+}
+
 TEST(ButtonWidths, QuietTakesTheRowAndAccentItsLabelPlus32) {
     QWidget row;
     auto* layout = new QHBoxLayout(&row);
@@ -264,6 +311,66 @@ TEST(KeyboardUse, TabShowsTheRingAndSpaceOrReturnActivate) {
     button->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(button->showsFocusRing());
     EXPECT_FALSE(button->accessibleName().isEmpty());
+}
+
+// Tab reaches each control with its ring showing; Space and Return, typed into the window as a
+// person types, each ask once: a switch for the other value (its caller hands it back), a button
+// to act.
+TEST(KeyboardUse, SwitchesAndButtonsAnswerSpaceAndReturnAfterTab) {
+    using Asked = std::vector<bool>;
+    struct Case {
+        const char* name;
+        std::function<PaintedControl*(QWidget* parent, Asked& asked)> make;
+        Asked expected;
+    };
+    const auto handedBack = [](auto* control, Asked& asked) {
+        using Control = std::remove_pointer_t<decltype(control)>;
+        QObject::connect(control, &Control::changed, control, [control, &asked](bool on) {
+            asked.push_back(on);
+            control->setOn(on);
+        });
+        return control;
+    };
+    const auto counted = [](auto* button, Asked& asked) {
+        using Button = std::remove_pointer_t<decltype(button)>;
+        QObject::connect(button, &Button::clicked, button, [&asked] { asked.push_back(true); });
+        return button;
+    };
+    const Case cases[] = {
+        {"Switch", [&](QWidget* parent, Asked& asked) { return handedBack(new Switch(parent), asked); }, {true, false}},
+        {"SwitchRow",
+         [&](QWidget* parent, Asked& asked) {
+             return handedBack(new SwitchRow(QStringLiteral("Click ripples"), QStringLiteral("Rings where you click."), parent),
+                               asked);
+         },
+         {true, false}},
+        {"AccentButton",
+         [&](QWidget* parent, Asked& asked) { return counted(new AccentButton(QStringLiteral("Export"), 40, parent), asked); },
+         {true, true}},
+        {"QuietButton",
+         [&](QWidget* parent, Asked& asked) { return counted(new QuietButton(QStringLiteral("Cancel"), 40, parent), asked); },
+         {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Asked asked; // outlives the controls that write to it
+        Stage stage;
+        auto* before = new QWidget(stage.window());
+        before->setFocusPolicy(Qt::StrongFocus);
+        before->setGeometry(10, 10, 20, 20);
+        before->show();
+        PaintedControl* control = c.make(stage.window(), asked);
+        control->setGeometry(QRect(QPoint(10, 50), control->sizeHint()));
+        control->show();
+        before->setFocus(Qt::OtherFocusReason);
+        QWindow* window = stage.window()->windowHandle();
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_TRUE(control->showsFocusRing());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(asked, c.expected);
+    }
 }
 
 TEST(KeyboardUse, ArrowsStepSlidersAndMoveSegmentAndGridChoices) {

@@ -1,9 +1,12 @@
-// The --snapshot tool run as the real executable on a synthetic recording.
+// The --snapshot tool run as the real executable on a synthetic recording, with a home of its own.
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
+#include "Support/Ui/SnapshotCases.h"
+#include "VavodIdiriz/Theme/Theme.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,8 +22,18 @@ struct ToolRun {
     QString errors;
 };
 
-ToolRun snapshot(const std::filesystem::path& folder, const std::filesystem::path& video) {
+QString text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The run reads the recordings library and the settings below `home`, never the user's own.
+ToolRun snapshot(const std::filesystem::path& home, const std::filesystem::path& folder,
+                 const std::filesystem::path& video) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), text(home));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), text(home / "config"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), text(home / "state"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), text(home / "cache"));
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VI_APP_BINARY), {QStringLiteral("--snapshot"), QString::fromStdString(folder.string()),
                                                   QString::fromStdString(video.string())});
     EXPECT_TRUE(process.waitForFinished(120'000));
@@ -42,6 +55,15 @@ std::vector<std::filesystem::path> pictures(const std::filesystem::path& folder)
     return found;
 }
 
+// Copies the run's pictures where a person looks at test pictures.
+void keepForPeople(const std::vector<std::filesystem::path>& found) {
+    const auto kept = outputDirectory() / "snapshot-tool";
+    std::filesystem::create_directories(kept);
+    for (const auto& picture : found) {
+        std::filesystem::copy_file(picture, kept / picture.filename(), std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 // The listed sizes of the pictures the run writes (points = pixels).
 const std::map<std::string, QSize> listedSizes{
     {"home", {1320, 788}},           {"timeline", {948, 230}},       {"panel-background", {318, 760}},
@@ -58,38 +80,50 @@ TEST(SnapshotTool, EndsWithTheProjectItBeganWithAndASecondRunStartsFromIt) {
     const auto recording = makeRecording(work / "recording.mp4", spec);
     const auto folder = work / "pictures";
 
-    const ToolRun first = snapshot(folder, recording.path);
+    const ToolRun first = snapshot(work.path(), folder, recording.path);
     EXPECT_EQ(first.status, 0) << first.errors.toStdString();
     ASSERT_TRUE(std::filesystem::exists(folder / "project.json"));
     nlohmann::json project = readJson(folder / "project.json");
     EXPECT_TRUE(!project.contains("cuts") || project["cuts"].empty()) << project.dump();
     EXPECT_TRUE(!project.contains("splits") || project["splits"].empty()) << project.dump();
-    for (const auto& picture : pictures(folder)) {
+    const auto written = pictures(folder);
+    keepForPeople(written);
+    ASSERT_TRUE(std::filesystem::exists(folder / "home.png"));
+    const QColor darkInk = ui::Theme::ink.resolved(ui::Appearance::Dark);
+    for (const auto& picture : written) {
         const auto listed = listedSizes.find(picture.stem().string());
         ASSERT_NE(listed, listedSizes.end()) << picture;
-        EXPECT_EQ(QImage(QString::fromStdString(picture.string())).size(), listed->second) << picture;
+        const QImage image(text(picture));
+        EXPECT_EQ(image.size(), listed->second) << picture;
+        // Drawn, and dark: the view over the dark ink, which shows at the free top-left corner.
+        EXPECT_FALSE(isBlank(image, darkInk)) << picture;
+        EXPECT_EQ(image.pixelColor(0, 0), darkInk) << picture;
     }
 
     // A setting of the saved project survives a second run: it started from that file.
     project["padding"] = 0.2;
     std::ofstream(folder / "project.json") << project.dump();
-    const ToolRun second = snapshot(folder, recording.path);
+    const ToolRun second = snapshot(work.path(), folder, recording.path);
     EXPECT_EQ(second.status, 0) << second.errors.toStdString();
     const nlohmann::json again = readJson(folder / "project.json");
     EXPECT_DOUBLE_EQ(again.value("padding", 0.0), 0.2);
     EXPECT_TRUE(!again.contains("cuts") || again["cuts"].empty());
 }
 
-TEST(SnapshotTool, AnUnreadableVideoWritesNoPictureAndSaysSoOnce) {
+// The home screen is pictured before the recording is opened; nothing of the recording is.
+TEST(SnapshotTool, AnUnreadableVideoWritesOnlyTheHomePictureAndSaysSoOnce) {
     TempDir work;
     std::ofstream(work / "broken.mp4") << "this is not a video";
     const auto folder = work / "pictures";
-    const ToolRun run = snapshot(folder, work / "broken.mp4");
+    const ToolRun run = snapshot(work.path(), folder, work / "broken.mp4");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors.count(u'\n'), 1) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("vavod-idiriz: --snapshot: "))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("vavod-idiriz: --snapshot: cannot open "))) << run.errors.toStdString();
     ASSERT_TRUE(std::filesystem::exists(folder));
-    EXPECT_TRUE(pictures(folder).empty());
+    const auto written = pictures(folder);
+    ASSERT_EQ(written.size(), 1U);
+    EXPECT_EQ(written[0].filename(), "home.png");
+    EXPECT_FALSE(std::filesystem::exists(folder / "project.json"));
 }
 
 } // namespace
