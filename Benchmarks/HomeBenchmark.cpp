@@ -3,13 +3,15 @@
 //   with an empty library; the time until every thumbnail shows; the GUI thread's longest stall
 //   while they load, against the same span of the empty home screen; frames a second and the
 //   longest frame while wheel-scrolling the list for 3 s as the thumbnails load, against the same
-//   scroll once they are all in (no loading); and the decodes of a second showing.
+//   scroll once they are all in (no loading); and the decodes of a second showing (a new list
+//   model and column over the same library, as the cache serves them).
 //
 // Run:  scripts/with-test-env build/release/bench/HomeBenchmark
 
 #include "RecordCore/Session/Library.h"
 #include "RecordCore/Session/RecordingListModel.h"
 #include "RecordCore/Session/SessionWindows.h"
+#include "RecordCore/Session/ThumbnailCache.h"
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -54,7 +56,7 @@ constexpr int wheelDelta = 40;
 // How often the stall probe looks at the GUI thread.
 constexpr int probeIntervalMs = 4;
 constexpr auto loadTimeout = 120s;
-// A second showing has had time to ask for anything it would decode.
+// A second showing has had time to decode anything it would.
 constexpr auto secondShowingSettle = 1s;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -123,7 +125,6 @@ struct Home {
         recordings.setRecordings(vi::Library::recordings(root));
         QObject::connect(&recordings, &QAbstractItemModel::dataChanged, [this](const QModelIndex& first, const QModelIndex&) {
             answered.insert(first.row());
-            ++answers;
             if (static_cast<int>(answered.size()) == libraryRecordings && allIn == Clock::time_point{}) allIn = Clock::now();
         });
         view = new vi::app::RootView(views.model, views.microphones, views.cameraPreview, &recordings, root);
@@ -140,7 +141,6 @@ struct Home {
     vi::app::MainWindow window;
     vi::app::RootView* view = nullptr;
     std::set<int> answered;
-    int answers = 0;
     Clock::time_point allIn; // when the last row's thumbnail came
 };
 
@@ -223,7 +223,6 @@ int main(int argc, char** argv) {
     double loadSpanMs = 0;
     ScrollFigures loading;
     ScrollFigures loaded;
-    int secondDecodes = 0;
     {
         Home full(library);
         const auto shown = Clock::now();
@@ -241,15 +240,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         loaded = wheelScroll(full);
-
-        // A second showing: hidden, the library listed again, shown.
-        full.window.hide();
-        vi::test::spin(100ms);
-        const int answersBefore = full.answers;
-        full.recordings.setRecordings(vi::Library::recordings(library));
-        full.window.show();
+    }
+    // A second showing over the same library, with a list model and a column of its own: every
+    // preview comes from the cache, none is decoded again.
+    int secondDecodes = 0;
+    {
+        const std::size_t decodedBefore = vi::ThumbnailCache::shared().stored();
+        Home again(library);
+        showToFirstPaint(again);
+        vi::test::spinUntil([&] { return static_cast<int>(again.answered.size()) >= libraryRecordings; },
+                            std::chrono::duration_cast<std::chrono::milliseconds>(loadTimeout));
         vi::test::spin(std::chrono::duration_cast<std::chrono::milliseconds>(secondShowingSettle));
-        secondDecodes = full.answers - answersBefore;
+        secondDecodes = static_cast<int>(vi::ThumbnailCache::shared().stored() - decodedBefore);
     }
     // The empty library: its first paint, and the GUI thread over as long as the full one loaded.
     double emptyPaint = 0;

@@ -8,7 +8,11 @@
 
 namespace vi {
 
-RecordingListModel::RecordingListModel(QObject* parent) : QAbstractListModel(parent) {}
+RecordingListModel::RecordingListModel(QObject* parent)
+    : RecordingListModel(ThumbnailCache::shared(), ThumbnailQueue::defaultThreads(), parent) {}
+
+RecordingListModel::RecordingListModel(ThumbnailCache& cache, int threads, QObject* parent)
+    : QAbstractListModel(parent), queue_(threads, cache) {}
 
 RecordingListModel::~RecordingListModel() = default;
 
@@ -28,6 +32,18 @@ void RecordingListModel::setRecordings(std::vector<Recording> recordings) {
     recordings_ = std::move(recordings);
     previews_ = std::move(kept);
     endResetModel();
+}
+
+void RecordingListModel::loadFirst(int first, int last) {
+    std::vector<ThumbnailQueue::Ticket> tickets;
+    for (int row = std::max(0, first); row <= last && row < rowCount(); ++row) {
+        ask(row);
+        const Preview& preview = previews_[static_cast<std::size_t>(row)];
+        if (!preview.done) {
+            tickets.push_back(*preview.ticket);
+        }
+    }
+    queue_.startFirst(tickets);
 }
 
 int RecordingListModel::rowCount(const QModelIndex& parent) const {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Mailbox.h"
-
-#include <QImage>
+#include "RecordCore/Session/ThumbnailCache.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,24 +18,24 @@
 
 namespace vi {
 
-// Makes the thumbnails and durations of a list of recordings on a few threads of its own, so
-// the GUI thread never decodes and a long list never starts more decoders than there are
-// threads. A row that goes away cancels its request: a waiting one is dropped, a running one
-// stops decoding early, and neither answers.
+// Makes the thumbnails and durations of a list of recordings on a few threads of its own, at a
+// lower priority than the interface's, so the GUI thread never decodes, never waits for a core
+// behind a decoder, and a long list never starts more decoders than there are threads. What the
+// cache holds for the video as it is on disk is answered without decoding, and what is made goes
+// into the cache. A row that goes away cancels its request: a waiting one is dropped, a running
+// one stops decoding early, and neither answers.
 class ThumbnailQueue {
 public:
-    struct Preview {
-        std::optional<QImage> thumbnail;
-        double duration = 0;
-    };
+    using Preview = VideoPreview;
     using Ticket = std::uint64_t;
     using Done = std::function<void(const Preview&)>;
 
-    // Two decoders at once: enough to fill a screen of rows quickly, few enough that a
-    // recording or an export going on meanwhile keeps its cores.
-    static constexpr int defaultThreads = 2;
+    // At most four decoders, and no more than the cores the process may use: enough to fill a
+    // screen of rows quickly, few enough that a recording or an export keeps its cores.
+    static constexpr int mostThreads = 4;
+    static int defaultThreads();
 
-    explicit ThumbnailQueue(int threads = defaultThreads);
+    explicit ThumbnailQueue(int threads = defaultThreads(), ThumbnailCache& cache = ThumbnailCache::shared());
     // Drops what waits, cancels what runs and waits for the threads.
     ~ThumbnailQueue();
     ThumbnailQueue(const ThumbnailQueue&) = delete;
@@ -44,8 +43,12 @@ public:
 
     // Asks for one video's preview; `done` runs on the thread that made the queue (with its
     // event loop) unless the request was cancelled first, and never after the queue is gone.
-    // Requests start in the order they were made.
+    // Requests start in the order they were made, except those moved ahead by startFirst().
     Ticket request(std::filesystem::path video, Done done);
+
+    // Moves these waiting requests ahead of all others, in the given order (the rows the user
+    // sees, top to bottom). Running, finished and unknown tickets are ignored.
+    void startFirst(const std::vector<Ticket>& tickets);
 
     // Withdraws a request; its `done` will not run. Unknown or finished tickets are ignored.
     void cancel(Ticket ticket);
@@ -59,7 +62,9 @@ private:
     };
 
     void run();
+    Preview make(const Job& job);
 
+    ThumbnailCache& cache_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> waiting_;

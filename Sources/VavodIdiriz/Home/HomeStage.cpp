@@ -7,6 +7,7 @@
 #include "VavodIdiriz/Session/CameraBubble.h"
 #include "VavodIdiriz/Theme/Icons.h"
 #include "VavodIdiriz/Theme/Motion.h"
+#include "VavodIdiriz/Theme/RoundedPicture.h"
 #include "VavodIdiriz/Theme/Shadows.h"
 #include "VavodIdiriz/Theme/Shapes.h"
 #include "VavodIdiriz/Theme/TextPainter.h"
@@ -182,12 +183,20 @@ void HomeStage::paintEvent(QPaintEvent*) {
     if (shown_.isNull() || live <= 0) return;
     painter.save();
     painter.setOpacity(live);
-    painter.setClipPath(continuousRect(card, cornerRadius));
-    // Fitted: the picture is already framed 16:9, so it fills the card.
-    const QSizeF fitted = QSizeF(shown_.size()).scaled(card.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(card.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), shown_);
+    painter.drawPixmap(card.topLeft(), fittedPicture(card));
     paintBadge(painter, card);
     painter.restore();
+}
+
+const QPixmap& HomeStage::fittedPicture(const QRectF& card) {
+    const double ratio = devicePixelRatioF();
+    if (fittedKey_ != shown_.cacheKey() || fitted_.size() != (card.size() * ratio).toSize() ||
+        fitted_.devicePixelRatio() != ratio) {
+        // Fitted: the picture is already framed 16:9, so it fills the card.
+        fitted_ = roundedPicture(shown_, card.size(), cornerRadius, ratio, PictureMode::fit);
+        fittedKey_ = shown_.cacheKey();
+    }
+    return fitted_;
 }
 
 void HomeStage::paintBadge(QPainter& painter, const QRectF& card) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 namespace vi {
@@ -57,9 +58,14 @@ private:
     void refresh();
     void place();
     void paintBadge(QPainter& painter, const QRectF& card) const;
+    // The picture fitted to the card once, so repaints of the window (the backdrop's steps,
+    // the controls) only copy it.
+    const QPixmap& fittedPicture(const QRectF& card);
 
     AppModel& model_;
     QImage shown_; // the last picture, kept while it fades out
+    QPixmap fitted_;
+    qint64 fittedKey_ = 0; // the cache key of the picture fitted_ shows
     Tween* liveOpacity_;
     QWidget* accessCard_;
     PillButton* checkAgain_;

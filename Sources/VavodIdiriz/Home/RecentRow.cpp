@@ -1,6 +1,7 @@
 #include "VavodIdiriz/Home/RecentRow.h"
 
 #include "VavodIdiriz/Theme/Clock.h"
+#include "VavodIdiriz/Theme/RoundedPicture.h"
 #include "VavodIdiriz/Theme/Shapes.h"
 #include "VavodIdiriz/Theme/TextPainter.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -71,13 +72,16 @@ RecentRow::RecentRow(Recording recording, QWidget* parent) : PaintedControl(pare
 
 void RecentRow::setRecording(Recording recording) {
     recording_ = std::move(recording);
-    setAccessibleName(title());
+    // Made once: the locale's formats are looked up and applied on every call.
+    title_ = title(recording_);
+    setAccessibleName(title_);
     update();
 }
 
 void RecentRow::setThumbnail(const QImage& thumbnail) {
     if (!thumbnail.isNull()) {
         thumbnail_ = thumbnail;
+        shownThumbnail_ = QPixmap();
         update();
     }
 }
@@ -128,6 +132,14 @@ void RecentRow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
+const QPixmap& RecentRow::shownThumbnail(const QRectF& box) {
+    const double ratio = devicePixelRatioF();
+    if (shownThumbnail_.size() != (box.size() * ratio).toSize() || shownThumbnail_.devicePixelRatio() != ratio) {
+        shownThumbnail_ = roundedPicture(thumbnail_, box.size(), thumbRadius, ratio, PictureMode::fill);
+    }
+    return shownThumbnail_;
+}
+
 void RecentRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -140,20 +152,13 @@ void RecentRow::paintEvent(QPaintEvent*) {
     if (thumbnail_.isNull()) {
         fillContinuous(painter, thumb, thumbRadius, Theme::panel.resolved());
     } else {
-        // Filled, keeping the aspect: the overflow is cut by the rounded clip.
-        const QSizeF fitted = QSizeF(thumbnail_.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(thumb.center().x() - fitted.width() / 2, thumb.center().y() - fitted.height() / 2,
-                            fitted.width(), fitted.height());
-        painter.save();
-        painter.setClipPath(continuousRect(thumb, thumbRadius));
-        painter.drawImage(target, thumbnail_);
-        painter.restore();
+        painter.drawPixmap(thumb.topLeft(), shownThumbnail(thumb));
     }
     strokeInside(painter, thumb, thumbRadius, Theme::line.resolved(), 1);
 
     const double textLeft = thumb.right() + rowSpacing;
     const double textWidth = std::max(0.0, face.width() - textLeft - rowPadding);
-    const QString shownTitle = title();
+    const QString& shownTitle = title_;
     const double titleHeight = textSize(shownTitle, titleFont()).height();
     const double clockHeight = textSize(clock(duration_), clockFont()).height();
     const double top = (face.height() - titleHeight - textSpacing - clockHeight) / 2;

@@ -6,9 +6,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
-
-
 
 namespace vi::ui {
 
@@ -28,7 +27,7 @@ public:
 
     const Recording& recording() const { return recording_; }
     void setRecording(Recording recording);
-    QString title() const { return title(recording_); }
+    QString title() const { return title_; }
 
     // What the loading made of the video; a null image or a length of 0 keep the placeholders.
     void setThumbnail(const QImage& thumbnail);
@@ -54,8 +53,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The thumbnail as the row shows it: scaled to its box in device pixels and cut to the
+    // rounded corners once, so a frame of a scrolling list only copies pixels.
+    const QPixmap& shownThumbnail(const QRectF& box);
+
     Recording recording_;
+    QString title_;
     QImage thumbnail_;
+    QPixmap shownThumbnail_;
     double duration_ = 0;
     QPointer<QMenu> menu_;
 };

@@ -10,9 +10,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace vi::ui {
@@ -89,6 +91,9 @@ RecentsColumn::RecentsColumn(RecordingListModel* model, std::filesystem::path ro
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &RecentsColumn::rebuild);
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& first, const QModelIndex& last) { refreshPreviews(first.row(), last.row()); });
+    // Scrolling, and the list or the column changing height, bring other rows into sight.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &RecentsColumn::loadVisibleFirst);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &RecentsColumn::loadVisibleFirst);
     rebuild();
 }
 
@@ -147,6 +152,7 @@ void RecentsColumn::rebuild() {
         refreshPreviews(0, static_cast<int>(rows_.size()) - 1);
     }
     pages_->setCurrentWidget(rows_.empty() ? emptyPage_ : static_cast<QWidget*>(scroll_));
+    loadVisibleFirst();
 }
 
 void RecentsColumn::refreshPreviews(int first, int last) {
@@ -156,6 +162,22 @@ void RecentsColumn::refreshPreviews(int first, int last) {
             model_->data(index, RecordingListModel::ThumbnailRole).value<QImage>());
         rows_[static_cast<std::size_t>(row)]->setDuration(
             model_->data(index, RecordingListModel::DurationRole).toDouble());
+    }
+}
+
+void RecentsColumn::loadVisibleFirst() {
+    const int top = scroll_->verticalScrollBar()->value();
+    const int bottom = top + scroll_->viewport()->height();
+    // Rows are laid out top to bottom: the first in sight is the first whose bottom is below
+    // the viewport's top.
+    const auto first = std::partition_point(rows_.begin(), rows_.end(),
+                                            [&](const RecentRow* row) { return row->geometry().bottom() < top; });
+    auto last = first;
+    while (last != rows_.end() && (*last)->geometry().top() <= bottom && (*last)->height() > 0) {
+        ++last;
+    }
+    if (last != first) {
+        model_->loadFirst(static_cast<int>(first - rows_.begin()), static_cast<int>(last - rows_.begin()) - 1);
     }
 }
 

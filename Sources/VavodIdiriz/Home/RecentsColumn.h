@@ -58,6 +58,8 @@ protected:
 private:
     void rebuild();
     void refreshPreviews(int first, int last);
+    // Has the model make the previews of the rows in sight before the others.
+    void loadVisibleFirst();
     RecentRow* makeRow(const Recording& recording);
 
     RecordingListModel* model_;

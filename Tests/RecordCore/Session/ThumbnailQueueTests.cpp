@@ -1,16 +1,24 @@
 #include "RecordCore/Session/ThumbnailQueue.h"
 
 #include "Support/GuiEvents.h"
+#include "Support/HeldVideo.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QObject>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 
 namespace vi {
 namespace {
@@ -24,7 +32,8 @@ TEST(ThumbnailQueueTests, AnswersArriveOnTheQueuesThreadExceptForCancelledRows) 
     std::set<int> answered;
     bool allOnGuiThread = true;
     {
-        ThumbnailQueue queue(1);
+        ThumbnailCache cache;
+        ThumbnailQueue queue(1, cache);
         std::vector<ThumbnailQueue::Ticket> tickets;
         for (int row = 0; row < 6; ++row) {
             tickets.push_back(queue.request(video, [&, row](const ThumbnailQueue::Preview& preview) {
@@ -51,13 +60,107 @@ TEST(ThumbnailQueueTests, DestroyingTheQueueDropsWhatWaits) {
     const auto video = test::makeRecording(dir / "recording.mp4", test::RecordingSpec{}).path;
     int answers = 0;
     {
-        ThumbnailQueue queue(1);
+        ThumbnailCache cache;
+        ThumbnailQueue queue(1, cache);
         for (int row = 0; row < 20; ++row) {
             queue.request(video, [&](const ThumbnailQueue::Preview&) { ++answers; });
         }
     }
     test::spin(100ms);
     EXPECT_EQ(answers, 0) << "no answer arrives after the queue is gone";
+}
+
+// Videos of one small recording under names of their own (hard links): each is a decode of its own.
+std::vector<std::filesystem::path> copiesOf(const std::filesystem::path& video, const test::TempDir& dir, int count) {
+    std::vector<std::filesystem::path> copies;
+    for (int index = 0; index < count; ++index) {
+        copies.push_back(dir / ("copy " + std::to_string(index) + ".mp4"));
+        std::filesystem::create_hard_link(video, copies.back());
+    }
+    return copies;
+}
+
+TEST(ThumbnailQueueTests, RequestsStartedFirstAreAnsweredBeforeTheOthersInTheirOrder) {
+    test::TempDir dir;
+    auto videos = copiesOf(test::makeRecording(dir / "recording.mp4", test::RecordingSpec{}).path, dir, 6);
+    // Row 0 keeps the one thread busy until the rows in sight are known.
+    test::HeldVideo held(dir / "held.mp4");
+    ASSERT_TRUE(held.made());
+    videos[0] = held.path();
+    std::vector<int> order;
+    ThumbnailCache cache;
+    ThumbnailQueue queue(1, cache);
+    std::vector<ThumbnailQueue::Ticket> tickets;
+    for (int row = 0; row < 6; ++row) {
+        tickets.push_back(queue.request(videos[row], [&, row](const ThumbnailQueue::Preview&) { order.push_back(row); }));
+    }
+    // Rows 4 and 2 come into sight; an unknown ticket changes nothing.
+    queue.startFirst({tickets[4], tickets[2], tickets[5] + 100});
+    held.release();
+    for (int waited = 0; waited < 600 && order.size() < 6; ++waited) {
+        test::spin(50ms);
+    }
+    // Row 0 was running or, still waiting, went behind the rows in sight.
+    std::erase(order, 0);
+    EXPECT_EQ(order, (std::vector<int>{4, 2, 1, 3, 5}));
+}
+
+TEST(ThumbnailQueueTests, AnUnchangedVideoIsAnsweredFromTheCacheAndARewrittenOneIsDecodedAgain) {
+    test::TempDir dir;
+    test::RecordingSpec shortSpec;
+    shortSpec.duration = 2;
+    test::RecordingSpec longSpec;
+    longSpec.duration = 3;
+    const auto video = test::makeRecording(dir / "recording.mp4", shortSpec).path;
+    const auto longer = test::makeRecording(dir / "longer.mp4", longSpec).path;
+    ThumbnailCache cache;
+    ThumbnailQueue queue(1, cache);
+    const auto durationNow = [&] {
+        std::optional<double> duration;
+        queue.request(video, [&](const ThumbnailQueue::Preview& preview) {
+            EXPECT_TRUE(preview.thumbnail);
+            duration = preview.duration;
+        });
+        for (int waited = 0; waited < 600 && !duration; ++waited) {
+            test::spin(20ms);
+        }
+        return duration.value_or(-1);
+    };
+    EXPECT_NEAR(durationNow(), 2.0, 0.05);
+    EXPECT_NEAR(durationNow(), 2.0, 0.05);
+    EXPECT_EQ(cache.stored(), 1U) << "the second showing decodes nothing";
+
+    // The same path with other bytes (a recording written again in its folder).
+    std::filesystem::copy_file(longer, video, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_NEAR(durationNow(), 3.0, 0.05);
+    EXPECT_EQ(cache.stored(), 2U);
+}
+
+TEST(ThumbnailQueueTests, DecodersRunBelowTheInterfacesPriority) {
+    test::TempDir dir;
+    const auto video = test::makeRecording(dir / "recording.mp4", test::RecordingSpec{}).path;
+    ThumbnailCache cache;
+    ThumbnailQueue queue(2, cache);
+    int answers = 0;
+    for (int row = 0; row < 2; ++row) {
+        queue.request(video, [&](const ThumbnailQueue::Preview&) { ++answers; });
+    }
+    for (int waited = 0; waited < 600 && answers < 2; ++waited) {
+        test::spin(20ms);
+    }
+    ASSERT_EQ(answers, 2);
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    int decoders = 0;
+    for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm("/proc/self/task/" + thread.toStdString() + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "vi.thumbs") {
+            ++decoders;
+            EXPECT_GT(getpriority(PRIO_PROCESS, thread.toUInt()), own);
+        }
+    }
+    EXPECT_EQ(decoders, 2);
 }
 
 } // namespace

@@ -1,23 +1,31 @@
 // The column of recordings driven with real clicks and keys, on a library in a temporary folder.
 #include "RecordCore/Session/Library.h"
 #include "RecordCore/Session/RecordingListModel.h"
+#include "Support/GuiEvents.h"
+#include "Support/HeldVideo.h"
+#include "Support/SyntheticRecording.h"
+#include "Support/TestOutput.h"
 #include "VavodIdiriz/Home/RecentRow.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 namespace vi::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 Recording::Date localMoment(int year, int month, int day, int hour, int minute) {
     const QDateTime moment(QDate(year, month, day), QTime(hour, minute));
@@ -198,6 +206,49 @@ TEST(RecentsColumnBehaviour, TheRowMenuShowsTheVideoAndTrashingTheLastRowBringsB
     EXPECT_TRUE(stage.column()->rows().empty());
     EXPECT_FALSE(stage.column()->showsList());
     EXPECT_TRUE(stage.column()->sampleCard()->isVisible());
+}
+
+TEST(RecentsColumnBehaviour, RowsScrolledIntoSightAreLoadedBeforeTheRest) {
+    test::TempDir dir;
+    const fs::path root = dir / "Vavod Idiriz";
+    const auto video = test::makeRecording(dir / "one.mp4", test::RecordingSpec{}).path;
+    constexpr int recordings = 30;
+    for (int index = 0; index < recordings; ++index) {
+        const fs::path folder = root / ("Recording 2026-01-01 at 10.00." + std::to_string(10 + index));
+        fs::create_directories(folder);
+        fs::create_hard_link(video, folder / "recording.mp4");
+    }
+    // The top row keeps the one decoder busy until the list has scrolled.
+    fs::remove(root / "Recording 2026-01-01 at 10.00.39" / "recording.mp4");
+    test::HeldVideo held(root / "Recording 2026-01-01 at 10.00.39" / "recording.mp4");
+    ASSERT_TRUE(held.made());
+    ThumbnailCache cache;
+    RecordingListModel model(cache, 1);
+    model.setRecordings(vi::Library::recordings(root, vi::Library::BirthTimes::ignored));
+    Stage stage(&model, root);
+    auto* scroll = stage.column()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+
+    std::vector<int> answered;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& first, const QModelIndex&) { answered.push_back(first.row()); });
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QRect sight(QPoint(0, scroll->verticalScrollBar()->value()), scroll->viewport()->size());
+    std::set<int> inSight;
+    for (int row = 0; row < recordings; ++row) {
+        if (stage.column()->rows()[static_cast<std::size_t>(row)]->geometry().intersects(sight)) inSight.insert(row);
+    }
+    ASSERT_GE(inSight.size(), 4U);
+    ASSERT_TRUE(inSight.count(recordings - 1));
+    held.release();
+    for (int waited = 0; waited < 600 && answered.size() < inSight.size() + 1; ++waited) {
+        test::spin(20ms);
+    }
+    ASSERT_GE(answered.size(), inSight.size() + 1);
+    // The top row, under way when the list scrolled, comes first; the rows in sight follow.
+    EXPECT_EQ(answered.front(), 0);
+    EXPECT_EQ(std::set<int>(answered.begin() + 1, answered.begin() + 1 + static_cast<std::ptrdiff_t>(inSight.size())),
+              inSight);
 }
 
 TEST(RecentsColumnBehaviour, OpenFromTheMenuOpensThatRow) {
