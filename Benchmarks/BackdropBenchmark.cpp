@@ -1,6 +1,7 @@
-// The home screen's backdrop repaints 20 times a second. Prints milliseconds per paint of the
-// whole 1320 x 788 backdrop at 1x and 2x on one core, against a plain fill of the same size
-// measured in the same run, and the share of one core it takes at 20 paints a second.
+// The home screen's backdrop may move on up to 20 times a second (it takes a step a second, drawn
+// on a thread of its own). Prints milliseconds per paint of the whole 1320 x 788 backdrop at 1x
+// and 2x on one core, against a plain fill of the same size measured in the same run, and the
+// share of one core it would take at 20 paints a second.
 #include "VavodIdiriz/Theme/NightBackdrop.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
         double t = 1000;
         const double backdrop = bestOf([&] {
             QPainter painter(&target);
-            vi::ui::NightBackdrop::paint(painter, QSizeF(kWidth, kHeight), t += 0.05);
+            vi::ui::NightBackdrop::paint(painter, QSizeF(kWidth, kHeight), t += 0.05, vi::ui::Theme::appearance());
         });
         const double fill = bestOf([&] {
             QPainter painter(&target);
