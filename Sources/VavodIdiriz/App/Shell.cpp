@@ -10,13 +10,13 @@
 #include "RecordCore/Session/Microphones.h"
 #include "VavodIdiriz/App/HotKeyNotice.h"
 #include "VavodIdiriz/App/OpenPanel.h"
+#include "VavodIdiriz/App/RecordKey.h"
 #include "VavodIdiriz/App/RootView.h"
 #include "VavodIdiriz/App/TrayIcon.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
 
 namespace vi::app {
@@ -100,16 +100,7 @@ void Shell::launched() {
     if (!TrayIcon::available()) {
         platform::Diag::log("tray: none");
     }
-    // Starts a recording, or stops the one that runs; a press during the countdown is ignored by
-    // the start. The key outlives the model, so it holds the model weakly.
-    hotKey_ = std::make_unique<HotKey>([model = QPointer<AppModel>(model_.get())] {
-        if (!model) return;
-        if (model->isRecording()) {
-            model->stopRecording();
-        } else {
-            model->startRecording();
-        }
-    });
+    hotKey_ = grabRecordKey(*model_);
     noteHotKeyRegistration(HotKey::registration(), &window_);
     if (pending_) {
         const auto file = std::move(*pending_);

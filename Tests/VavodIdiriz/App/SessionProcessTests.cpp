@@ -5,6 +5,7 @@
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/VideoTrackReader.h"
 #include "Support/FakeInput.h"
+#include "Support/RecordKeyPress.h"
 #include "Support/X11TestWindow.h"
 #include "VavodIdiriz/Session/Countdown.h"
 #include "VavodIdiriz/Session/RecordingHUD.h"
@@ -23,22 +24,12 @@ using namespace std::chrono_literals;
 using test::App;
 using test::Home;
 using test::launchTimeout;
+using test::pressRecordKey;
 
-constexpr std::uint32_t controlKey = 0xffe3; // Control_L
-constexpr std::uint32_t altKey = 0xffe9;     // Alt_L
-constexpr std::uint32_t rKey = 0x72;         // r
 // A start (countdown included) or a stop on a loaded machine under the sanitizers.
 constexpr auto sessionTimeout = 60s;
 // Stop's text may be wider or narrower; this far inside its right end is on it whatever the font.
 constexpr double insideStop = 8;
-
-void pressRecordKey(test::FakeInput& input) {
-    input.press(input.keycodeOf(controlKey));
-    input.press(input.keycodeOf(altKey));
-    input.key(input.keycodeOf(rKey));
-    input.release(input.keycodeOf(altKey));
-    input.release(input.keycodeOf(controlKey));
-}
 
 // The application's viewable window of exactly this size (a floating panel), if one shows.
 std::optional<QRect> shownWindowSized(test::ProcessWindows& windows, App& app, QSize size) {

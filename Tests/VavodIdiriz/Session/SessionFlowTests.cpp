@@ -1,13 +1,23 @@
-// The session with its real panels on the test X server: where the panels go, Stop clicked while
-// another application has the focus, and the discard question answered both ways.
+// The session with its real home screen and panels on the test X server: the microphone switched
+// on, Ctrl+Alt+R, the countdown and where the panels go, Stop clicked while another application has
+// the focus, the saved folder, and the discard question answered both ways.
 #include "SessionViewFixture.h"
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/VideoTrackReader.h"
+#include "RecordCore/Session/HotKey.h"
 #include "RecordCore/Session/PanelPlacement.h"
+#include "RecordCore/Session/RecordingListModel.h"
 #include "Support/FakeInput.h"
 #include "Support/GuiEvents.h"
+#include "Support/RecordKeyPress.h"
+#include "Support/SchedulingProbe.h"
 #include "Support/X11TestWindow.h"
+#include "VavodIdiriz/App/MainWindow.h"
+#include "VavodIdiriz/App/RecordKey.h"
+#include "VavodIdiriz/App/RootView.h"
+#include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Session/FloatingPanel.h"
+#include "VavodIdiriz/Session/MicControl.h"
 #include "VavodIdiriz/Session/RecordingHUD.h"
 #include "VavodIdiriz/Session/SessionPanels.h"
 
@@ -15,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -28,6 +39,11 @@ using ui::FloatingPanel;
 using ui::SessionPanels;
 
 constexpr auto sessionTimeout = 30s;
+// A timer of the GUI thread may fire this much before its time, as the event loop rounds it.
+constexpr auto timerRounding = 5ms;
+// The GUI thread's own work within a countdown step on an idle machine under the sanitizers:
+// making and showing the panel, painting the disc. Waits for the CPU come on top, as measured.
+constexpr auto stepWork = 100ms;
 
 xcb_window_t inputFocus() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -41,15 +57,19 @@ xcb_window_t inputFocus() {
 struct SessionFlow : testing::Test {
     SessionPanels panels;
     SessionViews session{panels};
-    QWidget mainWindow;
+    RecordingListModel recordings;
+    app::MainWindow mainWindow;
+    app::RootView* root = new app::RootView(session.model, session.microphones, session.cameraPreview, &recordings,
+                                            session.dir / "Videos" / "Vavod Idiriz");
 
     void SetUp() override {
         panels.setModel(&session.model);
-        mainWindow.setObjectName(QStringLiteral("main"));
-        mainWindow.setWindowTitle(QStringLiteral("Vavod Idiriz"));
-        mainWindow.resize(640, 400);
+        mainWindow.attach(session.model, [] { return false; });
+        mainWindow.setCentralWidget(root);
+        mainWindow.resize(1320, 840);
         mainWindow.show();
-        ASSERT_TRUE(spinUntil([&] { return mainWindow.isVisible() && session.model.displayID(); }, 10s));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+        ASSERT_TRUE(spinUntil([&] { return session.model.displayID().has_value(); }, 10s));
     }
 
     QRect expected(QSize size, std::optional<double> bottom) const {
@@ -64,16 +84,36 @@ struct SessionFlow : testing::Test {
     }
 };
 
-TEST_F(SessionFlow, PanelsSitInTheirPlacesAndStopWorksWhileAnotherWindowHasTheFocus) {
+// The whole session as a user goes through it: the switch clicked on the home screen, the global
+// key pressed while another program has the focus, the countdown, the panel, Stop, the saved folder.
+TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
     constexpr std::uint32_t backdrop = 0x30c060;
     X11TestWindow canvas({{0, 0, 1920, 1080}, backdrop, "Canvas", "Canvas", 0, true});
     X11TestWindow other({{100, 100, 400, 300}, 0x3060a0, "Editor", "Editor"});
     FakeInput input;
-    input.focus(other.id());
+    const auto key = app::grabRecordKey(session.model);
+    ASSERT_EQ(HotKey::registration(), HotKey::Registration::active);
 
-    session.model.startRecording();
+    QWidget* micSwitch = root->home()->micControl()->switchButton();
+    QTest::mouseClick(micSwitch, Qt::LeftButton, {}, micSwitch->rect().center());
+    ASSERT_TRUE(session.model.microphone());
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<int, Clock::time_point>> counts;
+    std::vector<bool> panelUp; // whether the countdown showed when each number came
+    std::optional<Clock::time_point> countdownClosed;
+    QObject watching; // ends the connections below with this test, should it end early
+    QObject::connect(&session.model, &AppModel::countdownChanged, &watching, [&] {
+        counts.emplace_back(session.model.countdown(), Clock::now());
+        panelUp.push_back(panels.countdown() && panels.countdown()->isVisible());
+    });
+    SchedulingProbe probe;
+    input.focus(other.id());
+    pressRecordKey(input);
     ASSERT_TRUE(spinUntil([&] { return panels.countdown() != nullptr; }, sessionTimeout));
+    QObject::connect(panels.countdown(), &QObject::destroyed, &watching, [&] { countdownClosed = Clock::now(); });
     EXPECT_FALSE(mainWindow.isVisible()); // hidden for the recording
+    EXPECT_EQ(panels.countdown()->screen(), QGuiApplication::primaryScreen()); // the recorded display's
     EXPECT_EQ(panels.countdown()->geometry(), expected({240, 240}, std::nullopt));
     ASSERT_TRUE(spinUntil([&] { return session.model.isRecording() || !session.model.isStarting(); }, sessionTimeout));
     ASSERT_TRUE(session.model.isRecording());
@@ -81,7 +121,26 @@ TEST_F(SessionFlow, PanelsSitInTheirPlacesAndStopWorksWhileAnotherWindowHasTheFo
     FloatingPanel* hud = panels.recordingPanel();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->geometry(), expected(ui::RecordingHUD::panelSize, 10.0));
-    spin(300ms);
+
+    // 3, 2, 1, each shown one step, on the clock this test observes. A step runs late by the GUI
+    // thread's own work and by what the machine kept it waiting, twice at most: while the step
+    // arms its timer and when that timer is due.
+    ASSERT_GE(counts.size(), 3u);
+    EXPECT_EQ(counts[0].first, 3);
+    EXPECT_EQ(counts[1].first, 2);
+    EXPECT_EQ(counts[2].first, 1);
+    EXPECT_TRUE(panelUp[1] && panelUp[2]);
+    ASSERT_TRUE(countdownClosed);
+    const auto waited = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(2 * probe.longestLateness()));
+    const auto latest = AppModel::countdownStep + stepWork + waited;
+    const Clock::time_point ends[] = {counts[1].second, counts[2].second, *countdownClosed};
+    for (int step = 0; step < 3; ++step) {
+        const auto length = ends[step] - counts[static_cast<std::size_t>(step)].second;
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        EXPECT_GE(length, AppModel::countdownStep - timerRounding) << "step " << step << ": " << ms(length) << " ms";
+        EXPECT_LE(length, latest) << "step " << step << ": " << ms(length) << " ms, waits up to " << ms(waited) << " ms";
+    }
+    spin(1s);
 
     input.focus(other.id());
     ASSERT_EQ(inputFocus(), other.id());
@@ -99,12 +158,13 @@ TEST_F(SessionFlow, PanelsSitInTheirPlacesAndStopWorksWhileAnotherWindowHasTheFo
 
     // The panel never shows in the recording: where it floated, every frame has what lies under it.
     const QRect panelArea = expected(ui::RecordingHUD::panelSize, 10.0);
-    const QPoint probe = panelArea.topLeft() + ui::RecordingHUD::capsule().center().toPoint();
-    const auto asset = media::Asset::open(session.dir / "Recording 1" / "recording.mp4");
+    const QPoint underPanel = panelArea.topLeft() + ui::RecordingHUD::capsule().center().toPoint();
+    const auto folder = session.dir / "Recording 1";
+    const auto asset = media::Asset::open(folder / "recording.mp4");
     media::VideoTrackReader reader(asset);
     int frames = 0;
     while (auto frame = reader.next()) {
-        const std::uint32_t colour = pixelAt(frame->picture.data(0), frame->picture.stride(0), probe.x(), probe.y());
+        const std::uint32_t colour = pixelAt(frame->picture.data(0), frame->picture.stride(0), underPanel.x(), underPanel.y());
         const auto near = [](std::uint32_t a, std::uint32_t b, int shift) {
             return std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) <= 24;
         };
@@ -115,6 +175,25 @@ TEST_F(SessionFlow, PanelsSitInTheirPlacesAndStopWorksWhileAnotherWindowHasTheFo
         ++frames;
     }
     EXPECT_GT(frames, 0); // a still screen gives a frame only when something changed
+
+    // The system sound and the microphone, each its own track.
+    const auto sounds = asset.audioTracks();
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].codec, "aac");
+    EXPECT_EQ(sounds[1].codec, "aac");
+    EXPECT_TRUE(std::filesystem::exists(folder / "input.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
+    std::vector<std::string> record;
+    for (const auto& line : session.lines) {
+        if (line.rfind("record: ", 0) == 0) record.push_back(line);
+    }
+    ASSERT_EQ(record.size(), 6u);
+    EXPECT_EQ(record[0], "record: start (window none, camera false, mic true, sound true)");
+    EXPECT_EQ(record[1], "record: countdown done, folder Recording 1");
+    EXPECT_EQ(record[2], "record: microphone Microphone");
+    EXPECT_EQ(record[3], "record: capturing");
+    EXPECT_EQ(record[4].rfind("record: stop after ", 0), 0u) << record[4];
+    EXPECT_EQ(record[5], "record: saved, opening the editor");
 }
 
 TEST_F(SessionFlow, KeepRecordingChangesNothingAndDiscardThrowsTheRecordingAway) {
