@@ -4,7 +4,6 @@
 #include "Platform/Capture/ScreenGrabber.h"
 #include "Platform/Capture/ShmImage.h"
 #include "Platform/Capture/XConnection.h"
-#include "Platform/Desktop/ThreadPriority.h"
 #include "Platform/Raster/Image.h"
 #include "RecordCore/Composing/Compositor.h"
 #include "RecordCore/Session/SerialWorker.h"
@@ -33,11 +32,9 @@ raster::Image opaqueImage(const std::uint8_t* pixels, int width, int height, std
 
 } // namespace
 
-LivePreview::LivePreview() : worker_(std::make_unique<SerialWorker>("vi.preview")) {
-    // Composing a picture takes a good part of a core for a while; the interface's frames come
-    // first.
-    worker_->post([] { platform::yieldToInterface(); });
-}
+// The preview runs at the interface's own priority: below it, a machine busy with other programs
+// (a build) could keep the live picture from ever arriving.
+LivePreview::LivePreview() : worker_(std::make_unique<SerialWorker>("vi.preview")) {}
 
 LivePreview::~LivePreview() { worker_.reset(); }
 

@@ -241,9 +241,9 @@ TEST(RecentsColumnBehaviour, RowsScrolledIntoSightAreLoadedBeforeTheRest) {
     ASSERT_GE(inSight.size(), 4U);
     ASSERT_TRUE(inSight.count(recordings - 1));
     held.release();
-    for (int waited = 0; waited < 600 && answered.size() < inSight.size() + 1; ++waited) {
-        test::spin(20ms);
-    }
+    // What is checked is the order; the thumbnails' threads yield to every other program, so a
+    // machine busy with a build may take a while to give them the time for these few.
+    test::spinUntil([&] { return answered.size() >= inSight.size() + 1; }, 60s);
     ASSERT_GE(answered.size(), inSight.size() + 1);
     // The top row, under way when the list scrolled, comes first; the rows in sight follow.
     EXPECT_EQ(answered.front(), 0);
