@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* videoName = "recording.mp4";
 
-// More recordings than anyone starts within one second; past it the name is reused rather
-// than searched for without end.
+// More recordings than anyone starts within one second; past it the start fails rather than
+// searching without end (or writing into a recording that has the name already).
 constexpr int mostFoldersPerName = 1000;
 
 // How far before a short video's end its last frame is looked for.
@@ -139,15 +139,19 @@ fs::path newFolder(const fs::path& libraryRoot, std::chrono::system_clock::time_
     std::error_code error;
     fs::create_directories(libraryRoot, error);
     const std::string base = folderName(now);
-    fs::path folder = libraryRoot / base;
     for (int number = 1; number <= mostFoldersPerName; ++number) {
-        folder = libraryRoot / (number == 1 ? base : base + " " + std::to_string(number));
+        const fs::path folder = libraryRoot / (number == 1 ? base : base + " " + std::to_string(number));
         // mkdir, not "make if missing": an existing folder belongs to another recording.
-        if (::mkdir(folder.c_str(), 0755) == 0 || errno != EEXIST) {
+        if (::mkdir(folder.c_str(), 0755) == 0) {
             return folder;
         }
+        if (errno != EEXIST) {
+            throw fs::filesystem_error("Could not make the recording's folder", folder,
+                                       std::error_code(errno, std::generic_category()));
+        }
     }
-    return folder;
+    throw fs::filesystem_error("Could not make the recording's folder: every name for this second is taken",
+                               libraryRoot / base, std::make_error_code(std::errc::file_exists));
 }
 
 std::vector<Recording> recordings() { return recordings(root()); }

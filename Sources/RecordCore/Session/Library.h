@@ -21,7 +21,8 @@ std::filesystem::path root();
 // the local time (C locale, Gregorian calendar), and returns it. A folder of that name that
 // exists already is never handed out again: " 2", " 3" … is added to the name, so a start within
 // the same second (or an hour repeated after a clock change) never writes into another
-// recording. When the folder cannot be made its path is returned all the same.
+// recording. Throws std::filesystem::filesystem_error when no folder could be made (the root
+// cannot hold one, or every name for that second is taken), so nothing is written elsewhere.
 std::filesystem::path newFolder();
 std::filesystem::path newFolder(const std::filesystem::path& root, std::chrono::system_clock::time_point now);
 

@@ -105,6 +105,14 @@ TEST(LibraryTests, NewFoldersAreNamedAfterTheLocalTimeAndNeverReused) {
 
     EXPECT_EQ(Library::dateInFolderName("Recording 2025-03-03 at 14.05.09 2"), moment);
     EXPECT_EQ(Library::dateInFolderName(Library::folderName(moment)), moment);
+
+    // No folder is handed out that was not made here: a root that cannot hold folders, or a
+    // second whose every name is taken, fails instead of pointing into another recording.
+    touch(home / "not a folder");
+    EXPECT_THROW(Library::newFolder(home / "not a folder", moment), fs::filesystem_error);
+    for (int number = 4; number <= 1000; ++number) fs::create_directory(root / (Library::folderName(moment) + " " + std::to_string(number)));
+    EXPECT_THROW(Library::newFolder(root, moment), fs::filesystem_error);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(first / "recording.mp4").rdbuf()), {}), "the first recording");
 }
 
 int frameIndexIn(const QImage& image) {
