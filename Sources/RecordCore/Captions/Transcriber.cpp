@@ -37,8 +37,8 @@ std::vector<Transcriber::Chunk> Transcriber::chunkPlan(double duration) {
     if (!std::isfinite(duration) || duration - kTailLeftOut <= 0) return plan;
     double start = 0;
     while (true) {
-        const double end = onChunkTimescale(std::min(start + kChunkSeconds, duration));
-        plan.push_back({start, end});
+        const double end = std::min(start + kChunkSeconds, duration);
+        plan.push_back({onChunkTimescale(start), onChunkTimescale(end), end / duration});
         if (!(duration - kTailLeftOut > end)) break;
         start = end;
     }
@@ -143,7 +143,7 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
         }
         if (!heard && options.log) options.log("captions: the speech engine could not recognise the sound from " +
                                                std::to_string(chunk.start) + " s");
-        if (options.progress) options.progress(chunk.end / duration);
+        if (options.progress) options.progress(chunk.progress);
     }
     // An engine that decoded nothing is broken, which is not the same as a silent recording.
     if (recognised == 0) throw Failure(kNotAvailable);

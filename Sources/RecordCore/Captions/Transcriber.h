@@ -39,12 +39,13 @@ public:
     static const char* const kUnreadableSound;
 
     struct Chunk {
-        double start = 0;
+        double start = 0;    // start and end lie on the 1/kChunkTimescale grid the sound is read by
         double end = 0;
+        double progress = 0; // the fraction done after it: its exact end / duration, so the last is 1
         bool operator==(const Chunk&) const = default;
     };
-    // The stretches a recording of `duration` seconds is recognised in; the progress after each
-    // is its end / duration. None for a recording of kTailLeftOut or less.
+    // The stretches a recording of `duration` seconds is recognised in. None for a recording of
+    // kTailLeftOut or less, or of a length that is not a number.
     static std::vector<Chunk> chunkPlan(double duration);
 
     // The engine's words of a chunk starting at `chunkStart` as caption words: each starts at the
