@@ -95,7 +95,7 @@ TEST(Transcriber, TheSystemLanguageComesFromTheLocaleSettings) {
 }
 
 TEST(Transcriber, RefusalsAndAMissingEngineFailWithTheirMessageBeforeAnyFileIsRead) {
-    // The file does not exist: reaching it would throw a media error instead of these messages.
+    // The file does not exist: reaching it would fail with another message.
     const std::filesystem::path nowhere = "/nonexistent/recording.mp4";
     auto failureOf = [&](Transcriber::Options options) -> std::string {
         try {
