@@ -32,25 +32,35 @@ struct RecognizedWord {
     double durationSeconds() const { return double(endFrame - startFrame + 1) / kSpeechFramesPerSecond; }
 };
 
+// Hears sound a stretch at a time: each stretch is begun, fed in blocks and ended with the words
+// heard in it. Any step throws SpeechError when the engine refuses; the stretch is then lost and
+// the next begin() starts afresh.
+class Listener {
+public:
+    virtual ~Listener() = default;
+    virtual void begin() = 0;
+    virtual void feed(std::span<const int16_t> samples) = 0;
+    // The words heard since begin(), in time order, without silences, noises and fillers.
+    virtual std::vector<RecognizedWord> end() = 0;
+};
+
 // Offline speech recognition of English over pocketsphinx and its en-US model. Making one loads
 // the model (about a second), so one recogniser serves a whole run: each utterance is begun, fed
 // in blocks and ended. Belongs to one thread at a time.
-class Recognizer {
+class Recognizer final : public Listener {
 public:
     // The installed model's folder (holding en-us/, en-us.lm.bin, cmudict-en-us.dict).
     static std::filesystem::path defaultModelFolder();
 
     // Throws SpeechError when a model file is missing or the decoder cannot be made.
     explicit Recognizer(const std::filesystem::path& modelFolder = defaultModelFolder());
-    ~Recognizer();
+    ~Recognizer() override;
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
-    // Throws SpeechError when the engine refuses; the utterance is then abandoned.
-    void begin();
-    void feed(std::span<const int16_t> samples);
-    // The words heard since begin(), in time order, without silences, noises and fillers.
-    std::vector<RecognizedWord> end();
+    void begin() override;
+    void feed(std::span<const int16_t> samples) override;
+    std::vector<RecognizedWord> end() override;
 
     // Where the engine's own log lines go; none drops them. Applies to every recogniser.
     static void setLog(std::function<void(const std::string&)> log);

@@ -75,4 +75,19 @@ bool SpeechSoundReader::readUntil(double untilSeconds, const Take& take, const s
     return gaveAny;
 }
 
+std::optional<double> decodedSoundSeconds(const media::Asset& asset, int track,
+                                          const std::function<bool()>& shouldStop) {
+    media::AudioTrackReader reader(asset, media::AudioReaderOptions{track, 0});
+    // The end of the last sound, not the sum of the frames: a track may start late or have a
+    // gap, and the stretches read later are placed by the same times.
+    int64_t endFrame = 0;
+    while (true) {
+        if (shouldStop && shouldStop()) return std::nullopt;
+        const std::optional<media::AudioChunk> chunk = reader.next();
+        if (!chunk) break;
+        endFrame = std::max(endFrame, chunk->time.value + chunk->frameCount);
+    }
+    return double(endFrame) / media::kAudioSampleRate;
+}
+
 } // namespace vi::speech

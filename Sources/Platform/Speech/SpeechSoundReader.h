@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,5 +37,12 @@ private:
     int64_t aheadFrame_ = 0;
     bool ended_ = false;
 };
+
+// How long sound track `track` (counting sound tracks only) really lasts, found by decoding it
+// to its end: for files that do not say, such as a recording whose writing was cut short. None
+// when `shouldStop` ended the count early. Throws MediaError (noAudioTrack, openFailed,
+// readFailed).
+std::optional<double> decodedSoundSeconds(const media::Asset& asset, int track,
+                                          const std::function<bool()>& shouldStop = {});
 
 } // namespace vi::speech

@@ -37,8 +37,8 @@ std::vector<Transcriber::Chunk> Transcriber::chunkPlan(double duration) {
     if (!std::isfinite(duration) || duration - kTailLeftOut <= 0) return plan;
     double start = 0;
     while (true) {
-        const double end = onChunkTimescale(std::min(start + kChunkSeconds, duration));
-        plan.push_back({start, end});
+        const double end = std::min(start + kChunkSeconds, duration);
+        plan.push_back({onChunkTimescale(start), onChunkTimescale(end), end / duration});
         if (!(duration - kTailLeftOut > end)) break;
         start = end;
     }
@@ -80,32 +80,19 @@ std::string Transcriber::systemLanguage() {
 }
 
 std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, const Options& options) {
+    const auto log = [&](const std::string& line) {
+        if (options.log) options.log("captions: " + line);
+    };
     if (options.authorise && !options.authorise()) throw Failure(kNotAuthorised);
     if (!languageServed(options.language)) throw Failure(kNotAvailable);
 
-    std::optional<speech::Recognizer> recognizer;
+    std::unique_ptr<speech::Listener> listener;
     try {
-        recognizer.emplace(options.modelFolder);
+        listener = options.makeListener ? options.makeListener()
+                                        : std::make_unique<speech::Recognizer>(options.modelFolder);
     } catch (const speech::SpeechError& error) {
-        if (options.log) options.log(std::string("captions: ") + error.what());
+        log(error.what());
         throw Failure(kNotAvailable);
-    }
-
-    const media::Asset asset = media::Asset::open(video);
-    const std::vector<media::TrackInfo> sounds = asset.audioTracks();
-    if (sounds.empty()) throw Failure(kNoSound);
-    double duration = asset.durationSeconds();
-    if (!std::isfinite(duration) || duration <= 0) duration = sounds.back().duration.seconds();
-    if (!std::isfinite(duration)) throw Failure(kUnreadableSound);
-
-    const std::vector<Chunk> plan = chunkPlan(duration);
-    if (plan.empty()) return {};
-
-    std::optional<speech::SpeechSoundReader> sound;
-    try {
-        sound.emplace(asset, int(sounds.size()) - 1);
-    } catch (const media::MediaError&) {
-        throw Failure(kUnreadableSound);
     }
 
     // Latched, so one answer of the caller's decides and is asked for no more.
@@ -114,40 +101,67 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
         if (!stopped && options.shouldStop && options.shouldStop()) stopped = true;
         return stopped;
     };
-    std::vector<CaptionWord> all;
-    int recognised = 0;
-    for (const Chunk& chunk : plan) {
-        bool heard = true;
-        try {
-            recognizer->begin();
-        } catch (const speech::SpeechError&) {
-            heard = false;
+    try {
+        const media::Asset asset = media::Asset::open(video);
+        const std::vector<media::TrackInfo> sounds = asset.audioTracks();
+        if (sounds.empty()) throw Failure(kNoSound);
+        const int track = int(sounds.size()) - 1;
+
+        const auto known = [](double seconds) { return std::isfinite(seconds) && seconds > 0; };
+        double duration = asset.durationSeconds();
+        if (!known(duration)) duration = sounds.back().duration.seconds();
+        if (!known(duration)) {
+            // The file does not say how long it is (its writing was cut short, or it was
+            // streamed): the sound itself does, read once to its end.
+            const std::optional<double> counted = speech::decodedSoundSeconds(asset, track, stopAsked);
+            if (!counted) throw Stopped();
+            duration = *counted;
         }
-        sound->readUntil(chunk.end, [&](std::span<const int16_t> samples) {
-            if (!heard) return;
+
+        const std::vector<Chunk> plan = chunkPlan(duration);
+        if (plan.empty()) return {};
+
+        speech::SpeechSoundReader sound(asset, track);
+        std::vector<CaptionWord> all;
+        int recognised = 0;
+        for (const Chunk& chunk : plan) {
+            bool heard = true;
             try {
-                recognizer->feed(samples);
+                listener->begin();
             } catch (const speech::SpeechError&) {
                 heard = false;
             }
-        }, stopAsked);
-        if (stopped) throw Stopped();
-        if (heard) {
-            try {
-                const std::vector<CaptionWord> words = captionWords(recognizer->end(), chunk.start);
-                all.insert(all.end(), words.begin(), words.end());
-                ++recognised;
-            } catch (const speech::SpeechError&) {
-                heard = false;
+            // A chunk the engine gave up on is still read to its end, so the next one starts
+            // with its own sound.
+            sound.readUntil(chunk.end, [&](std::span<const int16_t> samples) {
+                if (!heard) return;
+                try {
+                    listener->feed(samples);
+                } catch (const speech::SpeechError&) {
+                    heard = false;
+                }
+            }, stopAsked);
+            if (stopped) throw Stopped();
+            if (heard) {
+                try {
+                    const std::vector<CaptionWord> words = captionWords(listener->end(), chunk.start);
+                    all.insert(all.end(), words.begin(), words.end());
+                    ++recognised;
+                } catch (const speech::SpeechError&) {
+                    heard = false;
+                }
             }
+            if (!heard) log("the speech engine could not recognise the sound from " + std::to_string(chunk.start) + " s");
+            if (options.progress) options.progress(chunk.progress);
         }
-        if (!heard && options.log) options.log("captions: the speech engine could not recognise the sound from " +
-                                               std::to_string(chunk.start) + " s");
-        if (options.progress) options.progress(chunk.end / duration);
+        // An engine that decoded nothing is broken, which is not the same as a silent recording.
+        if (recognised == 0) throw Failure(kNotAvailable);
+        return all;
+    } catch (const media::MediaError& error) {
+        // The user is told the one thing that matters; the media layer's reason goes to the log.
+        log(error.message() + (error.detail().empty() ? "" : " (" + error.detail() + ")"));
+        throw Failure(kUnreadableSound);
     }
-    // An engine that decoded nothing is broken, which is not the same as a silent recording.
-    if (recognised == 0) throw Failure(kNotAvailable);
-    return all;
 }
 
 } // namespace vi

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,12 +40,13 @@ public:
     static const char* const kUnreadableSound;
 
     struct Chunk {
-        double start = 0;
+        double start = 0;    // start and end lie on the 1/kChunkTimescale grid the sound is read by
         double end = 0;
+        double progress = 0; // the fraction done after it: its exact end / duration, so the last is 1
         bool operator==(const Chunk&) const = default;
     };
-    // The stretches a recording of `duration` seconds is recognised in; the progress after each
-    // is its end / duration. None for a recording of kTailLeftOut or less.
+    // The stretches a recording of `duration` seconds is recognised in. None for a recording of
+    // kTailLeftOut or less, or of a length that is not a number.
     static std::vector<Chunk> chunkPlan(double duration);
 
     // The engine's words of a chunk starting at `chunkStart` as caption words: each starts at the
@@ -62,13 +64,18 @@ public:
         std::function<bool()> authorise;
         // Where the engine's model lies.
         std::filesystem::path modelFolder = speech::Recognizer::defaultModelFolder();
-        // One line for the diagnostic log per chunk that could not be recognised.
+        // Makes the engine, on the transcribing thread; none makes the recogniser of `modelFolder`.
+        // Throws speech::SpeechError when it cannot.
+        std::function<std::unique_ptr<speech::Listener>()> makeListener;
+        // Lines for the diagnostic log: why the engine or the file failed, and each chunk that
+        // could not be recognised.
         std::function<void(const std::string&)> log;
     };
 
     // The words heard in the last sound track of `video` (the microphone when one was recorded),
-    // in time order. Throws Failure with the user's message, Stopped, or media::MediaError when
-    // the file cannot be read. Blocks for minutes on a long recording: call it off the GUI thread.
+    // in time order. Throws Failure with the user's message (also when the file or its sound
+    // cannot be read) or Stopped. Blocks for minutes on a long recording: call it off the GUI
+    // thread.
     static std::vector<CaptionWord> words(const std::filesystem::path& video, const Options& options);
 
     // Whether the engine understands `language`; English in any region only.

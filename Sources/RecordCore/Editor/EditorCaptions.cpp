@@ -50,7 +50,9 @@ void EditorModel::generateCaptions(std::optional<std::string> language) {
         } catch (const Transcriber::Failure& error) {
             failure = error.message();
         } catch (const media::MediaError& error) {
-            failure = error.message();
+            // Only the recording's sound is read here, whichever part of the file failed.
+            if (options.log) options.log("captions: " + error.message());
+            failure = Transcriber::kUnreadableSound;
         } catch (const std::exception& error) {
             failure = error.what();
         }

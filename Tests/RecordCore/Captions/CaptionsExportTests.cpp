@@ -4,6 +4,7 @@
 #include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Export/Exporter.h"
+#include "RecordCore/History/Autosave.h"
 #include "../Editor/EditorLoading.h"
 #include "../Editor/ManualClock.h"
 #include "SpeechTest.h"
@@ -100,7 +101,10 @@ TEST_F(CaptionsEndToEnd, GeneratedCaptionsAreBurnedIntoTheExportAtTheirWordsTime
     const int middleBand = changedPixels(quiet, captioned, height * 2 / 5, height * 3 / 5);
     EXPECT_GT(captionBand, captioned.width()) << "no caption line near the bottom at " << speaking << " s";
     EXPECT_LT(middleBand, captioned.width() / 10);
+    // The save is written on the writer's thread; it must be done before the folder goes, or it
+    // lands in a folder being removed.
     model.flushSave();
+    Autosave::waitForWrites();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -12,18 +13,25 @@ namespace {
 
 struct PlanCase {
     double duration;
-    std::vector<Transcriber::Chunk> chunks;
+    std::vector<Transcriber::Chunk> chunks; // start, end, progress after it
 };
 
 TEST(Transcriber, SoundIsHeardInFiftySecondChunksLeavingTheLastFifthOfASecondOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const PlanCase cases[] = {
         {0.2, {}},
         {0.0, {}},
         {-3, {}},
-        {45, {{0, 45}}},
-        {100.1, {{0, 50}, {50, 100}}},
-        {100.3, {{0, 50}, {50, 100}, {100, 100.3}}},
-        {120, {{0, 50}, {50, 100}, {100, 120}}},
+        {nan, {}},
+        {inf, {}},
+        {45, {{0, 45, 1}}},
+        // Off the 1/600 s grid, as a length counted in samples is: the bound is on the grid, the
+        // progress still reaches 1.
+        {45.0001, {{0, 45, 1}}},
+        {100.1, {{0, 50, 50 / 100.1}, {50, 100, 100 / 100.1}}},
+        {100.3, {{0, 50, 50 / 100.3}, {50, 100, 100 / 100.3}, {100, 100.3, 1}}},
+        {120, {{0, 50, 50.0 / 120}, {50, 100, 100.0 / 120}, {100, 120, 1}}},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.duration);
@@ -32,10 +40,9 @@ TEST(Transcriber, SoundIsHeardInFiftySecondChunksLeavingTheLastFifthOfASecondOut
         for (size_t i = 0; i < plan.size(); ++i) {
             EXPECT_NEAR(plan[i].start, c.chunks[i].start, 1e-9);
             EXPECT_NEAR(plan[i].end, c.chunks[i].end, 1e-9);
+            EXPECT_DOUBLE_EQ(plan[i].progress, c.chunks[i].progress) << "after chunk " << i;
         }
     }
-    EXPECT_TRUE(Transcriber::chunkPlan(std::numeric_limits<double>::quiet_NaN()).empty());
-    EXPECT_TRUE(Transcriber::chunkPlan(std::numeric_limits<double>::infinity()).empty());
 }
 
 TEST(Transcriber, EngineWordsBecomeCaptionWordsInSourceTimeAndAtLeastTheShortestLength) {
@@ -88,7 +95,7 @@ TEST(Transcriber, TheSystemLanguageComesFromTheLocaleSettings) {
 }
 
 TEST(Transcriber, RefusalsAndAMissingEngineFailWithTheirMessageBeforeAnyFileIsRead) {
-    // The file does not exist: reaching it would throw a media error instead of these messages.
+    // The file does not exist: reaching it would fail with another message.
     const std::filesystem::path nowhere = "/nonexistent/recording.mp4";
     auto failureOf = [&](Transcriber::Options options) -> std::string {
         try {

@@ -85,7 +85,8 @@ TEST(EditorCaptions, FailuresAndSilenceLeaveTheProjectAsItWas) {
         {[](const auto&, const auto&) -> std::vector<CaptionWord> { return {}; }, EditorModel::kNoSpeechFound},
         {[](const auto&, const auto&) -> std::vector<CaptionWord> { throw Transcriber::Failure(Transcriber::kNoSound); },
          Transcriber::kNoSound},
-        {[unreadable](const auto&, const auto&) -> std::vector<CaptionWord> { throw unreadable; }, unreadable.message()},
+        {[unreadable](const auto&, const auto&) -> std::vector<CaptionWord> { throw unreadable; },
+         Transcriber::kUnreadableSound},
     };
     for (const Case& c : cases) {
         CaptionFixture f(c.transcribe);

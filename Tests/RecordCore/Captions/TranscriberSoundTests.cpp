@@ -1,0 +1,183 @@
+// How the transcriber reads a recording's sound and copes with an engine that fails, with a
+// stand-in engine, so the outcomes do not hang on what the real one hears.
+#include "RecordCore/Captions/Transcriber.h"
+
+#include "Support/SyntheticRecording.h"
+#include "Support/TestOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vi {
+
+// Failures show the words, not their bytes.
+static void PrintTo(const CaptionWord& word, std::ostream* out) {
+    *out << '"' << word.text << "\" " << word.start << "-" << word.end << " s";
+}
+
+namespace {
+
+// Two chunks, [0, 50] and [50, 56]: a failure in one can be told from a failure in the other.
+constexpr double kSoundSeconds = 56;
+constexpr double kChunkLengths[] = {50, 6};
+// The resampler keeps back a few samples at the very end; far less than this.
+constexpr double kFedTolerance = 0.05;
+
+// What the stand-in engine does with each chunk.
+enum class Step { hears, hearsNothing, refusesToBegin, refusesToFeed, refusesToEnd };
+
+// What the run gave the engine: the samples of each chunk begun.
+struct Hearing {
+    std::vector<Step> steps;
+    std::vector<int64_t> fed;
+};
+
+// Hears "chunk<i>" one second into chunk i, or refuses at the step it is told to.
+class StandInEngine : public speech::Listener {
+public:
+    explicit StandInEngine(Hearing& hearing) : hearing_(hearing) {}
+
+    void begin() override {
+        hearing_.fed.push_back(0);
+        refuseAt(Step::refusesToBegin);
+    }
+    void feed(std::span<const int16_t> samples) override {
+        hearing_.fed.back() += int64_t(samples.size());
+        refuseAt(Step::refusesToFeed);
+    }
+    std::vector<speech::RecognizedWord> end() override {
+        refuseAt(Step::refusesToEnd);
+        if (step() == Step::hearsNothing) return {};
+        return {{"chunk" + std::to_string(chunk()), 100, 149}};
+    }
+
+private:
+    int chunk() const { return int(hearing_.fed.size()) - 1; }
+    Step step() const { return hearing_.steps.at(size_t(chunk())); }
+    void refuseAt(Step refusal) const {
+        if (step() == refusal) throw speech::SpeechError("refused");
+    }
+
+    Hearing& hearing_;
+};
+
+struct Outcome {
+    std::vector<CaptionWord> words;
+    std::string failure; // the user's message, "" when words came back
+    std::vector<double> progress;
+    std::vector<std::string> logged;
+};
+
+Outcome transcribe(const std::filesystem::path& file, Hearing& hearing) {
+    Outcome run;
+    Transcriber::Options options;
+    options.language = "en-US";
+    options.makeListener = [&] { return std::make_unique<StandInEngine>(hearing); };
+    options.progress = [&](double p) { run.progress.push_back(p); };
+    options.log = [&](const std::string& line) { run.logged.push_back(line); };
+    try {
+        run.words = Transcriber::words(file, options);
+    } catch (const Transcriber::Failure& failure) {
+        run.failure = failure.message();
+    }
+    return run;
+}
+
+std::vector<CaptionWord> heardIn(std::initializer_list<int> chunks) {
+    std::vector<CaptionWord> words;
+    for (int chunk : chunks) {
+        const double start = 50.0 * chunk + 1.0;
+        words.push_back({"chunk" + std::to_string(chunk), start, start + 0.5});
+    }
+    return words;
+}
+
+void expectEachChunkFedItsOwnSound(const Hearing& hearing) {
+    ASSERT_EQ(hearing.fed.size(), hearing.steps.size());
+    for (size_t i = 0; i < hearing.steps.size(); ++i) {
+        // An engine that refused took nothing, or one block; the others all of their chunk and
+        // nothing of another's.
+        if (hearing.steps[i] == Step::refusesToBegin || hearing.steps[i] == Step::refusesToFeed) continue;
+        EXPECT_NEAR(double(hearing.fed[i]) / speech::kSpeechSampleRate, kChunkLengths[i], kFedTolerance)
+            << "chunk " << i;
+    }
+}
+
+void expectProgressOfBothChunks(const std::vector<double>& progress) {
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_NEAR(progress[0], 50 / kSoundSeconds, 1e-3);
+    EXPECT_EQ(progress[1], 1.0);
+}
+
+TEST(TranscriberSound, AChunkTheEngineFailsOnAddsNoWordsAndOnlyAllFailingIsUnavailable) {
+    test::TempDir folder;
+    const auto file = test::makeAudioOnlyFile(folder / "sound.m4a", {test::SoundSpec::tone(440, 0.3)}, kSoundSeconds);
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<CaptionWord> words;
+        std::string failure;
+        size_t logged;
+    };
+    const Case cases[] = {
+        {"first cannot begin", {Step::refusesToBegin, Step::hears}, heardIn({1}), "", 1},
+        {"second cannot be fed", {Step::hears, Step::refusesToFeed}, heardIn({0}), "", 1},
+        {"first cannot end", {Step::refusesToEnd, Step::hears}, heardIn({1}), "", 1},
+        // Silence is heard as no words; it is not the engine failing.
+        {"both silent", {Step::hearsNothing, Step::hearsNothing}, {}, "", 0},
+        {"one fails, one silent", {Step::refusesToFeed, Step::hearsNothing}, {}, "", 1},
+        // Nothing decoded: a broken engine, not a silent recording.
+        {"both fail", {Step::refusesToEnd, Step::refusesToBegin}, {}, Transcriber::kNotAvailable, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hearing hearing{c.steps, {}};
+        const Outcome run = transcribe(file, hearing);
+        EXPECT_EQ(run.failure, c.failure);
+        EXPECT_EQ(run.words, c.words);
+        EXPECT_EQ(run.logged.size(), c.logged);
+        expectProgressOfBothChunks(run.progress);
+        expectEachChunkFedItsOwnSound(hearing);
+    }
+}
+
+TEST(TranscriberSound, AFileThatDoesNotSayHowLongItIsIsMeasuredByItsSound) {
+    test::TempDir folder;
+    const auto plain = test::makeAudioOnlyFile(folder / "sound.m4a", {test::SoundSpec::tone(440, 0.3)}, kSoundSeconds);
+    // Matroska written as a stream carries no length at all, like a recording cut short.
+    const auto streamed = folder / "streamed.mkv";
+    const std::string remux = "ffmpeg -v error -nostdin -i '" + plain.string() + "' -c copy -f matroska - > '" +
+                              streamed.string() + "'";
+    ASSERT_EQ(std::system(remux.c_str()), 0) << remux;
+
+    Hearing hearing{{Step::hears, Step::hears}, {}};
+    const Outcome run = transcribe(streamed, hearing);
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.words, heardIn({0, 1}));
+    expectProgressOfBothChunks(run.progress);
+    expectEachChunkFedItsOwnSound(hearing);
+}
+
+TEST(TranscriberSound, AFileThatCannotBeReadIsToldAsUnreadableSound) {
+    test::TempDir folder;
+    std::ofstream(folder / "notes.mp4") << "not a recording\n";
+    std::ofstream(folder / "empty.mp4");
+    for (const char* name : {"missing.mp4", "notes.mp4", "empty.mp4"}) {
+        SCOPED_TRACE(name);
+        Hearing hearing;
+        const Outcome run = transcribe(folder / name, hearing);
+        EXPECT_EQ(run.failure, Transcriber::kUnreadableSound);
+        // Why, for whoever reads the log.
+        EXPECT_EQ(run.logged.size(), 1u);
+        EXPECT_TRUE(hearing.fed.empty());
+    }
+}
+
+} // namespace
+} // namespace vi
