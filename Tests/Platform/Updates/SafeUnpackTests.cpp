@@ -1,6 +1,7 @@
 #include "Platform/Updates/InstallLayout.h"
 #include "Platform/Updates/ReleaseArchive.h"
 #include "Platform/Updates/SafeUnpack.h"
+#include "Platform/Updates/UpdateFeed.h"
 
 #include "Support/FileSizeLimit.h"
 #include "Support/TestOutput.h"
@@ -12,7 +13,9 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
+#include <limits>
 
 namespace vi::platform::updates {
 namespace {
@@ -114,6 +117,33 @@ TEST(SafeUnpack, RefusesEveryUnsafeArchiveWhole) {
         EXPECT_EQ(vi::test::filesBelow(dir.path()), (std::vector<std::string>{"a.tar.zst", "staging"})) << c.rule;
         EXPECT_EQ(vi::test::filesBelow(outside.path()), std::vector<std::string>{}) << c.rule;
     }
+}
+
+// Whatever the caller allows, no archive unpacks to more than 1 GiB, and a file over it is
+// refused from its header, before any of it reaches the disk.
+TEST(SafeUnpack, RefusesAFileOverOneGibibyteWhateverTheLimit) {
+    vi::test::TempDir dir;
+    {
+        // One byte over the cap, all zeros: sparse on disk, and a few kilobytes once compressed.
+        const fs::path zeros = dir / "zeros";
+        std::ofstream{zeros};
+        fs::resize_file(zeros, maxInstalledBytes + 1);
+        ReleaseArchiveWriter writer(dir / "a.tar.zst");
+        writer.addFileFrom("Resources/zeros", zeros, false);
+        ASSERT_TRUE(writer.finish());
+        fs::remove(zeros);
+    }
+    fs::create_directory(dir / "staging");
+    StepResult result;
+    {
+        // Were the cap only counted while writing, the run would end here, short of space, instead
+        // of filling a gibibyte first.
+        vi::test::FileSizeLimit limit(1 << 20);
+        result = unpackArchive(dir / "a.tar.zst", dir / "staging" / "110.partial",
+                               std::numeric_limits<std::uint64_t>::max());
+    }
+    EXPECT_EQ(result.error, "The update archive unpacks to more than it declares.");
+    EXPECT_EQ(vi::test::filesBelow(dir.path()), (std::vector<std::string>{"a.tar.zst", "staging"}));
 }
 
 // Archives only a broken or foreign writer makes: cut short, or not compressed as releases are.
