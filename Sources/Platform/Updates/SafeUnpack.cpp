@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t readBlockBytes = 64 * 1024;
 constexpr mode_t executableMode = 0755;
 constexpr mode_t plainMode = 0644;
+constexpr const char* tooManyBytes = "The update archive unpacks to more than it declares.";
 
 struct ArchiveCloser {
     void operator()(archive* reader) const { archive_read_free(reader); }
@@ -179,6 +180,12 @@ private:
                 return StepResult::failure("The update archive holds a link that leads outside it.");
             }
         }
+        // Judged by the size in the header, so a file over the limit is refused before any of it
+        // fills the disk; the count while writing stays as the last word.
+        if (type == AE_IFREG && archive_entry_size(entry) > 0 &&
+            static_cast<std::uint64_t>(archive_entry_size(entry)) > byteLimit_ - written_) {
+            return StepResult::failure(tooManyBytes);
+        }
         explicitEntries_.emplace(name, type);
         if (auto result = makeFolders(parts, type == AE_IFDIR ? parts.size() : parts.size() - 1); !result) {
             return result;
@@ -230,7 +237,7 @@ private:
             }
             written_ += static_cast<std::uint64_t>(got);
             if (written_ > byteLimit_) {
-                return StepResult::failure("The update archive unpacks to more than it declares.");
+                return StepResult::failure(tooManyBytes);
             }
             for (la_ssize_t done = 0; done < got;) {
                 const ssize_t put = ::write(file.fd, buffer.data() + done, static_cast<std::size_t>(got - done));

@@ -1,6 +1,7 @@
 #include "Platform/Updates/InstallLayout.h"
 #include "Platform/Updates/ReleaseArchive.h"
 #include "Platform/Updates/SafeUnpack.h"
+#include "Platform/Updates/UpdateFeed.h"
 
 #include "Support/FileSizeLimit.h"
 #include "Support/TestOutput.h"
@@ -12,7 +13,9 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
+#include <limits>
 
 namespace vi::platform::updates {
 namespace {
@@ -51,40 +54,54 @@ TEST(SafeUnpack, UnpacksAReleaseWithAnInwardLinkAndPlainModes) {
     EXPECT_FALSE(checkUnpackedTree(tree, releaseItem())) << "the program must be executable";
 }
 
-// One archive per rule; each must be refused whole, leaving nothing behind or outside.
+// One archive per rule; each must be refused whole for that rule, leaving staging empty and
+// nothing outside it.
 TEST(SafeUnpack, RefusesEveryUnsafeArchiveWhole) {
     using Write = std::function<void(ReleaseArchiveWriter&)>;
     struct Case {
         const char* rule;
         Write write;
+        const char* error;
         std::uint64_t limit = 1 << 20;
     };
+    const char* const climbs = "The update archive holds a path that climbs out of it.";
+    const char* const twice = "The update archive holds the same path twice.";
+    const char* const throughLink = "The update archive holds a path through a link or file.";
+    const char* const linkOutside = "The update archive holds a link that leads outside it.";
+    const char* const special = "The update archive holds a device, FIFO or socket.";
     const std::string big(4096, 'b');
+    // Where an absolute path in the archive points: it must stay empty.
+    const vi::test::TempDir outside;
+    const std::string absolute = (outside / "evil").string();
     const std::vector<Case> cases = {
-        {"absolute path", [](auto& w) { w.addFile("/tmp/evil", "x"); }},
-        {"dot-dot", [](auto& w) { w.addFile("bin/../../evil", "x"); }},
-        {"dot-dot at the start", [](auto& w) { w.addFile("../evil", "x"); }},
-        {"duplicate file", [](auto& w) { w.addFile("a", "1"); w.addFile("a", "2"); }},
-        {"duplicate through ./", [](auto& w) { w.addFile("a", "1"); w.addFile("./a", "2"); }},
-        {"file over an implied folder", [](auto& w) { w.addFile("d/a", "1"); w.addFile("d", "2"); }},
-        {"path through a link", [](auto& w) { w.addSymlink("l", "."); w.addFile("l/a", "x"); }},
+        {"absolute path", [&absolute](auto& w) { w.addFile(absolute, "x"); },
+         "The update archive holds an absolute path."},
+        {"dot-dot", [](auto& w) { w.addFile("bin/../../evil", "x"); }, climbs},
+        {"dot-dot at the start", [](auto& w) { w.addFile("../evil", "x"); }, climbs},
+        {"duplicate file", [](auto& w) { w.addFile("a", "1"); w.addFile("a", "2"); }, twice},
+        {"duplicate through ./", [](auto& w) { w.addFile("a", "1"); w.addFile("./a", "2"); }, twice},
+        {"file over an implied folder", [](auto& w) { w.addFile("d/a", "1"); w.addFile("d", "2"); }, twice},
+        {"path through a link", [](auto& w) { w.addSymlink("l", "."); w.addFile("l/a", "x"); }, throughLink},
         {"path through an outward link made first",
-         [](auto& w) { w.addFolder("d"); w.addSymlink("d/up", ".."); w.addFile("d/up/evil", "x"); }},
-        {"absolute link", [](auto& w) { w.addSymlink("l", "/etc/passwd"); }},
-        {"link leading outside", [](auto& w) { w.addFolder("d"); w.addSymlink("d/l", "../../etc"); }},
-        {"link climbing after descending", [](auto& w) { w.addSymlink("l", "bin/../.."); }},
-        {"hard link", [](auto& w) { w.addFile("a", "x"); w.addHardLink("b", "a"); }},
-        {"FIFO", [](auto& w) { w.addSpecial("f", AE_IFIFO); }},
-        {"character device", [](auto& w) { w.addSpecial("c", AE_IFCHR); }},
-        {"block device", [](auto& w) { w.addSpecial("b", AE_IFBLK); }},
+         [](auto& w) { w.addFolder("d"); w.addSymlink("d/up", ".."); w.addFile("d/up/evil", "x"); }, throughLink},
+        {"absolute link", [](auto& w) { w.addSymlink("l", "/etc/passwd"); }, linkOutside},
+        {"link leading outside", [](auto& w) { w.addFolder("d"); w.addSymlink("d/l", "../../etc"); }, linkOutside},
+        {"link climbing after descending", [](auto& w) { w.addSymlink("l", "bin/../.."); }, linkOutside},
+        {"hard link", [](auto& w) { w.addFile("a", "x"); w.addHardLink("b", "a"); },
+         "The update archive holds a hard link."},
+        {"FIFO", [](auto& w) { w.addSpecial("f", AE_IFIFO); }, special},
+        {"character device", [](auto& w) { w.addSpecial("c", AE_IFCHR); }, special},
+        {"block device", [](auto& w) { w.addSpecial("b", AE_IFBLK); }, special},
         {"too many entries",
          [](auto& w) {
              for (std::size_t i = 0; i <= maxArchiveEntries; ++i) {
                  w.addFile("f" + std::to_string(i), "");
              }
-         }},
-        {"more bytes than declared", [&big](auto& w) { w.addFile("a", big); w.addFile("b", big); }, 6000},
-        {"empty archive", [](auto&) {}},
+         },
+         "The update archive holds too many files."},
+        {"more bytes than declared", [&big](auto& w) { w.addFile("a", big); w.addFile("b", big); },
+         "The update archive unpacks to more than it declares.", 6000},
+        {"empty archive", [](auto&) {}, "The update archive is empty."},
     };
     for (const Case& c : cases) {
         vi::test::TempDir dir;
@@ -93,11 +110,40 @@ TEST(SafeUnpack, RefusesEveryUnsafeArchiveWhole) {
             c.write(writer);
             ASSERT_TRUE(writer.finish()) << c.rule;
         }
+        fs::create_directory(dir / "staging");
         const StepResult result = unpackArchive(dir / "a.tar.zst", dir / "staging" / "110.partial", c.limit);
         EXPECT_FALSE(result) << c.rule;
-        EXPECT_FALSE(result.error.empty()) << c.rule;
-        EXPECT_EQ(vi::test::filesBelow(dir.path()), std::vector<std::string>{"a.tar.zst"}) << c.rule;
+        EXPECT_EQ(result.error, c.error) << c.rule;
+        EXPECT_EQ(vi::test::filesBelow(dir.path()), (std::vector<std::string>{"a.tar.zst", "staging"})) << c.rule;
+        EXPECT_EQ(vi::test::filesBelow(outside.path()), std::vector<std::string>{}) << c.rule;
     }
+}
+
+// Whatever the caller allows, no archive unpacks to more than 1 GiB, and a file over it is
+// refused from its header, before any of it reaches the disk.
+TEST(SafeUnpack, RefusesAFileOverOneGibibyteWhateverTheLimit) {
+    vi::test::TempDir dir;
+    {
+        // One byte over the cap, all zeros: sparse on disk, and a few kilobytes once compressed.
+        const fs::path zeros = dir / "zeros";
+        std::ofstream{zeros};
+        fs::resize_file(zeros, maxInstalledBytes + 1);
+        ReleaseArchiveWriter writer(dir / "a.tar.zst");
+        writer.addFileFrom("Resources/zeros", zeros, false);
+        ASSERT_TRUE(writer.finish());
+        fs::remove(zeros);
+    }
+    fs::create_directory(dir / "staging");
+    StepResult result;
+    {
+        // Were the cap only counted while writing, the run would end here, short of space, instead
+        // of filling a gibibyte first.
+        vi::test::FileSizeLimit limit(1 << 20);
+        result = unpackArchive(dir / "a.tar.zst", dir / "staging" / "110.partial",
+                               std::numeric_limits<std::uint64_t>::max());
+    }
+    EXPECT_EQ(result.error, "The update archive unpacks to more than it declares.");
+    EXPECT_EQ(vi::test::filesBelow(dir.path()), (std::vector<std::string>{"a.tar.zst", "staging"}));
 }
 
 // Archives only a broken or foreign writer makes: cut short, or not compressed as releases are.

@@ -10,7 +10,10 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -57,6 +60,7 @@ public:
             throw std::runtime_error("cannot make a test tree");
         }
         top_ = pattern;
+        report_ = top_ / "report.txt";
         layout_.emplace(top_ / "app");
         makeVersion(layout_->versionFolder("100"), "100", "1.0");
         fs::create_directory_symlink("versions/100", layout_->current());
@@ -89,8 +93,11 @@ public:
     }
 
     void publish(const std::string& archiveSignature) {
-        const std::string feed = vi::test::feedJson(
-            {{"110", "1.1", "r/110.tar.zst", archive_.size(), unpackedBytes_, archiveSignature, {}}});
+        publishFeed(vi::test::feedJson(
+            {{"110", "1.1", "r/110.tar.zst", archive_.size(), unpackedBytes_, archiveSignature, {}}}));
+    }
+
+    void publishFeed(const std::string& feed) {
         server_.set("/feed.json", LoopbackResponse::ok(feed));
         server_.set("/feed.json.sig", LoopbackResponse::ok(encodeBase64(sign(feed, keys_.secretKey))));
     }
@@ -98,8 +105,8 @@ public:
     // `whileRunning` is called every few milliseconds until the program ends.
     ProgramRun runUpdateTest(const fs::path& program, const QString& seconds = {},
                              const std::function<void(QProcess&)>& whileRunning = {}) {
-        const fs::path report = top_ / "report.txt";
-        fs::remove(report);
+        std::error_code noReport;
+        fs::remove(report_, noReport);
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("VI_RESOURCES")); // the program finds its own
@@ -110,7 +117,7 @@ public:
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral("timeout"),
                       {QString::number(timeoutSeconds), QString::fromStdString(program.string()),
-                       QStringLiteral("--update-test"), QString::fromStdString(report.string())});
+                       QStringLiteral("--update-test"), QString::fromStdString(report_.string())});
         if (whileRunning) {
             while (!process.waitForFinished(5)) {
                 whileRunning(process);
@@ -122,7 +129,7 @@ public:
         run.status = process.exitCode();
         run.stdoutText = process.readAllStandardOutput().toStdString();
         run.stderrText = process.readAllStandardError().toStdString();
-        run.lines = splitLines(platform::readWholeFile(report).value_or(""));
+        run.lines = splitLines(platform::readWholeFile(report_).value_or(""));
         return run;
     }
 
@@ -139,6 +146,7 @@ public:
     }
 
     fs::path top_;
+    fs::path report_; // where the program is told to write its lines
     std::optional<InstallLayout> layout_;
     LoopbackHttpServer server_;
     KeyPair keys_ = makeKeyPair();
@@ -170,7 +178,7 @@ TEST_F(UpdateTestRun, FailuresInstallNothingAndExitWithOne) {
     struct Case {
         const char* name;
         std::function<void(UpdateTestRun&)> setup;
-        std::string lastLine;
+        std::string lastLine; // of the report; none when it cannot be written
     };
     const std::vector<Case> cases = {
         {"no feed",
@@ -189,15 +197,29 @@ TEST_F(UpdateTestRun, FailuresInstallNothingAndExitWithOne) {
              t.publish(encodeBase64(sign(t.archive_, makeKeyPair().secretKey)));
          },
          "cycle ended: The update's signature is not valid."},
+        // A run that would pass, with nothing newer, but whose lines cannot reach their file: a
+        // path below a regular file, which nobody can make.
+        {"report cannot be written",
+         [](UpdateTestRun& t) {
+             t.publishFeed(vi::test::feedJson({}));
+             t.report_ = t.top_ / "110.tar.zst" / "report.txt";
+         },
+         ""},
     };
     for (const Case& c : cases) {
         c.setup(*this);
         const ProgramRun run = runUpdateTest(currentProgram());
-        ASSERT_FALSE(run.lines.empty()) << c.name;
-        EXPECT_EQ(run.lines.front(), appLine("100", "1.0")) << c.name;
-        EXPECT_EQ(run.lines.back(), c.lastLine) << c.name;
+        if (c.lastLine.empty()) {
+            EXPECT_EQ(run.lines, std::vector<std::string>{}) << c.name;
+            EXPECT_NE(run.stderrText.find("vavod-idiriz: cannot write " + report_.string()), std::string::npos)
+                << c.name << ": " << run.stderrText;
+        } else {
+            ASSERT_FALSE(run.lines.empty()) << c.name;
+            EXPECT_EQ(run.lines.front(), appLine("100", "1.0")) << c.name;
+            EXPECT_EQ(run.lines.back(), c.lastLine) << c.name;
+            EXPECT_NE(run.stderrText.find("vavod-idiriz: update test: "), std::string::npos) << c.name;
+        }
         EXPECT_EQ(run.status, 1) << c.name;
-        EXPECT_NE(run.stderrText.find("vavod-idiriz: update test: "), std::string::npos) << c.name;
         EXPECT_TRUE(nothingInstalled()) << c.name;
     }
 }
@@ -244,24 +266,28 @@ TEST_F(UpdateTestRun, AWaitThatIsNoNumberIsTheDefault) {
     }
 }
 
-// SIGTERM during the wait cancels the transfer, writes the report and installs nothing.
-TEST_F(UpdateTestRun, ATerminatedWaitCancelsAndExitsWithOne) {
+// SIGTERM or SIGINT during the wait cancels the transfer, writes the report and installs nothing.
+TEST_F(UpdateTestRun, ATerminatedOrInterruptedWaitCancelsAndExitsWithOne) {
     auto stall = LoopbackResponse::ok(archive_);
     stall.stall = true;
     server_.set("/r/110.tar.zst", stall);
-    bool signalled = false;
-    const ProgramRun run = runUpdateTest(currentProgram(), {}, [&](QProcess& process) {
-        if (!signalled && server_.requestsFor("/r/110.tar.zst") > 0) {
-            process.terminate(); // `timeout` passes the signal on
-            signalled = true;
-        }
-    });
-    EXPECT_EQ(run.lines, (std::vector<std::string>{appLine("100", "1.0"), "feed: 1 item(s)",
-                                                   "found 1.1 (110), feed signature 1",
-                                                   "could not start: The update test was interrupted."}))
-        << run.stderrText;
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(nothingInstalled());
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const std::string name = strsignal(signal);
+        const std::size_t requestsBefore = server_.requestsFor("/r/110.tar.zst");
+        bool signalled = false;
+        const ProgramRun run = runUpdateTest(currentProgram(), {}, [&](QProcess& process) {
+            if (!signalled && server_.requestsFor("/r/110.tar.zst") > requestsBefore) {
+                ::kill(static_cast<pid_t>(process.processId()), signal); // `timeout` passes it on
+                signalled = true;
+            }
+        });
+        EXPECT_EQ(run.lines, (std::vector<std::string>{appLine("100", "1.0"), "feed: 1 item(s)",
+                                                       "found 1.1 (110), feed signature 1",
+                                                       "could not start: The update test was interrupted."}))
+            << name << ": " << run.stderrText;
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_TRUE(nothingInstalled()) << name;
+    }
 }
 
 } // namespace

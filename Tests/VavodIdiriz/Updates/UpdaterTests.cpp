@@ -1,8 +1,12 @@
 #include "VavodIdiriz/Updates/Updater.h"
 
+#include "Platform/Updates/StoredUpdateSettings.h"
+#include "Support/TestOutput.h"
 #include "VavodIdiriz/Updates/RelativeTime.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace vi::app {
 namespace {
@@ -82,6 +86,29 @@ TEST(Updater, InitialChoicesComeFromTheSettings) {
         auto updater = h.make();
         EXPECT_EQ(updater->automatic(), c.automatic);
         EXPECT_FALSE(updater->early());
+    }
+}
+
+// The engine keeps the choice in the settings file, where every value is text: only "true" and
+// "false" are a choice, and anything else there (a number, a word, nothing) leaves updates
+// automatic rather than being read as off.
+TEST(Updater, AutomaticIsOnUnlessTheSettingsFileSaysFalse) {
+    struct Case {
+        const char* line;
+        bool automatic;
+    };
+    for (const Case& c : {Case{"", true}, Case{"SUAutomaticallyUpdate=false", false},
+                          Case{"SUAutomaticallyUpdate=true", true}, Case{"SUAutomaticallyUpdate=0", true},
+                          Case{"SUAutomaticallyUpdate=off", true}, Case{"SUAutomaticallyUpdate=", true}}) {
+        vi::test::TempDir dir;
+        std::ofstream(dir / "settings.ini") << "[General]\n" << c.line << "\n";
+        QSettings file(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat);
+        StoredUpdateSettings settings(file);
+        const Updater updater(settings, [] { return false; },
+                              [](UpdateDelegate&) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
+                                  return std::string("never made");
+                              });
+        EXPECT_EQ(updater.automatic(), c.automatic) << c.line;
     }
 }
 
