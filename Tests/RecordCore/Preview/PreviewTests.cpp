@@ -245,7 +245,17 @@ TEST(Preview, PlaysToTheEndOnTimeWhenTheRecordingAndTheCameraEndEarly) {
     media::Player player(sink, options);
     const test::PlayerTime playerTime(player);
     sink.watch(&playerTime);
-    player.replaceItem(built.composition, built.videoComposition);
+    // The recording's last half second composes slowly, far slower than its frames are due: a
+    // player that held its end for frames still being made would end seconds late, where one that
+    // gives them up ends with the clock.
+    constexpr double slowFrom = 1.0;
+    constexpr auto slowCompose = 3000ms;
+    auto slowAtTheEnd = built.videoComposition;
+    slowAtTheEnd.compose = [compose = built.videoComposition.compose, slowFrom, slowCompose](media::VideoCompositionRequest& request) {
+        if (request.seconds >= slowFrom && request.seconds < 1.5) std::this_thread::sleep_for(slowCompose);
+        return compose(request);
+    };
+    player.replaceItem(built.composition, slowAtTheEnd);
     ASSERT_TRUE(sink.waitFor(1, 10s));
     int ends = 0;
     std::chrono::steady_clock::time_point endedAt;
