@@ -2,6 +2,7 @@
 
 #include "Platform/Capture/HostClock.h"
 #include "Platform/Media/Asset.h"
+#include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/Microphones.h"
@@ -9,6 +10,7 @@
 #include "Session/SessionTestWindows.h"
 #include "Support/ClipCamera.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/FrameBarcode.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/GuiEvents.h"
 #include "Support/TestOutput.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace vi {
@@ -38,6 +41,9 @@ struct Session : testing::Test {
     std::vector<std::string> lines;
     int folders = 0;
     int recentsReloads = 0;
+    // The host time of the last recording's first screen frame, as its stream handed it over: the
+    // recording's time 0 on the clock the camera, the sound and this test share.
+    std::atomic<double> firstScreenFrame{-1};
     std::unique_ptr<AppModel> model;
 
     SessionServices services() {
@@ -50,6 +56,14 @@ struct Session : testing::Test {
         };
         s.reloadRecents = [this] { ++recentsReloads; };
         s.camera = [] { return std::unique_ptr<capture::CameraSource>(); };
+        s.screenStreams = [this](const ScreenRecorder::Source& source, int fps, capture::ScreenStream::Delegate delegate) {
+            firstScreenFrame = -1;
+            delegate.onFrame = [this, deliver = std::move(delegate.onFrame)](capture::ScreenFramePtr frame) {
+                if (firstScreenFrame < 0) firstScreenFrame = frame->time;
+                deliver(std::move(frame));
+            };
+            return std::make_unique<capture::ScreenStream>(source, fps, std::move(delegate));
+        };
         return s;
     }
 
@@ -317,6 +331,7 @@ TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
 TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
     constexpr double fps = 30;
+    constexpr double frame = 1 / fps;
     constexpr double delay = 0.5; // the camera's first picture comes this long after it is let go
     const auto clip = test::makeCameraClip(dir / "clip.mp4", 2, 320, 180, fps);
     test::ClipCamera* camera = nullptr;
@@ -328,24 +343,36 @@ TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
     };
     make(std::move(s));
     model->toggleCamera();
-    const double pressed = capture::HostClock::now();
     ASSERT_TRUE(startAndWait());
-    const double recording = capture::HostClock::now(); // the screen's first frame came before this
     ASSERT_NE(camera, nullptr);
-    camera->release();
+    camera->release(); // the screen records already: the camera begins at least `delay` after it
     EXPECT_FALSE(model->problem());
     ASSERT_TRUE(test::spinUntil([&] { return camera->firstFrameTime() > 0; }, sessionTimeout));
-    const double cameraFirst = camera->firstFrameTime(); // read now: the recorder lets the camera go at stop
     test::spin(1s);
+    // Read now: the recorder lets the camera go at stop.
+    const std::vector<double> handedOver = camera->handedOverTimes();
     ASSERT_TRUE(stopAndWait());
     const auto folder = dir / "Recording 1";
-    EXPECT_EQ(media::Asset::open(folder / "camera.mp4").videoTracks().size(), 1u);
     const auto log = InputLog::load(folder / "input.json");
     ASSERT_TRUE(log.cameraOffset);
-    // Camera minus screen, on the host clock: the screen began between the press and the moment the
-    // test saw the recording running.
-    EXPECT_GE(*log.cameraOffset, cameraFirst - recording - 1e-6);
-    EXPECT_LE(*log.cameraOffset, cameraFirst - pressed + 1e-6);
+
+    // The camera recording's first picture, told by its barcode, and when the camera gave it: the
+    // camera file's time 0 on the host clock. Against the screen recording's time 0, that is how
+    // far the camera runs behind the screen.
+    const auto cameraFile = media::Asset::open(folder / "camera.mp4");
+    ASSERT_EQ(cameraFile.videoTracks().size(), 1u);
+    media::VideoTrackReader reader(cameraFile, {0, media::VideoOutput::native});
+    const auto firstPicture = reader.next();
+    ASSERT_TRUE(firstPicture);
+    EXPECT_LT(firstPicture->seconds(), frame) << "the camera file begins with its first picture";
+    const auto code = test::FrameBarcode::read(firstPicture->picture.view());
+    ASSERT_TRUE(code);
+    ASSERT_LT(static_cast<std::size_t>(*code), handedOver.size());
+    const double screenFirst = firstScreenFrame;
+    ASSERT_GT(screenFirst, 0);
+    const double behind = handedOver[static_cast<std::size_t>(*code)] - screenFirst;
+    EXPECT_GE(behind, delay);
+    EXPECT_NEAR(*log.cameraOffset, behind, frame);
 }
 
 TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {
