@@ -55,8 +55,17 @@ void ClipCamera::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+std::vector<double> ClipCamera::handedOverTimes() const {
+    std::lock_guard lock(timesMutex_);
+    return handedOver_;
+}
+
 void ClipCamera::run(Delegate delegate) {
     using Clock = std::chrono::steady_clock;
+    {
+        std::lock_guard lock(timesMutex_);
+        handedOver_.clear();
+    }
     while (held_ && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto first = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay_));
     for (std::size_t i = 0; !stopping_ && !frames_.empty(); ++i) {
@@ -74,6 +83,10 @@ void ClipCamera::run(Delegate delegate) {
         picture.strides[1] = width_ / 2 * 2;
         picture.time = capture::HostClock::now();
         if (firstFrameTime_ < 0) firstFrameTime_ = picture.time;
+        {
+            std::lock_guard lock(timesMutex_);
+            handedOver_.push_back(picture.time);
+        }
         if (delegate.onFrame) delegate.onFrame(picture);
     }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     void release() { held_ = false; }
     // Host-clock time of the first frame handed over; negative before it.
     double firstFrameTime() const { return firstFrameTime_; }
+    // Host-clock times at which the frames since start() were handed over, in order: the n-th is
+    // the clip's frame n modulo its length, whose barcode tells which it is.
+    std::vector<double> handedOverTimes() const;
 
 private:
     struct Frame {
@@ -42,6 +46,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> held_;
     std::atomic<double> firstFrameTime_{-1};
+    mutable std::mutex timesMutex_;
+    std::vector<double> handedOver_; // host times, in the order handed over
     std::thread thread_;
 };
 

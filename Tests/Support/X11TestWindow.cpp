@@ -87,6 +87,26 @@ void X11TestWindow::fillRect(const capture::PixelRect& rect, std::uint32_t colou
     sync();
 }
 
+void X11TestWindow::setBackground(std::uint32_t colour, const std::vector<Patch>& patches) {
+    auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr);
+    if (!geometry) return;
+    const xcb_pixmap_t background = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, geometry->depth, background, window_, geometry->width, geometry->height);
+    const auto paint = [&](const capture::PixelRect& rect, std::uint32_t fill) {
+        xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &fill);
+        const xcb_rectangle_t r{static_cast<std::int16_t>(rect.x), static_cast<std::int16_t>(rect.y),
+                                static_cast<std::uint16_t>(rect.width), static_cast<std::uint16_t>(rect.height)};
+        xcb_poly_fill_rectangle(connection_, background, gc_, 1, &r);
+    };
+    paint({0, 0, geometry->width, geometry->height}, colour);
+    std::free(geometry);
+    for (const Patch& patch : patches) paint(patch.rect, patch.colour);
+    xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &background);
+    xcb_free_pixmap(connection_, background); // the window keeps it as long as it needs it
+    xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
+    sync();
+}
+
 void X11TestWindow::moveTo(int x, int y) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);

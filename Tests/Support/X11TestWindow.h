@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vi::test {
 
@@ -34,6 +35,14 @@ public:
     // Paints the whole window, or a part of it (window coordinates).
     void fill(std::uint32_t colour);
     void fillRect(const capture::PixelRect& rect, std::uint32_t colour);
+    // Makes the window's background `colour` with `patches` (window coordinates) over it, and
+    // paints the window with it. Unlike fillRect(), the patches stay: the server paints the
+    // background again wherever the window is exposed, as when a window above it closes.
+    struct Patch {
+        capture::PixelRect rect;
+        std::uint32_t colour;
+    };
+    void setBackground(std::uint32_t colour, const std::vector<Patch>& patches);
     void moveTo(int x, int y);
     void resize(int width, int height);
     void raise();

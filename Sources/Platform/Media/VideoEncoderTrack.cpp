@@ -69,8 +69,15 @@ void VideoEncoderTrack::open()
     // a fragment can end on such a frame while the ones shown before it wait for the next
     // fragment: a killed writer would leave a file that jumps over them. Without reordering,
     // every fragment holds all that is shown up to its end.
-    if (muxer_.fragmented())
+    // Threads that each take a whole frame hold as many frames as there are threads before the
+    // first comes out. A recorded screen gives a frame only when it changes: on one that changes
+    // now and then, those frames are seconds of recording that a killed writer or a full disk
+    // would lose whatever the fragments' length. Threads that share each frame give it out as soon
+    // as it is encoded.
+    if (muxer_.fragmented()) {
         c->max_b_frames = 0;
+        c->thread_type = FF_THREAD_SLICE;
+    }
     if (muxer_.needsGlobalHeaders())
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 

@@ -1,23 +1,31 @@
 #include "RecordCore/Session/AppModel.h"
 
+#include "Platform/Capture/AudioCapture.h"
+#include "Platform/Capture/AudioClock.h"
 #include "Platform/Capture/HostClock.h"
 #include "Platform/Media/Asset.h"
+#include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/Microphones.h"
+#include "Recording/RecordedMedia.h"
 #include "Session/PluggedSource.h"
 #include "Session/SessionTestWindows.h"
 #include "Support/ClipCamera.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/FrameBarcode.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/GuiEvents.h"
+#include "Support/SchedulingProbe.h"
 #include "Support/TestOutput.h"
+#include "Support/TonePlayer.h"
 #include "Support/X11TestWindow.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace vi {
@@ -38,6 +46,9 @@ struct Session : testing::Test {
     std::vector<std::string> lines;
     int folders = 0;
     int recentsReloads = 0;
+    // The host time of the last recording's first screen frame, as its stream handed it over: the
+    // recording's time 0 on the clock the camera, the sound and this test share.
+    std::atomic<double> firstScreenFrame{-1};
     std::unique_ptr<AppModel> model;
 
     SessionServices services() {
@@ -50,6 +61,14 @@ struct Session : testing::Test {
         };
         s.reloadRecents = [this] { ++recentsReloads; };
         s.camera = [] { return std::unique_ptr<capture::CameraSource>(); };
+        s.screenStreams = [this](const ScreenRecorder::Source& source, int fps, capture::ScreenStream::Delegate delegate) {
+            firstScreenFrame = -1;
+            delegate.onFrame = [this, deliver = std::move(delegate.onFrame)](capture::ScreenFramePtr frame) {
+                if (firstScreenFrame < 0) firstScreenFrame = frame->time;
+                deliver(std::move(frame));
+            };
+            return std::make_unique<capture::ScreenStream>(source, fps, std::move(delegate));
+        };
         return s;
     }
 
@@ -208,28 +227,65 @@ TEST_F(Session, ARecordedWindowThatClosesEndsTheRecordingAndKeepsIt) {
 }
 
 TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
+    // Recorded before the disk fills, so that what is kept has a length worth measuring.
+    constexpr auto beforeFull = 2500ms;
+    // The picture changes this often, as a screen that changes now and then: few enough frames that
+    // the encoder keeps up on a busy machine, and far enough apart that an encoder holding frames
+    // back would keep seconds of them from the disk.
+    constexpr auto changeEvery = 100ms;
+    // What a failed write may cost: the fragment being written (half a second), the quarter of a
+    // second the file waits for the other tracks, and the frame being encoded.
+    constexpr double mostLost = 1.0;
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x000000, "Canvas", "Canvas", 0, true});
     make();
     ASSERT_TRUE(startAndWait());
-    {
-        test::FileSizeLimit limit(64 * 1024);
-        // Something to write: a changing picture.
-        for (int i = 0; i < 200 && model->isRecording(); ++i) {
-            canvas.fill(static_cast<std::uint32_t>(i * 0x010305));
+    const auto folder = dir / "Recording 1";
+    test::SchedulingProbe probe;
+    // Something to write: a changing picture, until `until` or the recording stops. Each change is
+    // noted at the host time it was asked for: no frame taken earlier can show it.
+    std::vector<double> changes;
+    const auto paintUntil = [&](std::chrono::steady_clock::time_point until) {
+        while (std::chrono::steady_clock::now() < until && model->isRecording()) {
+            changes.push_back(capture::HostClock::now());
+            canvas.fill(static_cast<std::uint32_t>(changes.size() * 0x010305));
             canvas.sync();
-            test::spin(20ms);
+            test::spin(changeEvery);
         }
-        ASSERT_TRUE(test::spinUntil([&] { return !model->isRecording(); }, sessionTimeout));
+    };
+    paintUntil(std::chrono::steady_clock::now() + beforeFull);
+    ASSERT_TRUE(model->isRecording());
+    double filledAt = 0;
+    {
+        // The disk is full with what the recording has written so far: its next write fails.
+        test::FileSizeLimit limit(std::filesystem::file_size(folder / "recording.mp4"));
+        filledAt = capture::HostClock::now();
+        paintUntil(std::chrono::steady_clock::now() + sessionTimeout);
+        ASSERT_FALSE(model->isRecording());
         // The disk is still full while the stop writes the small files: they fit all the same.
         ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
     }
     ASSERT_TRUE(model->problem());
     EXPECT_TRUE(model->problem()->startsWith("Recording stopped: Could not write the video: ")) << model->problem()->toStdString();
-    const auto folder = dir / "Recording 1";
-    EXPECT_EQ(media::Asset::open(folder / "recording.mp4").videoTracks().size(), 1u);
+    const auto asset = media::Asset::open(folder / "recording.mp4");
+    ASSERT_EQ(asset.videoTracks().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(folder / "input.json"));
     EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
     EXPECT_GE(recentsReloads, 2) << "the kept recording is listed";
+
+    // What is lost begins with the first change the video does not show. The write failed no sooner
+    // than the disk filled, and no more than `mostLost` before it is lost, more by what a busy
+    // machine kept the writer waiting.
+    media::VideoTrackReader reader(asset, {0, media::VideoOutput::native});
+    double lastFrame = -1;
+    while (auto frame = reader.next()) lastFrame = frame->seconds();
+    const double first = firstScreenFrame;
+    ASSERT_GT(first, 0);
+    const auto lostFrom = std::upper_bound(changes.begin(), changes.end(), first + lastFrame);
+    if (lostFrom != changes.end()) {
+        EXPECT_LE(filledAt - *lostFrom, mostLost + probe.longestLateness())
+            << "the disk filled at " << filledAt - first << " s, the video ends at " << lastFrame
+            << " s, threads waited up to " << probe.longestLateness() << " s";
+    }
 }
 
 TEST_F(Session, AFailedStartSaysWhyAndLeavesNoEmptyFolder) {
@@ -265,6 +321,13 @@ TEST_F(Session, WithoutACameraTheRecordingRunsAndSaysSo) {
 }
 
 TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
+    // A tone of amplitude 0.25: its root mean square level.
+    constexpr double toneLevel = 0.1768;
+    // Captured sound is stamped by its sample count, which strays from when it was heard by a few
+    // milliseconds; the sound clock moves its stamps for a measured jump beyond this.
+    constexpr double stampError = capture::AudioClock::discontinuity;
+    // How long the microphone hears the tone before it is unplugged: enough to measure its level.
+    constexpr auto toneBeforeUnplugging = 600ms;
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
     // A second microphone fed like the first, to be unplugged without disturbing the others.
     test::PluggedSource plug("module-remap-source source_name=vi_mic_usb master=vi_mic_feed.monitor");
@@ -274,25 +337,54 @@ TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
     microphones.setSelectedID(QStringLiteral("vi_mic_usb"));
     model->toggleMicrophone();
     ASSERT_TRUE(startAndWait());
-    const auto recording = std::chrono::steady_clock::now(); // the first frame came just before
-    test::spin(1200ms);
-    const double unpluggedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - recording).count();
+    // The microphone hears a tone, longer than it stays plugged in. The sound server's virtual
+    // source passes on its first sound only after a moment: this test listens to it too, and
+    // unplugs it once the tone has come through for a while.
+    std::atomic<double> toneHeard{-1};
+    capture::AudioCapture::Delegate listening;
+    listening.onAudio = [&](const capture::AudioChunk& chunk) {
+        for (int i = 0; i < chunk.frames && toneHeard < 0; ++i) {
+            if (std::abs(chunk.samples[i * chunk.channels]) > 0.1f) toneHeard = chunk.time;
+        }
+    };
+    capture::AudioCapture listener("vi_mic_usb", std::move(listening));
+    listener.start();
+    test::TonePlayer voice("vi_mic_feed", 1000, 0.25, 6);
+    ASSERT_TRUE(test::spinUntil([&] { return toneHeard > 0; }, sessionTimeout));
+    test::spin(toneBeforeUnplugging);
+    const double unplugging = capture::HostClock::now();
     plug.unplug();
+    const double unplugged = capture::HostClock::now();
     test::spin(800ms);
     EXPECT_TRUE(model->isRecording()); // recording goes on
-    const double stoppedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - recording).count();
+    const double stopping = capture::HostClock::now();
     ASSERT_TRUE(stopAndWait());
     ASSERT_TRUE(model->problem());
     const QString problem = *model->problem();
     const QString prefix = QStringLiteral("The microphone stopped at 0:");
     const QString suffix = QStringLiteral(", so the rest of this recording has no microphone sound.");
     ASSERT_TRUE(problem.startsWith(prefix) && problem.endsWith(suffix)) << problem.toStdString();
-    // When, on the recording's clock: after the unplugging and before the stop, as this test saw them.
+    // When, on the recording's clock: after the unplugging began and before the stop.
+    const double first = firstScreenFrame;
+    ASSERT_GT(first, 0);
     const int seconds = problem.mid(prefix.size(), 2).toInt();
-    EXPECT_GE(seconds, static_cast<int>(unpluggedAt));
-    EXPECT_LE(seconds, static_cast<int>(stoppedAt) + 1);
+    EXPECT_GE(seconds, static_cast<int>(unplugging - first));
+    EXPECT_LE(seconds, static_cast<int>(stopping - first));
+
     const auto asset = media::Asset::open(dir / "Recording 1" / "recording.mp4");
-    EXPECT_EQ(asset.audioTracks().size(), 2u);
+    ASSERT_EQ(asset.audioTracks().size(), 2u);
+    const auto sound = test::soundOf(asset, 1); // system sound first, the microphone second
+    // The tone was recorded until the unplugging: the silence after it is the microphone's absence.
+    const double heard = test::onsetOf(sound, 0.05f);
+    ASSERT_GE(heard, 0) << "the microphone heard nothing";
+    ASSERT_LT(heard + stampError, unplugging - first - stampError) << "the tone came too late to be measured";
+    EXPECT_GT(test::measure(sound, heard + stampError, unplugging - first - stampError).level, toneLevel / 2);
+    // From the unplugging on, nothing to the recording's end (the track may end there). A stream
+    // the sound server moved to another input would carry on the tone: the default one hears it too.
+    const double silentFrom = unplugged - first + stampError;
+    ASSERT_LT(silentFrom, asset.durationSeconds());
+    EXPECT_LT(test::measure(sound, silentFrom, asset.durationSeconds()).level, 0.01)
+        << "unplugged at " << unplugged - first << " s";
 }
 
 TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
@@ -317,6 +409,7 @@ TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
 TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
     constexpr double fps = 30;
+    constexpr double frame = 1 / fps;
     constexpr double delay = 0.5; // the camera's first picture comes this long after it is let go
     const auto clip = test::makeCameraClip(dir / "clip.mp4", 2, 320, 180, fps);
     test::ClipCamera* camera = nullptr;
@@ -328,24 +421,36 @@ TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
     };
     make(std::move(s));
     model->toggleCamera();
-    const double pressed = capture::HostClock::now();
     ASSERT_TRUE(startAndWait());
-    const double recording = capture::HostClock::now(); // the screen's first frame came before this
     ASSERT_NE(camera, nullptr);
-    camera->release();
+    camera->release(); // the screen records already: the camera begins at least `delay` after it
     EXPECT_FALSE(model->problem());
     ASSERT_TRUE(test::spinUntil([&] { return camera->firstFrameTime() > 0; }, sessionTimeout));
-    const double cameraFirst = camera->firstFrameTime(); // read now: the recorder lets the camera go at stop
     test::spin(1s);
+    // Read now: the recorder lets the camera go at stop.
+    const std::vector<double> handedOver = camera->handedOverTimes();
     ASSERT_TRUE(stopAndWait());
     const auto folder = dir / "Recording 1";
-    EXPECT_EQ(media::Asset::open(folder / "camera.mp4").videoTracks().size(), 1u);
     const auto log = InputLog::load(folder / "input.json");
     ASSERT_TRUE(log.cameraOffset);
-    // Camera minus screen, on the host clock: the screen began between the press and the moment the
-    // test saw the recording running.
-    EXPECT_GE(*log.cameraOffset, cameraFirst - recording - 1e-6);
-    EXPECT_LE(*log.cameraOffset, cameraFirst - pressed + 1e-6);
+
+    // The camera recording's first picture, told by its barcode, and when the camera gave it: the
+    // camera file's time 0 on the host clock. Against the screen recording's time 0, that is how
+    // far the camera runs behind the screen.
+    const auto cameraFile = media::Asset::open(folder / "camera.mp4");
+    ASSERT_EQ(cameraFile.videoTracks().size(), 1u);
+    media::VideoTrackReader reader(cameraFile, {0, media::VideoOutput::native});
+    const auto firstPicture = reader.next();
+    ASSERT_TRUE(firstPicture);
+    EXPECT_LT(firstPicture->seconds(), frame) << "the camera file begins with its first picture";
+    const auto code = test::FrameBarcode::read(firstPicture->picture.view());
+    ASSERT_TRUE(code);
+    ASSERT_LT(static_cast<std::size_t>(*code), handedOver.size());
+    const double screenFirst = firstScreenFrame;
+    ASSERT_GT(screenFirst, 0);
+    const double behind = handedOver[static_cast<std::size_t>(*code)] - screenFirst;
+    EXPECT_GE(behind, delay);
+    EXPECT_NEAR(*log.cameraOffset, behind, frame);
 }
 
 TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace vi::test {
@@ -87,6 +88,16 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
                                    "Sample \u00B7 4 agents fix a bug"});
     filled.setRecordings(Library::recordings(root, Library::BirthTimes::ignored));
 
+    // The same screen with the window chosen: the stage frames the window alone.
+    SessionTestWindows windowWindows;
+    SessionViews chosenWindow(windowWindows);
+    ASSERT_TRUE(spinUntil([&] {
+        const auto& listed = chosenWindow.model.windows();
+        return std::any_of(listed.begin(), listed.end(), [&](const auto& w) { return w.id == window.id(); });
+    }, 10s));
+    chosenWindow.model.chooseWindow(window.id());
+    waitForStillPicture(chosenWindow.model);
+
     SessionTestWindows cameraWindows;
     SessionViews camera(cameraWindows, [] { return std::make_unique<StillCamera>(); });
     waitForStillPicture(camera.model);
@@ -107,6 +118,7 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
     renderSnapshotCases(QStringLiteral("HomeScreen"), {
         {QStringLiteral("home-live-empty"), windowSize, [&] { return rootOver(session, empty); }},
         {QStringLiteral("home-live-recordings"), windowSize, [&] { return rootOver(session, filled); }},
+        {QStringLiteral("home-live-window"), windowSize, [&] { return rootOver(chosenWindow, empty); }},
         {QStringLiteral("home-camera-on"), windowSize, [&] { return rootOver(camera, filled); }},
         {QStringLiteral("source-menu"), {360, 150}, [&] {
              return std::unique_ptr<QWidget>(buildSourceMenu(session.model, nullptr));

@@ -16,6 +16,7 @@
 #include "VavodIdiriz/App/RecordKey.h"
 #include "VavodIdiriz/App/RootView.h"
 #include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Session/Countdown.h"
 #include "VavodIdiriz/Session/FloatingPanel.h"
 #include "VavodIdiriz/Session/MicControl.h"
 #include "VavodIdiriz/Session/RecordingHUD.h"
@@ -44,6 +45,46 @@ constexpr auto timerRounding = 5ms;
 // The GUI thread's own work within a countdown step on an idle machine under the sanitizers:
 // making and showing the panel, painting the disc. Waits for the CPU come on top, as measured.
 constexpr auto stepWork = 100ms;
+
+// Where the panels float, the canvas shows a checkerboard: a picture put together from the wrong
+// place, or a panel pixel that happens to have the backdrop's colour, still shows. The cells line
+// up with the encoder's 16-pixel blocks.
+constexpr int checkerCell = 32;
+constexpr std::uint32_t checkerColour = 0xe0c040;
+// Compression smears a sharp edge this far into either side (colour is kept at half resolution),
+// so these pixels next to a cell's edge are not compared.
+constexpr int edgeSmear = 2;
+// How far a decoded pixel's channels may stray from what was painted.
+constexpr int channelTolerance = 24;
+// The changes made while recording, in a corner no panel or window covers.
+constexpr int flickers = 20;
+constexpr capture::PixelRect flickerCorner{0, 0, 64, 64};
+std::uint32_t flickerColour(int change) { return 0x400000u + static_cast<std::uint32_t>(change) * 0x000a08u; }
+
+std::uint32_t checkerAt(int x, int y, std::uint32_t backdrop) {
+    return (x / checkerCell + y / checkerCell) % 2 != 0 ? checkerColour : backdrop;
+}
+
+std::vector<X11TestWindow::Patch> checkerUnder(const std::vector<QRect>& areas) {
+    std::vector<X11TestWindow::Patch> patches;
+    for (const QRect& area : areas) {
+        for (int y = area.top() / checkerCell * checkerCell; y <= area.bottom(); y += checkerCell) {
+            for (int x = area.left() / checkerCell * checkerCell; x <= area.right(); x += checkerCell) {
+                if (checkerAt(x, y, 0) == checkerColour) patches.push_back({{x, y, checkerCell, checkerCell}, checkerColour});
+            }
+        }
+    }
+    return patches;
+}
+
+bool similar(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > channelTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
 
 xcb_window_t inputFocus() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -89,6 +130,9 @@ struct SessionFlow : testing::Test {
 TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
     constexpr std::uint32_t backdrop = 0x30c060;
     X11TestWindow canvas({{0, 0, 1920, 1080}, backdrop, "Canvas", "Canvas", 0, true});
+    const QRect countdownArea = expected({ui::Countdown::side, ui::Countdown::side}, std::nullopt);
+    const QRect panelArea = expected(ui::RecordingHUD::panelSize, 10.0);
+    canvas.setBackground(backdrop, checkerUnder({countdownArea, panelArea}));
     X11TestWindow other({{100, 100, 400, 300}, 0x3060a0, "Editor", "Editor"});
     FakeInput input;
     const auto key = app::grabRecordKey(session.model);
@@ -114,13 +158,13 @@ TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
     QObject::connect(panels.countdown(), &QObject::destroyed, &watching, [&] { countdownClosed = Clock::now(); });
     EXPECT_FALSE(mainWindow.isVisible()); // hidden for the recording
     EXPECT_EQ(panels.countdown()->screen(), QGuiApplication::primaryScreen()); // the recorded display's
-    EXPECT_EQ(panels.countdown()->geometry(), expected({240, 240}, std::nullopt));
+    EXPECT_EQ(panels.countdown()->geometry(), countdownArea);
     ASSERT_TRUE(spinUntil([&] { return session.model.isRecording() || !session.model.isStarting(); }, sessionTimeout));
     ASSERT_TRUE(session.model.isRecording());
     EXPECT_EQ(panels.countdown(), nullptr);
     FloatingPanel* hud = panels.recordingPanel();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->geometry(), expected(ui::RecordingHUD::panelSize, 10.0));
+    EXPECT_EQ(hud->geometry(), panelArea);
 
     // 3, 2, 1, each shown one step, on the clock this test observes. A step runs late by the GUI
     // thread's own work and by what the machine kept it waiting, twice at most: while the step
@@ -140,7 +184,13 @@ TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
         EXPECT_GE(length, AppModel::countdownStep - timerRounding) << "step " << step << ": " << ms(length) << " ms";
         EXPECT_LE(length, latest) << "step " << step << ": " << ms(length) << " ms, waits up to " << ms(waited) << " ms";
     }
-    spin(1s);
+    // A still screen gives no frames: a corner far from the panels changes while the panel floats,
+    // so that the recording holds pictures taken under it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hud));
+    for (int change = 1; change <= flickers; ++change) {
+        canvas.fillRect(flickerCorner, flickerColour(change));
+        spin(50ms);
+    }
 
     input.focus(other.id());
     ASSERT_EQ(inputFocus(), other.id());
@@ -156,25 +206,42 @@ TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
     ASSERT_TRUE(spinUntil([&] { return session.model.screen() == AppModel::Screen::home(); }, sessionTimeout));
     EXPECT_TRUE(mainWindow.isVisible()); // shown again
 
-    // The panel never shows in the recording: where it floated, every frame has what lies under it.
-    const QRect panelArea = expected(ui::RecordingHUD::panelSize, 10.0);
-    const QPoint underPanel = panelArea.topLeft() + ui::RecordingHUD::capsule().center().toPoint();
+    // The panels never show in the recording: wherever they floated, every frame has what lies under them.
     const auto folder = session.dir / "Recording 1";
     const auto asset = media::Asset::open(folder / "recording.mp4");
     media::VideoTrackReader reader(asset);
     int frames = 0;
+    int underThePanel = 0; // frames taken while the panel floated
     while (auto frame = reader.next()) {
-        const std::uint32_t colour = pixelAt(frame->picture.data(0), frame->picture.stride(0), underPanel.x(), underPanel.y());
-        const auto near = [](std::uint32_t a, std::uint32_t b, int shift) {
-            return std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) <= 24;
-        };
-        if (!(near(colour, backdrop, 16) && near(colour, backdrop, 8) && near(colour, backdrop, 0))) {
-            ADD_FAILURE() << "frame " << frames << " shows " << std::hex << colour << " under the panel";
+        const auto& picture = frame->picture;
+        const std::uint32_t corner = pixelAt(picture.data(0), picture.stride(0), flickerCorner.width / 2, flickerCorner.height / 2);
+        if (!similar(corner, backdrop)) ++underThePanel;
+        const auto panelPixel = [&]() -> std::optional<QPoint> {
+            for (const QRect& area : {countdownArea, panelArea}) {
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    const int inCellY = y % checkerCell;
+                    if (inCellY < edgeSmear || inCellY >= checkerCell - edgeSmear) continue;
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const int inCellX = x % checkerCell;
+                        if (inCellX < edgeSmear || inCellX >= checkerCell - edgeSmear) continue;
+                        if (!similar(pixelAt(picture.data(0), picture.stride(0), x, y), checkerAt(x, y, backdrop))) {
+                            return QPoint(x, y);
+                        }
+                    }
+                }
+            }
+            return std::nullopt;
+        }();
+        if (panelPixel) {
+            ADD_FAILURE() << "frame " << frames << " shows " << std::hex
+                          << pixelAt(picture.data(0), picture.stride(0), panelPixel->x(), panelPixel->y()) << " instead of "
+                          << checkerAt(panelPixel->x(), panelPixel->y(), backdrop) << std::dec << " at "
+                          << panelPixel->x() << ", " << panelPixel->y();
             break;
         }
         ++frames;
     }
-    EXPECT_GT(frames, 0); // a still screen gives a frame only when something changed
+    EXPECT_GT(underThePanel, 0) << frames << " frames";
 
     // The system sound and the microphone, each its own track.
     const auto sounds = asset.audioTracks();
