@@ -1,7 +1,9 @@
 // Opening recordings through the session model, end to end with the editor model's real loading:
-// the sample installed once, the busy texts, and damaged inputs that leave every file as it was.
+// the sample installed once (and whole), the busy texts, and damaged inputs that leave every file
+// as it was.
 #include "Session/SessionTestWindows.h"
 #include "SessionViewFixture.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
 #include "RecordCore/Documents/Project.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -113,6 +116,38 @@ TEST(Opening, TheSampleIsInstalledOnceWithItsCardsAndTheSecondOpeningChangesNoth
     spin(200ms); // anything the opening would write lands by now
     EXPECT_EQ(fs::last_write_time(folder / "project.json"), written);
     EXPECT_EQ(contentsOf(folder).at("recording.mp4"), before.at("recording.mp4"));
+}
+
+// A copy of the sample cut short by a full disk leaves no "recording.mp4" (which would count as
+// installed from then on); the next opening installs the sample whole.
+TEST(Opening, ASampleCopyCutShortIsNotTakenForAnInstalledSample) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    const fs::path folder = openings.session.dir / "Videos" / "Vavod Idiriz" / AppModel::sampleFolderName;
+    const auto sampleSize = fs::file_size(openings.sample);
+    {
+        // Half the sample fits; the folder and its small project file do too.
+        test::FileSizeLimit limit(sampleSize / 2);
+        model.openSample();
+    }
+    ASSERT_TRUE(openings.settled());
+    EXPECT_EQ(model.screen(), AppModel::Screen::home());
+    EXPECT_TRUE(model.problem().has_value());
+    EXPECT_FALSE(fs::exists(folder / "recording.mp4"));
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename(), "project.json") << "left behind: " << entry.path();
+    }
+    EXPECT_TRUE(std::ranges::any_of(openings.session.lines,
+                                    [](const std::string& line) { return line.starts_with("sample: copy failed "); }));
+
+    model.clearProblem();
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    ASSERT_EQ(model.screen(), AppModel::Screen::editor()) << (model.problem() ? model.problem()->toStdString() : "");
+    EXPECT_EQ(bytesOf(folder / "recording.mp4"), bytesOf(openings.sample));
+    const auto project = Project::load(folder / "project.json");
+    ASSERT_TRUE(project.has_value());
+    EXPECT_EQ(project->title, AppModel::sampleTitle);
 }
 
 TEST(Opening, BusyTextsTruncateTowardZeroAndSayNoNumberForANonFiniteReport) {
