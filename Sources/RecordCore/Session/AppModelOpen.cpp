@@ -47,6 +47,21 @@ std::optional<fs::path> bundledSample() {
     return std::nullopt;
 }
 
+// Copies `sample` to `video` under another name in the same folder and renames it once complete:
+// a copy cut short (a full disk) must leave no "recording.mp4", which would count as installed and
+// never be copied again. A failure leaves nothing behind.
+std::error_code installWhole(const fs::path& sample, const fs::path& video) {
+    const fs::path partial = fs::path(video) += ".partial";
+    std::error_code error;
+    fs::copy_file(sample, partial, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::rename(partial, video, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+    }
+    return error;
+}
+
 } // namespace
 
 // The loader reports progress from its own threads, possibly after this model is gone: the relay
@@ -164,8 +179,7 @@ void AppModel::openSample() {
     // Installed once: the user's edits of the sample's project are theirs from then on.
     if (!fs::exists(video, error)) {
         fs::create_directories(folder, error);
-        fs::copy_file(*sample, video, fs::copy_options::overwrite_existing, error);
-        if (error) log("sample: copy failed " + error.message());
+        if (const auto failed = installWhole(*sample, video)) log("sample: copy failed " + failed.message());
         Project project;
         project.showTitle = true;
         project.title = sampleTitle;

@@ -1,6 +1,7 @@
 // The main window's content over a real session model on the test X server: pictures of the home
 // screen in its states, the working screen, the problem alert and the tray menu, and the File
-// menu, the tray menu and the alert driven with real keys and clicks.
+// menu, the tray menu and icon, a row's move to the Trash and the alert driven with real keys and
+// clicks.
 #include "Session/SessionTestWindows.h"
 #include "SessionViewFixture.h"
 #include "Support/GuiEvents.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,25 @@ QAction* actionNamed(QMenu* menu, const QString& text) {
     }
     return nullptr;
 }
+
+// The share of an icon, drawn at a panel's size, in the record red that only the filled icon has
+// (the outline is light grey).
+double redShare(const QIcon& icon) {
+    const QImage picture = icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull()) return 0;
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            red += colour.alpha() > 200 && colour.red() > 200 && colour.green() < 110 && colour.blue() < 110;
+        }
+    }
+    return static_cast<double>(red) / (picture.width() * picture.height());
+}
+
+// The filled disk covers about half of the icon's square; the outline has no red at all.
+constexpr double filledShare = 0.25;
+constexpr double outlineShare = 0.02;
 
 TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTray) {
     X11TestWindow window({.rect = {80, 90, 640, 360}, .colour = 0xe2e8f0, .title = "Build log", .appClass = "Term"});
@@ -205,6 +226,81 @@ TEST(MainWindowMenus, TheFileMenuCarriesTheSessionsCommandsAndTheirKeys) {
     ASSERT_TRUE(spinUntil([&] { return !root->problemAlert(); }, 5s));
 }
 
+// "Move to Trash" from a row's menu, through the session, as the application wires it: when the
+// Trash takes the folder the row goes; when it refuses, the row stays, the log says which folder,
+// and the alert tells the user.
+TEST(HomeRecordings, MovingToTheTrashRemovesTheRowOrSaysWhyItStays) {
+    struct Case {
+        const char* name;
+        bool trashTakesIt;
+    };
+    const Case cases[] = {{"the Trash takes it", true}, {"the Trash refuses", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionTestWindows sessionWindows;
+        RecordingListModel list;
+        TempDir trash;
+        SessionViews session(sessionWindows, {}, [&](SessionServices& s) {
+            s.reloadRecents = [&list, root = s.libraryRoot()] {
+                list.setRecordings(Library::recordings(root, Library::BirthTimes::ignored));
+            };
+            s.moveToTrash = [&](const std::filesystem::path& folder) {
+                if (!c.trashTakesIt) return false;
+                std::filesystem::rename(folder, trash / folder.filename());
+                return true;
+            };
+        });
+        const auto root = libraryWith(session.dir / "Videos" / "Vavod Idiriz",
+                                      {"Recording 2026-12-10 at 09.30.12", "Another take"});
+        list.setRecordings(Library::recordings(root, Library::BirthTimes::ignored));
+        RootView view(session.model, session.microphones, session.cameraPreview, &list, root);
+        QObject::connect(view.home()->recents(), &ui::RecentsColumn::trashRequested, &session.model,
+                         [&](const Recording& recording) { session.model.trash(recording); });
+        view.resize(windowSize);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const auto& rows = view.home()->recents()->rows();
+        ASSERT_EQ(rows.size(), 2U);
+        const Recording chosen = rows[0]->recording();
+
+        // The row's menu by the Menu key, "Move to Trash" by the arrow keys, then Return.
+        rows[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows[0], Qt::Key_Menu);
+        QMenu* menu = rows[0]->openMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QString item = QStringLiteral("Move to Trash");
+        for (int step = 0; step < 4 && (!menu->activeAction() || menu->activeAction()->text() != item); ++step) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        ASSERT_NE(menu->activeAction(), nullptr);
+        ASSERT_EQ(menu->activeAction()->text(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        std::vector<Recording> listed;
+        for (const ui::RecentRow* row : view.home()->recents()->rows()) listed.push_back(row->recording());
+        const bool rowStays = std::ranges::find(listed, chosen) != listed.end();
+        const auto failedLines = std::ranges::count(session.lines, "trash: failed " + chosen.folder.string());
+        if (c.trashTakesIt) {
+            EXPECT_FALSE(rowStays);
+            EXPECT_EQ(listed.size(), 1U);
+            EXPECT_FALSE(session.model.problem().has_value());
+            EXPECT_EQ(failedLines, 0);
+            EXPECT_TRUE(std::filesystem::exists(trash / chosen.folder.filename()));
+        } else {
+            EXPECT_TRUE(rowStays);
+            EXPECT_EQ(listed.size(), 2U);
+            EXPECT_EQ(failedLines, 1);
+            EXPECT_TRUE(std::filesystem::exists(chosen.video));
+            ASSERT_TRUE(spinUntil([&] { return view.problemAlert() && view.problemAlert()->isVisible(); }, 5s));
+            EXPECT_EQ(view.problemAlert()->text(), QStringLiteral("Couldn't move that recording to the Trash."));
+            QTest::mouseClick(view.problemAlert()->button(QMessageBox::Ok), Qt::LeftButton);
+            EXPECT_FALSE(session.model.problem().has_value());
+        }
+    }
+}
+
 // The tray's menu while idle and while recording, with the elapsed time as m:ss.
 TEST(TrayMenu, ItemsFollowTheRecordingAndTheClockCountsUp) {
     SessionTestWindows sessionWindows;
@@ -217,12 +313,14 @@ TEST(TrayMenu, ItemsFollowTheRecordingAndTheClockCountsUp) {
     EXPECT_EQ(actionNamed(tray.menu(), QStringLiteral("Record"))->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
     EXPECT_EQ(actionNamed(tray.menu(), QStringLiteral("Quit Vavod Idiriz"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_FALSE(tray.showsRecording());
+    EXPECT_LT(redShare(tray.icon()->icon()), outlineShare);
     actionNamed(tray.menu(), QStringLiteral("Show Vavod Idiriz"))->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(sessionWindows.count("show"), 1); // and the session brings its windows forward
 
     tray.showState(true, 5.2);
     EXPECT_TRUE(tray.showsRecording());
+    EXPECT_GT(redShare(tray.icon()->icon()), filledShare) << "the icon is not the filled one";
     EXPECT_EQ(visibleTexts(tray.menu()),
               (std::vector<QString>{QStringLiteral("Recording \u00B7 0:05"), QStringLiteral("Stop Recording"),
                                     QStringLiteral("Discard Recording"), QStringLiteral("—"),
@@ -234,6 +332,7 @@ TEST(TrayMenu, ItemsFollowTheRecordingAndTheClockCountsUp) {
     EXPECT_TRUE(actionNamed(tray.menu(), QStringLiteral("Recording \u00B7 75:00")) != nullptr);
     tray.showState(false, 0);
     EXPECT_FALSE(tray.showsRecording());
+    EXPECT_LT(redShare(tray.icon()->icon()), outlineShare) << "the icon stayed filled";
     EXPECT_EQ(visibleTexts(tray.menu()).front(), QStringLiteral("Record"));
 }
 

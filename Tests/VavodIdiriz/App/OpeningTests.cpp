@@ -1,9 +1,13 @@
 // Opening recordings through the session model, end to end with the editor model's real loading:
-// the sample installed once, the busy texts, and damaged inputs that leave every file as it was.
+// the sample installed once (and whole), the busy texts, which opening wins and what is ignored,
+// and damaged inputs that leave every file as it was.
 #include "Session/SessionTestWindows.h"
 #include "SessionViewFixture.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
+#include "Support/X11TestWindow.h"
+#include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/Project.h"
 #include "RecordCore/Session/Recording.h"
 
@@ -12,8 +16,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace vi::test {
@@ -94,15 +101,24 @@ TEST(Opening, TheSampleIsInstalledOnceWithItsCardsAndTheSecondOpeningChangesNoth
     EXPECT_EQ(model.editor()->folder(), folder);
 
     // The busy texts: the words first, numbers while the video is analysed, and none after the editor.
+    // The sample has no activity cache, so it is analysed frame by frame, and every report is
+    // posted before the opening's end: its reports from between the first frame and the last show.
     ASSERT_FALSE(openings.shown.empty());
     EXPECT_EQ(openings.shown.front(), QStringLiteral("Watching your recording\u2026"));
     EXPECT_EQ(openings.shown.back(), QStringLiteral("editor"));
     const QRegularExpression busy(QStringLiteral("^Watching your recording\u2026( (100|[1-9]?[0-9])%)?$"));
+    std::vector<int> percentages;
     for (std::size_t i = 0; i + 1 < openings.shown.size(); ++i) {
-        EXPECT_TRUE(busy.match(openings.shown[i]).hasMatch()) << openings.shown[i].toStdString();
+        const auto match = busy.match(openings.shown[i]);
+        EXPECT_TRUE(match.hasMatch()) << openings.shown[i].toStdString();
+        if (match.hasMatch() && match.hasCaptured(2)) percentages.push_back(match.captured(2).toInt());
     }
+    EXPECT_TRUE(std::ranges::is_sorted(percentages)) << "the percentage went back";
+    EXPECT_TRUE(std::ranges::any_of(percentages, [](int n) { return n > 0 && n < 100; }))
+        << "no percentage from the middle of the analysis was shown";
 
     openings.editorIdle();
+    EXPECT_EQ(openings.shown.back(), QStringLiteral("editor")) << "a busy text came after the editor";
     model.backHome();
     const auto before = contentsOf(folder);
     const auto written = fs::last_write_time(folder / "project.json");
@@ -113,6 +129,138 @@ TEST(Opening, TheSampleIsInstalledOnceWithItsCardsAndTheSecondOpeningChangesNoth
     spin(200ms); // anything the opening would write lands by now
     EXPECT_EQ(fs::last_write_time(folder / "project.json"), written);
     EXPECT_EQ(contentsOf(folder).at("recording.mp4"), before.at("recording.mp4"));
+}
+
+// A copy of the sample cut short by a full disk leaves no "recording.mp4" (which would count as
+// installed from then on); the next opening installs the sample whole.
+TEST(Opening, ASampleCopyCutShortIsNotTakenForAnInstalledSample) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    const fs::path folder = openings.session.dir / "Videos" / "Vavod Idiriz" / AppModel::sampleFolderName;
+    const auto sampleSize = fs::file_size(openings.sample);
+    {
+        // Half the sample fits; the folder and its small project file do too.
+        test::FileSizeLimit limit(sampleSize / 2);
+        model.openSample();
+    }
+    ASSERT_TRUE(openings.settled());
+    EXPECT_EQ(model.screen(), AppModel::Screen::home());
+    EXPECT_TRUE(model.problem().has_value());
+    EXPECT_FALSE(fs::exists(folder / "recording.mp4"));
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename(), "project.json") << "left behind: " << entry.path();
+    }
+    EXPECT_TRUE(std::ranges::any_of(openings.session.lines,
+                                    [](const std::string& line) { return line.starts_with("sample: copy failed "); }));
+
+    model.clearProblem();
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    ASSERT_EQ(model.screen(), AppModel::Screen::editor()) << (model.problem() ? model.problem()->toStdString() : "");
+    EXPECT_EQ(bytesOf(folder / "recording.mp4"), bytesOf(openings.sample));
+    const auto project = Project::load(folder / "project.json");
+    ASSERT_TRUE(project.has_value());
+    EXPECT_EQ(project->title, AppModel::sampleTitle);
+}
+
+// What an opening request does, each from the same session in turn: ignored while a recording
+// starts or runs; a folder's input log only for that folder's own recording; and of two openings
+// the later decides, with nothing of the earlier one shown after it.
+TEST(Opening, WhatEachRequestOpensAndWhichOfTwoDecides) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    ASSERT_TRUE(spinUntil([&] { return !model.displays().empty() && model.displayID(); }, openTimeout));
+    const fs::path root = openings.session.dir / "Videos" / "Vavod Idiriz";
+    // A library recording with its input log and an export saved beside it. The activity cache
+    // beside both means their openings report no progress, so any number shown is another's.
+    const fs::path folder = root / "Recording 2026-12-11 at 14.05.00";
+    fs::create_directories(folder);
+    const fs::path recorded = makeRecording(folder / "recording.mp4", {.duration = 2}).path;
+    const fs::path exported = makeRecording(folder / "export.mp4", {.width = 240, .duration = 2}).path;
+    const InputLog inputLog({{0.5, 0.25, 0.75}, {1.0, 0.5, 0.5}}, {}, true);
+    inputLog.save(folder / "input.json");
+    ActivitySample::saveList(folder / "activity.json", {{0, 0.1, std::nullopt}, {1, 0.4, std::nullopt}});
+    const Recording recording{folder, recorded, Recording::distantPast};
+
+    const auto everyRequest = [&] {
+        model.open(recording);
+        model.openSample();
+        model.openVideo(recorded);
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> act;
+        std::vector<std::string> loaded;  // the files the requests load, in order
+        std::vector<std::string> busyTexts; // the opening texts shown, "editor" for the editor
+        std::optional<fs::path> source;   // the editor's video after; none: the editor is as it was
+        std::optional<InputLog> log;
+    };
+    const std::string watching = "Watching your recording\u2026";
+    const std::string editor = "editor";
+    const std::vector<Case> cases{
+        {"while a recording starts and runs",
+         [&] {
+             X11TestWindow canvas({{0, 0, 1920, 1080}, 0x204060, "Canvas", "Canvas", 0, true});
+             model.startRecording();
+             ASSERT_TRUE(model.isStarting());
+             everyRequest();
+             ASSERT_TRUE(spinUntil([&] { return model.isRecording() || !model.isStarting(); }, openTimeout));
+             ASSERT_TRUE(model.isRecording()) << (model.problem() ? model.problem()->toStdString() : "");
+             everyRequest();
+             model.stopRecording();
+             ASSERT_TRUE(spinUntil([&] { return model.screen() == AppModel::Screen::home(); }, openTimeout));
+             EXPECT_FALSE(fs::exists(root / AppModel::sampleFolderName)) << "the sample was installed";
+         },
+         {}, {}, std::nullopt, std::nullopt},
+        {"a folder's recording with its input log", [&] { model.openVideo(recorded); }, {"recording.mp4"},
+         {watching, editor}, recorded, inputLog},
+        {"an export beside it without", [&] { model.openVideo(exported); }, {"export.mp4"}, {watching, editor},
+         exported, std::nullopt},
+        {"the later of two openings",
+         [&] {
+             model.openVideo(openings.sample);
+             // The GUI thread is held until the first opening's analysis is over (its default
+             // folder is made right after), so every progress report it made is still waiting
+             // when the second opening starts.
+             ASSERT_TRUE(waitUntil([&] { return fs::exists(root / "sample"); }, openTimeout));
+             model.openVideo(recorded);
+         },
+         {"sample.mp4", "recording.mp4"}, {watching, watching, editor}, recorded, inputLog},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t linesBefore = openings.session.lines.size();
+        const EditorModel* editorBefore = model.editor().get();
+        openings.shown.clear();
+        c.act();
+        ASSERT_TRUE(openings.settled());
+        openings.editorIdle(); // a late report or result of either opening has come by now
+        std::vector<std::string> loaded;
+        for (std::size_t i = linesBefore; i < openings.session.lines.size(); ++i) {
+            const std::string& line = openings.session.lines[i];
+            if (line.starts_with("editor: loading ")) loaded.push_back(line.substr(16));
+        }
+        EXPECT_EQ(loaded, c.loaded);
+        std::vector<std::string> busyTexts;
+        for (const QString& shown : openings.shown) {
+            const std::string text = shown.toStdString();
+            if (text.starts_with(watching) || text == editor) busyTexts.push_back(text);
+        }
+        EXPECT_EQ(busyTexts, c.busyTexts);
+        if (c.source) {
+            ASSERT_EQ(model.screen(), AppModel::Screen::editor())
+                << (model.problem() ? model.problem()->toStdString() : "");
+            EXPECT_EQ(model.editor()->source(), *c.source);
+            const auto& log = model.editor()->log();
+            EXPECT_EQ(log.has_value(), c.log.has_value());
+            if (log && c.log) {
+                EXPECT_TRUE(*log == *c.log) << "not the folder's input log";
+            }
+        } else {
+            EXPECT_EQ(model.editor().get(), editorBefore);
+        }
+        model.backHome();
+    }
 }
 
 TEST(Opening, BusyTextsTruncateTowardZeroAndSayNoNumberForANonFiniteReport) {

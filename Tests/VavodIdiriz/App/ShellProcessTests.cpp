@@ -3,6 +3,7 @@
 
 #include "Support/FakeInput.h"
 #include "Support/GuiEvents.h"
+#include "Support/RecordKeyPress.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
 #include "Support/X11TestWindow.h"
@@ -81,29 +82,6 @@ TEST(ShellProcessTests, TheWindowShowsTheLibraryOrWhereRecordingsWillBeKept) {
     test::spin(500ms);
     saveShot(windows, window, "shell-empty.png");
     EXPECT_TRUE(fs::is_directory(empty.library())) << "the library's root is made at launch";
-}
-
-TEST(ShellProcessTests, ClosingKeepsTheProcessAndALaterLaunchBringsTheWindowBack) {
-    test::ProcessWindows windows;
-    Home home;
-    App app(home);
-    const xcb_window_t window = app.mainWindow(windows);
-    ASSERT_NE(window, XCB_WINDOW_NONE);
-    windows.askToClose(window);
-    EXPECT_TRUE(test::waitUntil([&] { return !windows.viewable(window); }, 10s));
-    test::spin(300ms);
-    EXPECT_TRUE(app.running()) << "closing the last window does not quit";
-
-    App second(home);
-    EXPECT_EQ(second.finish(), 0) << second.output();
-    // Qt may give the window shown again a new X window.
-    EXPECT_NE(app.mainWindow(windows), XCB_WINDOW_NONE) << "the running copy shows its window";
-    EXPECT_TRUE(app.running());
-    EXPECT_TRUE(windows.windowsOf(second.pid()).empty());
-
-    app.signal(SIGTERM);
-    EXPECT_EQ(app.finish(), 0);
-    EXPECT_EQ(home.lastLogMessage(), "quit");
 }
 
 TEST(ShellProcessTests, TwoLaunchesAtOnceLeaveOneRunning) {
@@ -264,6 +242,91 @@ xcb_window_t trayIconOf(App& app, test::ProcessWindows& windows) {
         },
         launchTimeout);
     return icon;
+}
+
+// The share of a picture in the record icon's red, which only the recording's filled icon has.
+double redShare(const QImage& picture) {
+    if (picture.isNull()) return 0;
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            red += colour.red() > 200 && colour.green() < 110 && colour.blue() < 110;
+        }
+    }
+    return static_cast<double>(red) / (picture.width() * picture.height());
+}
+
+// The record icon's filled disk covers about half of its square; the outline has no red at all.
+constexpr double filledShare = 0.25;
+constexpr double outlineShare = 0.02;
+
+// The messages of `home`'s log that start with `start`.
+std::size_t linesStarting(const Home& home, const std::string& start) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(logMessages(home), [&](const std::string& m) { return m.starts_with(start); }));
+}
+
+TEST(ShellProcessTests, ClosingKeepsTheProcessTheKeyAndTheTrayAndALaterLaunchBringsTheWindowBack) {
+    Tray tray;
+    ASSERT_TRUE(tray.started()) << "trayer is missing: run scripts/setup";
+    test::ProcessWindows windows;
+    Home home;
+    App app(home);
+    const xcb_window_t window = app.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    const xcb_window_t icon = trayIconOf(app, windows);
+    ASSERT_NE(icon, XCB_WINDOW_NONE);
+    const auto iconRed = [&] { return redShare(windows.grab(windows.rectOnScreen(icon))); };
+    EXPECT_LT(iconRed(), outlineShare);
+    windows.askToClose(window);
+    EXPECT_TRUE(test::waitUntil([&] { return !windows.viewable(window); }, 10s));
+    test::spin(300ms);
+    EXPECT_TRUE(app.running()) << "closing the last window does not quit";
+    EXPECT_TRUE(windows.viewable(icon)) << "the tray icon went with the window";
+
+    // The key still records, and the tray's icon is the filled one while it does. The key is
+    // pressed again until the start is logged (the grab is made once the window is up, at a moment
+    // the test cannot see); the countdown keeps a recording from running before that line is written,
+    // so no press stops what another started.
+    test::FakeInput input;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            test::pressRecordKey(input);
+            return test::waitUntil([&] { return linesStarting(home, "record: start ") > 0; }, 1s);
+        },
+        launchTimeout));
+    ASSERT_TRUE(test::waitUntil([&] { return linesStarting(home, "record: capturing") > 0; }, launchTimeout))
+        << app.output();
+    EXPECT_TRUE(test::waitUntil([&] { return iconRed() > filledShare; }, launchTimeout)) << iconRed();
+    // A second of something changing, so the recording is an ordinary one to open.
+    test::X11TestWindow moving({{200, 200, 480, 270}, 0x3060a0, "Moving", "Moving"});
+    for (std::uint32_t colour = 0x204080; colour < 0x204080 + 20 * 0x030507; colour += 0x030507) {
+        moving.fill(colour);
+        moving.sync();
+        test::spin(50ms);
+    }
+    test::pressRecordKey(input);
+    ASSERT_TRUE(test::waitUntil([&] { return linesStarting(home, "record: saved") > 0; }, launchTimeout));
+    EXPECT_TRUE(test::waitUntil([&] { return iconRed() < outlineShare; }, launchTimeout)) << iconRed();
+
+    // The finished recording opens in the window; closed again, a later launch brings it back.
+    ASSERT_TRUE(openingSettles(home));
+    EXPECT_EQ(linesStarting(home, "editor: open"), 1U);
+    const xcb_window_t reopened = app.mainWindow(windows);
+    ASSERT_NE(reopened, XCB_WINDOW_NONE) << "the recording's editor is shown";
+    windows.askToClose(reopened);
+    EXPECT_TRUE(test::waitUntil([&] { return !windows.viewable(reopened); }, 10s));
+    App second(home);
+    EXPECT_EQ(second.finish(), 0) << second.output();
+    // Qt may give the window shown again a new X window.
+    EXPECT_NE(app.mainWindow(windows), XCB_WINDOW_NONE) << "the running copy shows its window";
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(windows.windowsOf(second.pid()).empty());
+
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.finish(), 0) << app.output();
+    EXPECT_EQ(home.lastLogMessage(), "quit");
 }
 
 TEST(ShellProcessTests, TheTrayMenuQuits) {
