@@ -1,6 +1,7 @@
 #include "Platform/Desktop/BackgroundWork.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,24 +21,31 @@ public:
     Workers() {
         for (unsigned i = 0; i < kWorkers; ++i) threads_.emplace_back([this] { run(); });
     }
-    ~Workers() {
+    ~Workers() { finish(); }
+
+    void add(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (quit_) return; // dropped, with what it holds, on the caller's thread
+            waiting_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+    void finish() {
         std::deque<std::function<void()>> dropped;
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
             dropped.swap(waiting_);
         }
+        stopping_.store(true);
         wake_.notify_all();
-        for (auto& thread : threads_) thread.join();
+        for (auto& thread : threads_)
+            if (thread.joinable()) thread.join();
     }
 
-    void add(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            waiting_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
+    bool stopping() const { return stopping_.load(); }
 
 private:
     void run() {
@@ -59,14 +67,21 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> waiting_;
     bool quit_ = false;
+    std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_; // last: they start once the rest exists
 };
 
+Workers& workers() {
+    static Workers shared;
+    return shared;
+}
+
 } // namespace
 
-void runInBackground(std::function<void()> job) {
-    static Workers workers;
-    workers.add(std::move(job));
-}
+void runInBackground(std::function<void()> job) { workers().add(std::move(job)); }
+
+void finishBackgroundWork() { workers().finish(); }
+
+bool backgroundWorkStopping() { return workers().stopping(); }
 
 } // namespace vi::platform

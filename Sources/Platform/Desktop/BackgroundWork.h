@@ -9,4 +9,13 @@ namespace vi::platform {
 // still waiting when the process ends are dropped; running ones finish first.
 void runInBackground(std::function<void()> job);
 
+// Drops the jobs still waiting and waits for the running ones; jobs handed over afterwards are
+// dropped. Called once the event loop has ended and before the application object goes, since
+// jobs lay out text and draw through Qt, which aborts the process without its application.
+void finishBackgroundWork();
+
+// True once finishBackgroundWork() was called: a long job returns early, so a quit never waits
+// for it to run its course.
+bool backgroundWorkStopping();
+
 } // namespace vi::platform

@@ -1,5 +1,6 @@
 // The filmstrip of the editor model: small stills spread over the recording, made once in the
 // background and published in one assignment.
+#include "Platform/Desktop/BackgroundWork.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/Thumbnailer.h"
 #include "RecordCore/Editor/EditorModel.h"
@@ -24,7 +25,7 @@ void EditorModel::makeFilmstrip() {
         std::vector<media::PixelBuffer> stills;
         try {
             media::Thumbnailer thumbnailer(media::Asset::open(source), kStillWidth, kStillHeight, kStillTolerance);
-            for (int i = 0; i < kFilmstripStills; ++i)
+            for (int i = 0; i < kFilmstripStills && !platform::backgroundWorkStopping(); ++i)
                 if (auto still = thumbnailer.at((i + 0.5) * duration / kFilmstripStills)) stills.push_back(*still);
         } catch (const media::MediaError&) {
             // No stills when the video cannot be read: the strip stays empty.

@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/Entry.h"
 
+#include "Platform/Desktop/BackgroundWork.h"
 #include "VavodIdiriz/App/ToolTable.h"
 #include "VavodIdiriz/App/WindowedStart.h"
 
@@ -53,7 +54,10 @@ int headless(int& argc, char** argv, const ToolRequest& request) {
     QApplication::setQuitOnLastWindowClosed(false);
     const ToolBody body = toolBody(request.tool);
     QTimer::singleShot(0, &application, [body, &request] { QCoreApplication::exit(body(request)); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Background work draws through the application: it ends before the application does.
+    platform::finishBackgroundWork();
+    return status;
 }
 
 } // namespace vi::app::Entry

@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/WindowedStart.h"
 
+#include "Platform/Desktop/BackgroundWork.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/XDisplay.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 
 namespace vi::app {
@@ -63,14 +65,18 @@ int runWindowed(int& argc, char** argv) {
         // Nothing of the desktop's own style shows through the painted views.
         ui::Theme::installApplicationStyle();
         platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
-        Shell running;
-        shell = &running;
+        std::optional<Shell> running(std::in_place);
+        shell = &*running;
         // This launch's own file opens once the window is up, as a later launch's would.
-        if (request.startsWith(QStringLiteral("open "))) running.receive(request);
-        running.start();
+        if (request.startsWith(QStringLiteral("open "))) running->receive(request);
+        running->start();
         Updater::shared().start();
         status = QApplication::exec();
         shell = nullptr;
+        running.reset();
+        // Work the shell left behind (a preview being built lays out text) ends while the
+        // application it draws through still exists.
+        platform::finishBackgroundWork();
         relaunch = installUpdateAtQuit();
     }
     // The new version starts once the application (its windows, sockets and threads) is gone.

@@ -1,6 +1,7 @@
 // Runs the real executable under the test X server with a home of its own, as a person would.
 #include "AppProcess.h"
 
+#include "RecordCore/Documents/ActivitySample.h"
 #include "Support/FakeInput.h"
 #include "Support/GuiEvents.h"
 #include "Support/RecordKeyPress.h"
@@ -185,6 +186,29 @@ TEST(ShellProcessTests, AFileGivenAtLaunchOpensOnceTheWindowShows) {
         EXPECT_EQ(messages[static_cast<std::size_t>(shown)], "window: shown 1, visible 1");
     }
     saveShot(windows, window, "shell-opened-at-launch.png");
+}
+
+// A quit while a recording opens: the preview being built lays out its cards' text, which needs
+// the application; the quit lets that work end first instead of pulling the application from
+// under it.
+TEST(ShellProcessTests, AQuitWhileARecordingOpensEndsCleanly) {
+    test::ProcessWindows windows;
+    Home home;
+    // A recording of the library with its activity kept beside it, as a session leaves it: the
+    // opening goes straight from reading to building the preview.
+    const fs::path folder = home.library() / "Recording 2025-03-01 at 10.00.00";
+    fs::create_directories(folder);
+    test::RecordingSpec spec;
+    spec.duration = 6;
+    const fs::path video = test::makeRecording(folder / "recording.mp4", spec).path;
+    ActivitySample::saveList(folder / "activity.json", {{0, 0.1, std::nullopt}, {3, 0.4, std::nullopt}});
+    App app(home, {Home::path(video)});
+    ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
+    ASSERT_TRUE(test::waitUntil([&] { return indexOf(logMessages(home), "editor: loading recording.mp4") >= 0; },
+                                launchTimeout));
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.finish(), 0) << app.output();
+    EXPECT_EQ(home.lastLogMessage(), "quit");
 }
 
 // An XEmbed tray in a panel at the top of the screen, as a desktop without one of its own gets.
