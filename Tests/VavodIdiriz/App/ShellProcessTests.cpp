@@ -362,7 +362,10 @@ TEST(ShellProcessTests, TheTrayMenuQuits) {
     ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
     const xcb_window_t icon = trayIconOf(app, windows);
     ASSERT_NE(icon, XCB_WINDOW_NONE);
-    EXPECT_TRUE(home.logLines().size() >= 1 && home.lastLogMessage() != "tray: none");
+    // The log is written on a thread of its own: the launch line may reach the file a little
+    // after the icon shows.
+    ASSERT_TRUE(test::waitUntil([&] { return indexOf(logMessages(home), "launch ") >= 0; }, launchTimeout));
+    EXPECT_LT(indexOf(logMessages(home), "tray: none"), 0);
 
     test::FakeInput input;
     const QPoint centre = windows.rectOnScreen(icon).center();
