@@ -52,6 +52,11 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
+// Tests that edit while playing play this slowly, so the recording plays on for longer than an
+// edit takes to reach the player, even under a race checker on a busy machine (4 s last 80 s):
+// one that reached its end first would show no frame of the edit.
+constexpr double kSlowRate = 0.05;
+
 // Holds every shared worker thread until it goes: work handed to them later (a preview build)
 // waits behind it, in order, however fast the machine is.
 class HeldWorkers {
@@ -143,7 +148,7 @@ TEST(EditorPreview, AColourEditWhilePlayingKeepsTheItemAndShowsTheNewColour) {
     m.update(std::nullopt, [](Project& p) { p.padding = 0.1; }); // the backdrop shows round the window
     ASSERT_TRUE(f.idle());
     const int itemsBefore = f.items;
-    m.player().setRate(0.25); // slow, so a slow build still plays through the edit
+    m.player().setRate(kSlowRate);
     m.togglePlay();
     ASSERT_TRUE(m.playing());
     ASSERT_TRUE(f.sink.waitFor(f.sink.count() + 3, 30s));
@@ -237,7 +242,7 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
     ASSERT_TRUE(waitUntil([&] { return m.frozenFrame().isNull(); })) << "the new item's first frame takes the still";
 
     // While playing, playback goes on after the new item is in.
-    m.player().setRate(0.25);
+    m.player().setRate(kSlowRate);
     m.togglePlay();
     ASSERT_TRUE(m.playing());
     m.update(std::nullopt, [](Project& p) { p.cuts.push_back({3.0, 3.5}); });
@@ -246,10 +251,10 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
 }
 
 TEST(EditorPreview, ACutWhilePlayingKeepsThePlayheadGoingForwardThroughTheRebuild) {
-    PreviewFixture f(std::nullopt, 8);
+    PreviewFixture f;
     auto& m = *f.model;
     m.seek(1.5);
-    m.player().setRate(0.25); // slow, so the recording lasts well past the rebuild
+    m.player().setRate(kSlowRate);
     m.togglePlay();
     ASSERT_TRUE(m.playing());
     // The source moment under the published playhead, each time the time or the plan is told.
