@@ -54,7 +54,8 @@ EditorModel::EditorModel(Contents contents, Environment environment)
     // The player pauses on the last frame at the end of its item by itself.
     player_ = std::make_unique<media::Player>(sink_, environment_.player);
     observer_ = player_->addPeriodicTimeObserver([this](double seconds) {
-        setTime(seconds);
+        // The item's time: while a newer plan waits for its item, the moment on the newer timeline.
+        setTime(publishedTime(seconds));
         setPlaying(player_->isPlaying());
     });
     if (auto* application = QCoreApplication::instance())

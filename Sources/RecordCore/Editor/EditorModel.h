@@ -353,11 +353,16 @@ private:
     // Preview pipeline.
     void loadPreview(std::function<void()> done);
     void reusePreview(std::function<void()> done);
-    void rebuildPreview(double sourceMoment, bool wasPlaying, bool hasCamera, std::function<void()> done);
+    void rebuildPreview(bool wasPlaying, bool hasCamera, std::function<void()> done);
     void freeze();
     void makeFilmstrip();
     // The source moment the player shows now, read through the plan of its item.
     double sourceMomentShown() const;
+    // The player plays its item's timeline, which lags behind `plan_` while a new item is built:
+    // these convert between the two through the source moment, so `time` is always on `plan_`.
+    double publishedTime(double itemSeconds) const;
+    double itemTime(double output) const;
+    bool itemOnPlan() const { return !built_ || itemPlan_.segments == plan_.segments; }
 
     // Constants.
     std::filesystem::path source_;

@@ -56,12 +56,17 @@ void EditorModel::planArrived(uint64_t request, Planned planned) {
     // newest is made.
     shownSpeedBlocks_ = speedBlocksOf(planned.project);
     shownZoomBlocks_ = zoomBlocksOf(planned.project);
-    // The playhead keeps its source moment while the output timeline around it changes.
-    const double moment = plan_.sourceTime(time_);
+    // The playhead keeps its source moment while the output timeline around it changes: the
+    // moment shown now (a playing item has gone on since its last tick), at its time on the new
+    // plan. Both are in place before either is told, so no observer sees one without the other.
+    const double moment = sourceMomentShown();
     plan_ = std::move(planned.plan);
     planPublished_ = request;
+    const double time = plan_.outputTime(moment);
+    const bool timeMoved = time != time_;
+    time_ = time;
     emit planChanged();
-    setTime(plan_.outputTime(moment));
+    if (timeMoved) emit timeChanged();
 
     if (planPending()) {
         startPlanning();

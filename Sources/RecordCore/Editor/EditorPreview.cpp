@@ -37,15 +37,25 @@ double EditorModel::sourceMomentShown() const {
     return itemPlan_.sourceTime(player_->currentTime());
 }
 
+double EditorModel::publishedTime(double itemSeconds) const {
+    // The same timeline needs no conversion, whose rounding would nudge the playhead.
+    if (itemOnPlan()) return itemSeconds;
+    return plan_.outputTime(itemPlan_.sourceTime(itemSeconds));
+}
+
+double EditorModel::itemTime(double output) const {
+    if (itemOnPlan()) return output;
+    return itemPlan_.outputTime(plan_.sourceTime(output));
+}
+
 void EditorModel::loadPreview(std::function<void()> done) {
     const bool wasPlaying = player_->rate() != 0;
-    const double moment = sourceMomentShown();
     const bool hasCamera = cameraURL().has_value();
     const bool sameTiming = built_ && renderer_ && plan_.segments == itemPlan_.segments && hasCamera == itemHasCamera_;
     if (sameTiming) {
         reusePreview(std::move(done));
     } else {
-        rebuildPreview(moment, wasPlaying, hasCamera, std::move(done));
+        rebuildPreview(wasPlaying, hasCamera, std::move(done));
     }
 }
 
@@ -83,12 +93,12 @@ void EditorModel::reusePreview(std::function<void()> done) {
     });
 }
 
-void EditorModel::rebuildPreview(double moment, bool wasPlaying, bool hasCamera, std::function<void()> done) {
+void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<void()> done) {
     freeze();
     const uint64_t still = ++stillGeneration_;
     auto self = shared_from_this();
     editorwork::inBackground([self, source = source_, plan = plan_, project = project_, log = log_,
-                              camera = cameraURL(), renderer = renderer_, moment, wasPlaying, hasCamera, still,
+                              camera = cameraURL(), renderer = renderer_, wasPlaying, hasCamera, still,
                               done = std::move(done)]() mutable {
         std::optional<Preview::Built> built;
         std::string failure;
@@ -99,7 +109,7 @@ void EditorModel::rebuildPreview(double moment, bool wasPlaying, bool hasCamera,
         }
         auto* context = self.get();
         editorwork::onGuiThread(context, [self = std::move(self), built = std::move(built), plan = std::move(plan),
-                                          failure = std::move(failure), moment, wasPlaying, hasCamera, still,
+                                          failure = std::move(failure), wasPlaying, hasCamera, still,
                                           done = std::move(done)]() mutable {
             EditorModel& model = *self;
             if (!built) {
@@ -109,6 +119,9 @@ void EditorModel::rebuildPreview(double moment, bool wasPlaying, bool hasCamera,
                 done();
                 return;
             }
+            // Where the old item is now, not where it was when the build began: while playing
+            // it went on under the still (with its sound), and paused it may have been moved.
+            const double moment = model.sourceMomentShown();
             model.renderer_ = built->renderer;
             model.built_ = std::move(built);
             // The item's own plan, not the published one (edits may have landed meanwhile): it
@@ -123,7 +136,7 @@ void EditorModel::rebuildPreview(double moment, bool wasPlaying, bool hasCamera,
             const double out = model.itemPlan_.outputTime(moment);
             model.player_->replaceItem(model.built_->composition, model.built_->videoComposition, out);
             emit model.previewItemChanged();
-            model.setTime(out);
+            model.setTime(model.publishedTime(out));
             if (wasPlaying) model.player_->play();
             model.stillTimer_ = model.environment_.clock->after(stillTimeout, [&model, still] {
                 if (model.stillGeneration_ == still) model.setFrozenFrame({});

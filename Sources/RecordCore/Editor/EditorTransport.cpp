@@ -21,7 +21,7 @@ void EditorModel::seek(double output) {
     double t = output >= 0 ? output : 0; // a NaN fails the test too
     t = std::min(t, plan_.outputDuration());
     setTime(t);
-    player_->seek(t);
+    player_->seek(itemTime(t));
 }
 
 void EditorModel::step(int frames, double seconds) {

@@ -112,6 +112,11 @@ TEST(EditorLoad, TheActivityCacheIsUsedExactlyWhenItHoldsOrderedSamples) {
         {"an empty list", std::string("[]"), true},
         {"a damaged file", std::string("[{\"t\": 0, \"energy\""), true},
         {"samples out of order", std::string("[{\"t\": 1, \"energy\": 0.1}, {\"t\": 0.5, \"energy\": 0.1}]"), true},
+        // JSON has no infinity; a number too large for a double is the nearest a file comes to one.
+        {"a time that is not finite",
+         std::string("[{\"t\": 0, \"energy\": 0.1}, {\"t\": 1e999, \"energy\": 0.1}]"), true},
+        {"a focus that is not finite",
+         std::string("[{\"t\": 0, \"energy\": 0.1, \"focus\": {\"x\": -1e999, \"y\": 0, \"w\": 0.2, \"h\": 0.2}}]"), true},
     };
     test::TempDir dir;
     const auto source = recordingAt(dir / "rec" / "recording.mp4").path;

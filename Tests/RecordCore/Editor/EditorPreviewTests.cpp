@@ -1,5 +1,6 @@
 #include "EditorLoading.h"
 #include "ManualClock.h"
+#include "Platform/Desktop/BackgroundWork.h"
 #include "Support/FrameBarcode.h"
 #include "Support/RecordingSink.h"
 #include "Support/SyntheticRecording.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 
 #include <functional>
+#include <future>
 
 namespace vi {
 namespace {
@@ -49,6 +51,28 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     }
     return true;
 }
+
+// Tests that edit while playing play this slowly, so the recording plays on for longer than an
+// edit takes to reach the player, even under a race checker on a busy machine (4 s last 80 s):
+// one that reached its end first would show no frame of the edit.
+constexpr double kSlowRate = 0.05;
+
+// Holds every shared worker thread until it goes: work handed to them later (a preview build)
+// waits behind it, in order, however fast the machine is.
+class HeldWorkers {
+public:
+    HeldWorkers() {
+        for (int i = 0; i < kJobs; ++i) platform::runInBackground([released = released_] { released.wait(); });
+    }
+    ~HeldWorkers() { release_.set_value(); }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+private:
+    static constexpr int kJobs = 64; // more than there are workers (a few)
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
 
 // A loaded two-second recording (frame barcodes, 30 frames a second) with the plain project,
 // its player's frames recorded, on a clock the test moves.
@@ -124,7 +148,7 @@ TEST(EditorPreview, AColourEditWhilePlayingKeepsTheItemAndShowsTheNewColour) {
     m.update(std::nullopt, [](Project& p) { p.padding = 0.1; }); // the backdrop shows round the window
     ASSERT_TRUE(f.idle());
     const int itemsBefore = f.items;
-    m.player().setRate(0.25); // slow, so a slow build still plays through the edit
+    m.player().setRate(kSlowRate);
     m.togglePlay();
     ASSERT_TRUE(m.playing());
     ASSERT_TRUE(f.sink.waitFor(f.sink.count() + 3, 30s));
@@ -218,12 +242,48 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
     ASSERT_TRUE(waitUntil([&] { return m.frozenFrame().isNull(); })) << "the new item's first frame takes the still";
 
     // While playing, playback goes on after the new item is in.
-    m.player().setRate(0.25);
+    m.player().setRate(kSlowRate);
     m.togglePlay();
     ASSERT_TRUE(m.playing());
     m.update(std::nullopt, [](Project& p) { p.cuts.push_back({3.0, 3.5}); });
     ASSERT_TRUE(f.idle());
     EXPECT_TRUE(m.player().isPlaying());
+}
+
+TEST(EditorPreview, ACutWhilePlayingKeepsThePlayheadGoingForwardThroughTheRebuild) {
+    PreviewFixture f;
+    auto& m = *f.model;
+    m.seek(1.5);
+    m.player().setRate(kSlowRate);
+    m.togglePlay();
+    ASSERT_TRUE(m.playing());
+    // The source moment under the published playhead, each time the time or the plan is told.
+    std::vector<double> moments;
+    const auto note = [&] { moments.push_back(m.plan().sourceTime(m.time())); };
+    QObject::connect(f.model.get(), &EditorModel::timeChanged, note);
+    QObject::connect(f.model.get(), &EditorModel::planChanged, note);
+    const auto ticks = [&](size_t count) {
+        const size_t from = moments.size();
+        return waitUntil([&] { return moments.size() >= from + count; });
+    };
+    ASSERT_TRUE(ticks(2));
+
+    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 1.0}); });
+    {
+        // The plan is made first; the build its arrival asks for waits behind the held workers,
+        // so the new plan is published while the old item plays on for a few ticks.
+        HeldWorkers held;
+        test::waitForPlan(m);
+        ASSERT_FALSE(m.planPending());
+        ASSERT_TRUE(ticks(3));
+        ASSERT_EQ(f.items, 0) << "the new item came before the workers were let go";
+    }
+    ASSERT_TRUE(f.idle());
+    ASSERT_EQ(f.items, 1);
+    ASSERT_TRUE(ticks(3)) << "the new item plays on";
+    for (size_t i = 1; i < moments.size(); ++i)
+        EXPECT_GE(moments[i], moments[i - 1] - 1e-9) << "told " << i << " of " << moments.size();
+    EXPECT_NEAR(m.plan().sourceTime(m.time()) - m.time(), 0.5, 1e-6) << "on the timeline without the cut";
 }
 
 TEST(EditorPreview, ACameraFileThatAppearsForcesANewItem) {

@@ -6,7 +6,11 @@
 
 #include <QProcess>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -41,6 +45,85 @@ std::shared_ptr<EditorModel> reopen(EditorFixture& f) {
     for (const auto& line : lines) f.diagnostics->push_back(line);
     return EditorModel::make(std::move(contents), f.environment());
 }
+
+// What an editing session told after the save of one edit: its save problem and the diagnostic
+// lines that came with the edit.
+struct Told {
+    std::string saveProblem;
+    std::vector<std::string> diagnostics;
+};
+
+// The account a test run as root saves as: it owns nothing the test makes.
+constexpr uid_t kNobody = 65534;
+
+// An editing session of a folder in a child process (EditingChild), as `user` when given.
+class ChildSession {
+public:
+    ChildSession(const std::filesystem::path& folder, std::optional<uid_t> user) {
+        QStringList arguments{QString::fromStdString(folder.string())};
+        if (user) arguments << QString::number(*user);
+        process_.start(VI_EDITING_CHILD, arguments);
+    }
+    ~ChildSession() { finish(); }
+    ChildSession(const ChildSession&) = delete;
+    ChildSession& operator=(const ChildSession&) = delete;
+
+    // The rest of the next line that begins with `prefix`, the lines before it going to
+    // `passed`; none when the child ends or says nothing for a long while first.
+    std::optional<std::string> next(const std::string& prefix, std::vector<std::string>* passed = nullptr) {
+        for (;;) {
+            for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+                const std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                said_.push_back(line);
+                if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+                if (passed) passed->push_back(line);
+            }
+            const bool more = process_.waitForReadyRead(kQuiet);
+            const auto bytes = process_.readAllStandardOutput().toStdString();
+            if (!more && bytes.empty()) return std::nullopt;
+            pending_ += bytes;
+        }
+    }
+
+    // Makes one edit and waits for its save.
+    Told edit(double padding) {
+        process_.write(("padding " + std::to_string(padding) + "\n").c_str());
+        process_.waitForBytesWritten(kQuiet);
+        Told told;
+        std::vector<std::string> lines;
+        told.saveProblem = next("save problem: ", &lines).value_or("(no answer)");
+        constexpr std::string_view kDiagnostic = "diagnostic: ";
+        for (const auto& line : lines)
+            if (line.rfind(kDiagnostic, 0) == 0) told.diagnostics.push_back(line.substr(kDiagnostic.size()));
+        return told;
+    }
+
+    // Ends the session; its exit code.
+    int finish() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.closeWriteChannel();
+            if (!process_.waitForFinished(kQuiet)) {
+                process_.kill();
+                process_.waitForFinished();
+            }
+        }
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+    // Everything it said, and what it wrote to its error output, for a failure's message.
+    std::string transcript() {
+        std::string text;
+        for (const auto& line : said_) text += "  " + line + "\n";
+        return text + process_.readAllStandardError().toStdString();
+    }
+
+private:
+    static constexpr int kQuiet = 20000; // milliseconds: only a hung child is this slow
+    QProcess process_;
+    std::string pending_;
+    std::vector<std::string> said_;
+};
 
 } // namespace
 
@@ -94,62 +177,92 @@ TEST(AutosaveSafety, ADamagedProjectOpensThroughTheBackupAndIsKeptByteForByte) {
 }
 
 TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
-    struct Case {
-        const char* name;
-        std::function<std::shared_ptr<void>(EditorFixture&)> fault; // undone when the result goes
+    // Told in saveProblem and in a diagnostic line, and the last good save left byte for byte.
+    const auto expectFailedSave = [](const char* name, const Told& told, const std::filesystem::path& file,
+                                     const std::string& good) {
+        EXPECT_EQ(told.saveProblem.rfind(Autosave::problemPrefix, 0), 0u) << name << ": " << told.saveProblem;
+        EXPECT_TRUE(std::any_of(told.diagnostics.begin(), told.diagnostics.end(), [](const std::string& line) {
+            return line.find(Autosave::problemPrefix) != std::string::npos;
+        })) << name;
+        EXPECT_EQ(bytesOf(file), good) << name;
     };
-    const Case cases[] = {
-        {"a full disk",
-         [](EditorFixture&) { return std::shared_ptr<void>(std::make_shared<test::FileSizeLimit>(64)); }},
-        {"a read-only folder",
-         [](EditorFixture& f) {
-             std::filesystem::permissions(f.folder.path(), std::filesystem::perms::owner_write,
-                                          std::filesystem::perm_options::remove);
-             const auto path = f.folder.path();
-             return std::shared_ptr<void>(nullptr, [path](void*) {
-                 std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-                                              std::filesystem::perm_options::add);
-             });
-         }},
-    };
-    for (const auto& c : cases) {
-        if (std::string(c.name) == "a read-only folder" && geteuid() == 0) continue; // root writes anyway
+
+    {
+        // A full disk.
         EditorFixture f;
         auto& m = *f.model;
         m.update(std::nullopt, [](Project& p) { p.padding = 0.1; });
         f.clock->advance(1);
         f.settle();
         const std::string good = bytesOf(f.projectFile());
-        ASSERT_FALSE(good.empty()) << c.name;
+        ASSERT_FALSE(good.empty());
         {
-            const auto fault = c.fault(f);
+            const test::FileSizeLimit full(64);
             m.update(std::nullopt, [](Project& p) { p.padding = 0.2; });
             f.clock->advance(1);
             f.settle();
         }
-        EXPECT_EQ(m.saveProblem().rfind(Autosave::problemPrefix, 0), 0u) << c.name << ": " << m.saveProblem();
-        EXPECT_EQ(bytesOf(f.projectFile()), good) << c.name;
-        EXPECT_FALSE(f.diagnostics->empty()) << c.name;
+        expectFailedSave("a full disk", {m.saveProblem(), *f.diagnostics}, f.projectFile(), good);
         m.update(std::nullopt, [](Project& p) { p.padding = 0.3; });
         f.clock->advance(1);
         f.settle();
-        EXPECT_EQ(m.saveProblem(), "") << c.name << ": a good save clears it";
-        EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.3) << c.name;
+        EXPECT_EQ(m.saveProblem(), "") << "a good save clears it";
+        EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.3);
     }
 
-    // A folder that was never made (the default folder could not be created).
-    test::TempDir dir;
-    EditorModel::Contents contents;
-    contents.source = dir / "recording.mp4";
-    contents.folder = dir / "missing";
-    contents.info = {320, 180, 4, 30, false};
-    EditorFixture f;
-    auto model = EditorModel::make(std::move(contents), f.environment());
-    model->update(std::nullopt, [](Project& p) { p.padding = 0.2; });
-    f.clock->advance(1);
-    Autosave::waitForWrites();
-    test::spin(std::chrono::milliseconds(20));
-    EXPECT_EQ(model->saveProblem().rfind(Autosave::problemPrefix, 0), 0u) << model->saveProblem();
+    {
+        // A folder that was never made (the default folder could not be created).
+        test::TempDir dir;
+        EditorModel::Contents contents;
+        contents.source = dir / "recording.mp4";
+        contents.folder = dir / "missing";
+        contents.info = {320, 180, 4, 30, false};
+        EditorFixture f;
+        auto model = EditorModel::make(std::move(contents), f.environment());
+        model->update(std::nullopt, [](Project& p) { p.padding = 0.2; });
+        f.clock->advance(1);
+        Autosave::waitForWrites();
+        test::spin(std::chrono::milliseconds(20));
+        EXPECT_EQ(model->saveProblem().rfind(Autosave::problemPrefix, 0), 0u) << model->saveProblem();
+        test::release(std::move(model));
+    }
+
+    {
+        // A folder the saver may not write. No permission stops root, so a test run as root
+        // hands the session to a child that gives root up for an account that owns nothing
+        // here; the folder stays root's. Last: under ThreadSanitizer, a thread started after a
+        // child process is spawned ends the run.
+        EditorFixture f;
+        f.model->update(std::nullopt, [](Project& p) { p.padding = 0.1; });
+        f.clock->advance(1);
+        f.settle();
+        const std::string good = bytesOf(f.projectFile());
+        ASSERT_FALSE(good.empty());
+        f.release(); // the child's session is the only one
+        const auto folder = f.folder.path();
+        const std::optional<uid_t> saver = geteuid() == 0 ? std::optional<uid_t>(kNobody) : std::nullopt;
+        using std::filesystem::perms;
+        std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read |
+                                                 perms::group_exec | perms::others_read | perms::others_exec);
+        const std::shared_ptr<void> writableAgain(nullptr, [folder](void*) {
+            std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::add);
+        });
+
+        ChildSession child(folder, saver);
+        ASSERT_EQ(child.next("may write the folder: ").value_or("(not told)"), "no") << child.transcript();
+        const auto opened = child.next("opened with padding ");
+        ASSERT_TRUE(opened) << child.transcript();
+        EXPECT_DOUBLE_EQ(std::stod(*opened), 0.1) << "the saver reads the folder";
+        expectFailedSave("a read-only folder", child.edit(0.2), f.projectFile(), good);
+
+        if (saver) {
+            ASSERT_EQ(chown(folder.c_str(), *saver, gid_t(*saver)), 0) << std::strerror(errno);
+        }
+        std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::add);
+        EXPECT_EQ(child.edit(0.3).saveProblem, "") << "a good save clears it\n" << child.transcript();
+        EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.3);
+        EXPECT_EQ(child.finish(), 0) << child.transcript();
+    }
 }
 
 TEST(AutosaveSafety, AKilledSaverLeavesOneOfItsLastTwoSnapshots) {
