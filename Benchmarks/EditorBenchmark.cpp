@@ -39,6 +39,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,7 +99,7 @@ Project benchmarkProject() {
     Project project;
     project.wallpaperPreset = std::nullopt;
     project.solidColor = "#1E2A44";
-    for (int i = 0; i < kCuts; ++i) project.cuts.push_back({i * 12.0 + 1, i * 12.0 + 2});
+    for (int i = 0; i < kCuts; ++i) project.cuts.edit().push_back({i * 12.0 + 1, i * 12.0 + 2});
     std::vector<SpeedBlock> speed;
     std::vector<ZoomBlock> zoom;
     for (int i = 0; i < kBlocks / 2; ++i) {
@@ -108,7 +109,7 @@ Project benchmarkProject() {
     project.speedBlocks = speed;
     project.zoomBlocks = zoom;
     project.captions = std::vector<CaptionWord>();
-    for (int i = 0; i < kCaptionWords; ++i) project.captions->push_back({"word", i * 0.36, i * 0.36 + 0.3});
+    for (int i = 0; i < kCaptionWords; ++i) project.captions->edit().push_back({"word", i * 0.36, i * 0.36 + 0.3});
     project.showCaptions = true;
     return project;
 }
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
     {
         const double moment = model->plan().sourceTime(model->time());
         Project cutProject = model->project();
-        cutProject.cuts.push_back({1700, 1750});
+        cutProject.cuts.edit().push_back({1700, 1750});
         const Plan cutPlan = Planner::plan(info, samples, session.log, cutProject, aspect);
         const auto buildStart = Clock::now();
         auto built = Preview::build(folder / "recording.mp4", cutPlan, cutProject, session.log, std::nullopt);
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
 
         const int seen = sink.count();
         const auto editStart = Clock::now();
-        model->update(std::nullopt, [](Project& p) { p.cuts.push_back({1700, 1750}); });
+        model->update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({1700, 1750}); });
         const auto shown = sink.waitFor(seen, [&](double t) { return std::abs(t - target) < 0.02; });
         const double shownMs = shown ? std::chrono::duration<double, std::milli>(*shown - editStart).count() : -1;
         settle(model);
@@ -351,10 +352,14 @@ int main(int argc, char** argv) {
 
     // ---- history ----
     {
-        // One project's size: the heap that ten independent copies take, over ten.
+        // One project's size: the heap that ten independent copies take, over ten. Copies made
+        // by assignment would share the lists, so each is decoded from the saved form.
         constexpr int kCopies = 10;
+        const std::string saved = model->project().encode();
         const size_t before = heapInUse();
-        std::vector<Project> copies(kCopies, model->project());
+        std::vector<Project> copies;
+        copies.reserve(kCopies);
+        for (int i = 0; i < kCopies; ++i) copies.push_back(*Project::decode(saved));
         const size_t oneProject = (heapInUse() - before) / kCopies;
         copies.clear();
         const size_t historyBefore = heapInUse();

@@ -55,7 +55,7 @@ Project automaticProject(double seconds, std::mt19937& random) {
     const int cuts = static_cast<int>(kCutsPerHour * seconds / kHour);
     for (int i = 0; i < cuts; ++i) {
         const double start = at(random);
-        project.cuts.push_back({start, start + length(random)});
+        project.cuts.edit().push_back({start, start + length(random)});
     }
     return project;
 }
@@ -105,7 +105,7 @@ Figures measure(double seconds) {
     // The longest output a recording of this length gives: every second played in real time.
     Project realTime = automatic;
     realTime.skipWaiting = false;
-    realTime.cuts.clear();
+    realTime.cuts = {};
     const Plan realTimePlan = Planner::plan(session.info, session.samples, log, realTime, aspect);
     std::size_t realTimeFrames = 0;
     figures.realTimePathMs = millisecondsOf(

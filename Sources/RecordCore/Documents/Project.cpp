@@ -55,7 +55,7 @@ json encodeProject(const Project& p) {
         {"captionSize", finite(p.captionSize, "captionSize")},
         {"captionBottom", finite(p.captionBottom, "captionBottom")},
         {"trimStart", finite(p.trimStart, "trimStart")},
-        {"cuts", p.cuts},
+        {"cuts", p.cuts.items()},
     };
     json splits = json::array();
     for (const double s : p.splits) splits.push_back(finite(s, "splits"));
@@ -67,7 +67,7 @@ json encodeProject(const Project& p) {
     // Every other optional is written only when present.
     if (p.wallpaper) j["wallpaper"] = *p.wallpaper;
     if (p.solidColor) j["solidColor"] = *p.solidColor;
-    if (p.captions) j["captions"] = *p.captions;
+    if (p.captions) j["captions"] = p.captions->items();
     if (p.crop) j["crop"] = *p.crop;
     if (p.trimEnd) j["trimEnd"] = finite(*p.trimEnd, "trimEnd");
     if (p.speedBlocks) {

@@ -4,6 +4,7 @@
 #include "RecordCore/Documents/CaptionWord.h"
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Documents/NRect.h"
+#include "RecordCore/Documents/SharedList.h"
 #include "RecordCore/Documents/SourceInfo.h"
 #include "RecordCore/Documents/SpeedBlock.h"
 #include "RecordCore/Documents/TimeRange.h"
@@ -19,7 +20,9 @@ namespace vi {
 
 // The editable document of one recording, saved beside it as "project.json". A plain value:
 // every look setting, the smart-edit switches with their caps, captions, crop, trims, cuts,
-// splits and the user's own speed and zoom blocks. Field names are the JSON keys.
+// splits and the user's own speed and zoom blocks. Field names are the JSON keys. The lists are
+// shared between copies until one copy changes them (see SharedList), so the editor's undo steps
+// and worker copies cost little beyond the fields that differ.
 struct Project {
     std::string format = "16:9";
     std::optional<std::string> wallpaperPreset = std::string("orbit");
@@ -57,7 +60,7 @@ struct Project {
     double maxZoom = 1.7;
     double maxSpeed = 40;
     std::string motion = "focused";
-    std::optional<std::vector<CaptionWord>> captions;
+    std::optional<SharedList<CaptionWord>> captions;
     bool showCaptions = false;
     std::string captionStyle = "highlight";
     double captionSize = 0.045;
@@ -65,12 +68,13 @@ struct Project {
     std::optional<NRect> crop;
     double trimStart = 0;
     std::optional<double> trimEnd; // none: the end of the source
-    std::vector<TimeRange> cuts;   // in the order made, possibly overlapping or reversed
-    std::vector<double> splits;    // in the order made
-    std::optional<std::vector<SpeedBlock>> speedBlocks; // none: derived automatically
-    std::optional<std::vector<ZoomBlock>> zoomBlocks;   // none: derived automatically
+    SharedList<TimeRange> cuts; // in the order made, possibly overlapping or reversed
+    SharedList<double> splits;  // in the order made
+    std::optional<SharedList<SpeedBlock>> speedBlocks; // none: derived automatically
+    std::optional<SharedList<ZoomBlock>> zoomBlocks;   // none: derived automatically
 
-    // Field by field; floats compare numerically, so a NaN never equals anything.
+    // Field by field; floats compare numerically, so a NaN never equals anything. Lists that share
+    // one buffer are equal at once, which keeps the editor's no-change test cheap.
     bool operator==(const Project&) const = default;
 
     // ---- the document ----

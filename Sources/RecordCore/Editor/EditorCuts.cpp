@@ -10,8 +10,10 @@ void EditorModel::cut(TimeRange range) {
     const auto kept = sourceRange(range, "a cut");
     if (!kept) return;
     update(std::nullopt, [&](Project& project) {
-        project.cuts.push_back(*kept);
-        std::erase_if(project.splits, [&](double s) { return kept->start <= s && s < kept->end; });
+        project.cuts.edit().push_back(*kept);
+        // The splits are left shared unless the cut takes one.
+        const auto insideCut = [&](double s) { return kept->start <= s && s < kept->end; };
+        if (std::ranges::any_of(project.splits, insideCut)) std::erase_if(project.splits.edit(), insideCut);
     });
 }
 
@@ -19,7 +21,7 @@ void EditorModel::restoreCuts(TimeRange range) {
     const auto kept = sourceRange(range, "restoring cuts");
     if (!kept) return;
     update(std::nullopt, [&](Project& project) {
-        std::erase_if(project.cuts, [&](const TimeRange& c) {
+        std::erase_if(project.cuts.edit(), [&](const TimeRange& c) {
             return c.end > kept->start - restoreTolerance && c.start < kept->end + restoreTolerance;
         });
     });
@@ -41,7 +43,7 @@ void EditorModel::split() {
         return piece.start + splitPieceMargin < s && s < piece.end - splitPieceMargin;
     });
     if (!inside) return;
-    update(std::nullopt, [&](Project& project) { project.splits.push_back(s); });
+    update(std::nullopt, [&](Project& project) { project.splits.edit().push_back(s); });
     setSelection(Selection::none());
 }
 

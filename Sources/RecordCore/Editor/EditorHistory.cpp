@@ -9,7 +9,7 @@ namespace vi {
 namespace {
 
 template <typename Block>
-bool holds(const std::optional<std::vector<Block>>& blocks, const Uuid& id) {
+bool holds(const std::optional<SharedList<Block>>& blocks, const Uuid& id) {
     return blocks && std::any_of(blocks->begin(), blocks->end(), [&](const Block& b) { return b.id == id; });
 }
 

@@ -12,7 +12,7 @@ bool allFinite(std::initializer_list<double> values) {
 }
 
 template <typename T, typename Numbers>
-bool everyFinite(const std::vector<T>& list, Numbers numbers) {
+bool everyFinite(const SharedList<T>& list, Numbers numbers) {
     return std::all_of(list.begin(), list.end(), numbers);
 }
 

@@ -156,8 +156,8 @@ int run(const ToolRequest& request) {
     selectPieceAfterSplit(*editor);
     // timeline-piece.png comes with the timeline.
     editor->update(std::nullopt, [](Project& project) {
-        project.cuts.clear();
-        project.splits.clear();
+        project.cuts = {};
+        project.splits = {};
     });
     // The saved project ends without the scripted cuts before the process exits.
     editor->flushSave();

@@ -223,7 +223,7 @@ TEST(ProjectDocument, NonFiniteNumberWritesNothingAndKeepsOldFile) {
     for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
         Project p;
         p.cuts = {TimeRange(1, 2)};
-        p.cuts[0].end = bad;
+        p.cuts.edit()[0].end = bad;
         EXPECT_FALSE(p.save(file));
         Project q;
         q.trimEnd = bad;
@@ -243,7 +243,7 @@ TEST(ProjectDocument, EqualityComparesFloatsNumericallyAndIdsExactly) {
     a.zoomBlocks = std::vector<ZoomBlock>{ZoomBlock(1, 2, 0.5, 0.5, 1.5)};
     Project b = a;
     EXPECT_EQ(a, b);
-    (*b.zoomBlocks)[0].id = Uuid::random();
+    b.zoomBlocks->edit()[0].id = Uuid::random();
     EXPECT_NE(a, b);
 
     Project zero, negativeZero;

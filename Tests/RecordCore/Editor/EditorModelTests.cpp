@@ -151,7 +151,7 @@ TEST(EditorModelEdits, ThePlayheadKeepsItsSourceMomentAcrossACut) {
     auto& m = *f.model;
     m.seek(30);
     const double moment = m.plan().sourceTime(m.time());
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({10, 20}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({10, 20}); });
     EXPECT_NEAR(m.time(), 30, 1e-9) << "the playhead stays with the plan in place until the new one arrives";
     f.planned();
     EXPECT_LT(m.time(), 30);

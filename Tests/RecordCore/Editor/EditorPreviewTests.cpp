@@ -132,10 +132,10 @@ TEST(EditorPreview, TheFirstPreviewIsPausedWithNoStillAndEditsDuringABuildGiveOn
 
     // An edit whose plan starts a build, then three more while it runs (the GUI thread has not
     // run since).
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 0.75}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({0.5, 0.75}); });
     test::waitForPlan(m);
     for (double start : {1.0, 1.5, 2.0})
-        m.update(std::nullopt, [start](Project& p) { p.cuts.push_back({start, start + 0.25}); });
+        m.update(std::nullopt, [start](Project& p) { p.cuts.edit().push_back({start, start + 0.25}); });
     ASSERT_TRUE(f.idle());
     EXPECT_EQ(f.items, 2) << "one build, then exactly one for the three edits that came during it";
     EXPECT_NEAR(m.player().duration(), 3, 0.05) << "the second build had every cut";
@@ -216,7 +216,7 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
             stillCaptured = true;
         }
     });
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 1.0}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({0.5, 1.0}); });
     test::waitForPlan(m);
     ASSERT_TRUE(stillCaptured) << "the current frame covers the player while the item is built";
     EXPECT_EQ(test::FrameBarcode::read(media::ImageView::bgra(m.frozenFrame().row(0), m.frozenFrame().width(),
@@ -245,7 +245,7 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
     m.player().setRate(kSlowRate);
     m.togglePlay();
     ASSERT_TRUE(m.playing());
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({3.0, 3.5}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({3.0, 3.5}); });
     ASSERT_TRUE(f.idle());
     EXPECT_TRUE(m.player().isPlaying());
 }
@@ -268,7 +268,7 @@ TEST(EditorPreview, ACutWhilePlayingKeepsThePlayheadGoingForwardThroughTheRebuil
     };
     ASSERT_TRUE(ticks(2));
 
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 1.0}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({0.5, 1.0}); });
     {
         // The plan is made first; the build its arrival asks for waits behind the held workers,
         // so the new plan is published while the old item plays on for a few ticks.
@@ -304,7 +304,7 @@ TEST(EditorPreview, AFailedBuildKeepsTheOldItemWithoutAStill) {
     auto& m = *f.model;
     const double duration = m.player().duration();
     std::filesystem::rename(f.dir / "recording.mp4", f.dir / "moved.mp4");
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 1.0}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({0.5, 1.0}); });
     ASSERT_TRUE(f.idle());
     EXPECT_EQ(f.items, 0);
     EXPECT_EQ(m.player().duration(), duration);
@@ -318,11 +318,11 @@ TEST(EditorPreview, AnEarlierStillTimeoutLeavesALaterStillAlone) {
     auto& m = *f.model;
     m.seek(1.5);
     ASSERT_TRUE(f.shows(45));
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({0.5, 1.0}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({0.5, 1.0}); });
     ASSERT_TRUE(f.idle());
     f.clock->advance(1.5);
     // The next build's still is set as its plan arrives; its item cannot arrive in the same pass.
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back({2.5, 3.0}); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({2.5, 3.0}); });
     test::waitForPlan(m);
     ASSERT_FALSE(m.frozenFrame().isNull());
     f.clock->advance(0.6); // past the first build's 2 s

@@ -141,18 +141,18 @@ TEST(EditCatalogue, EachEntryChangesItsFieldsAsOneStepPerPressOrDrag) {
         {"end trim before the start", [](Project& p) { p.trimStart = 10; }, {[](auto& m) { trimEnd(m, 4); }},
          [](Project& p) { p.trimEnd = 10.5; }, 1},
         // Block panels and edge drags.
-        {"speed chip makes a manual block", [](Project& p) { p = withBlocks(); (*p.speedBlocks)[0].reason = SpeedSegment::Reason::idle; },
+        {"speed chip makes a manual block", [](Project& p) { p = withBlocks(); p.speedBlocks->edit()[0].reason = SpeedSegment::Reason::idle; },
          {[](auto& m) { speedChip(m, speedId, 8); }},
-         [](Project& p) { (*p.speedBlocks)[0].speed = 8; (*p.speedBlocks)[0].reason = SpeedSegment::Reason::manual; }, 1},
+         [](Project& p) { p.speedBlocks->edit()[0].speed = 8; p.speedBlocks->edit()[0].reason = SpeedSegment::Reason::manual; }, 1},
         {"left edge drag", [](Project& p) { p = withBlocks(); },
          {[](auto& m) { speedEdge(m, speedId, true, 12); }, [](auto& m) { speedEdge(m, speedId, true, 14); }},
-         [](Project& p) { (*p.speedBlocks)[0].start = 14; }, 1},
+         [](Project& p) { p.speedBlocks->edit()[0].start = 14; }, 1},
         {"left then right edge", [](Project& p) { p = withBlocks(); },
          {[](auto& m) { zoomEdge(m, zoomId, true, 32); }, [](auto& m) { zoomEdge(m, zoomId, false, 38); }},
-         [](Project& p) { (*p.zoomBlocks)[0].start = 32; (*p.zoomBlocks)[0].end = 38; }, 2},
+         [](Project& p) { p.zoomBlocks->edit()[0].start = 32; p.zoomBlocks->edit()[0].end = 38; }, 2},
         {"aim drag", [](Project& p) { p = withBlocks(); },
          {[](auto& m) { zoomAim(m, zoomId, 10, 10, 200, 100); }, [](auto& m) { zoomAim(m, zoomId, 50, 25, 200, 100); }},
-         [](Project& p) { (*p.zoomBlocks)[0].x = 0.25; (*p.zoomBlocks)[0].y = 0.25; }, 1},
+         [](Project& p) { p.zoomBlocks->edit()[0].x = 0.25; p.zoomBlocks->edit()[0].y = 0.25; }, 1},
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.name);

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     vi::Project project;
     project.captions = std::vector<vi::CaptionWord>();
-    for (int i = 0; i < kCaptionWords; ++i) project.captions->push_back({"word", i * 0.5, i * 0.5 + 0.4});
+    for (int i = 0; i < kCaptionWords; ++i) project.captions->edit().push_back({"word", i * 0.5, i * 0.5 + 0.4});
     vi::Autosave autosave(argv[1], std::make_shared<StillClock>(), false, {});
     for (int n = 1;; ++n) {
         project.title = "snapshot " + std::to_string(n);

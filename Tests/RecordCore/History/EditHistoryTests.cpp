@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace vi {
@@ -24,6 +25,49 @@ struct CoalesceCase {
     std::vector<Step> steps;
     size_t undoSteps;
 };
+
+// The project of a long recording: 10,000 caption words and some cuts, splits and blocks, all
+// inside the fixture's minute.
+Project wordyProject() {
+    Project p;
+    p.captions = std::vector<CaptionWord>();
+    for (int i = 0; i < 10000; ++i) p.captions->edit().push_back({"word", i * 0.005, i * 0.005 + 0.004});
+    for (int i = 0; i < 50; ++i) p.cuts.edit().push_back({i * 1.0 + 0.1, i * 1.0 + 0.2});
+    p.splits = {5.5, 15.5, 25.5};
+    p.speedBlocks = std::vector<SpeedBlock>();
+    p.zoomBlocks = std::vector<ZoomBlock>();
+    for (int i = 0; i < 20; ++i) {
+        p.speedBlocks->edit().emplace_back(i * 3.0 + 0.3, i * 3.0 + 0.9, 4, SpeedSegment::Reason::manual);
+        p.zoomBlocks->edit().emplace_back(i * 3.0 + 1.3, i * 3.0 + 2.2, 0.4, 0.4, 1.5);
+    }
+    return p;
+}
+
+// What a set of projects holds in memory when each list buffer they share is counted once: every
+// project's own fields, and each distinct buffer's items.
+size_t heldBytes(const std::vector<Project>& projects) {
+    std::set<const void*> counted;
+    size_t bytes = 0;
+    const auto add = [&](const auto& list) {
+        if (counted.insert(&list.items()).second) bytes += list.items().capacity() * sizeof(list[0]);
+    };
+    for (const Project& p : projects) {
+        bytes += sizeof(Project);
+        add(*p.captions);
+        add(p.cuts);
+        add(p.splits);
+        add(*p.speedBlocks);
+        add(*p.zoomBlocks);
+    }
+    return bytes;
+}
+
+// Which of the project's lists `a` and `b` hold in one buffer, in the order captions, cuts,
+// splits, speed blocks, zoom blocks.
+std::vector<bool> sharedLists(const Project& a, const Project& b) {
+    return {a.captions->sharesWith(*b.captions), a.cuts.sharesWith(b.cuts), a.splits.sharesWith(b.splits),
+            a.speedBlocks->sharesWith(*b.speedBlocks), a.zoomBlocks->sharesWith(*b.zoomBlocks)};
+}
 
 } // namespace
 
@@ -94,6 +138,62 @@ TEST(EditorModelHistory, KeepsTheLast200StepsAndUndoesThemAll) {
     EXPECT_DOUBLE_EQ(m.project().padding, 0.005);
 }
 
+TEST(EditorModelHistory, TwoHundredStepsOfAWordyProjectHoldLittleMoreThanTheProject) {
+    EditorFixture f(wordyProject());
+    auto& m = *f.model;
+    for (int i = 1; i <= 200; ++i) m.update(std::nullopt, [i](Project& p) { p.radius = i * 0.0001; });
+    // Every step the history keeps, taken back out of it, and the project now.
+    std::vector<Project> steps{m.project()};
+    for (int i = 0; i < 200; ++i) {
+        m.undo();
+        steps.push_back(m.project());
+    }
+    ASSERT_FALSE(m.canUndo());
+    ASSERT_EQ(steps.back().radius, Project().radius) << "back at the start";
+    const double ratio = double(heldBytes(steps)) / double(heldBytes({steps.back()}));
+    EXPECT_LE(ratio, 3.0) << "the steps copy lists they did not change";
+    f.settle();
+}
+
+TEST(EditorModelHistory, AnEditOfOneListLeavesTheOthersShared) {
+    struct Case {
+        const char* name;
+        std::function<void(EditorModel&)> edit;
+        std::vector<bool> shared; // captions, cuts, splits, speed blocks, zoom blocks
+    };
+    const Case cases[] = {
+        {"a look edit", [](EditorModel& m) { m.update(std::nullopt, [](Project& p) { p.padding = 0.2; }); },
+         {true, true, true, true, true}},
+        {"a cut that takes no split", [](EditorModel& m) { m.cut(TimeRange(30.3, 30.6)); },
+         {true, false, true, true, true}},
+        {"a cut that takes a split", [](EditorModel& m) { m.cut(TimeRange(15.3, 15.6)); },
+         {true, false, false, true, true}},
+        {"a split", [](EditorModel& m) { m.update(std::nullopt, [](Project& p) { p.splits.edit().push_back(40.5); }); },
+         {true, true, false, true, true}},
+        {"a corrected word",
+         [](EditorModel& m) { m.update(std::nullopt, [](Project& p) { p.captions->edit()[7].text = "ward"; }); },
+         {false, true, true, true, true}},
+        {"a speed block deleted", [](EditorModel& m) { m.deleteSpeed(m.project().speedBlocks->front().id); },
+         {true, true, true, false, true}},
+        {"a zoom block deleted", [](EditorModel& m) { m.deleteZoom(m.project().zoomBlocks->back().id); },
+         {true, true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f(wordyProject());
+        auto& m = *f.model;
+        const Project before = m.project();
+        const std::string beforeBytes = before.encode();
+        c.edit(m);
+        ASSERT_TRUE(m.canUndo()) << c.name;
+        EXPECT_EQ(sharedLists(m.project(), before), c.shared) << c.name;
+        EXPECT_EQ(before.encode(), beforeBytes) << c.name << ": a list still shared was changed in place";
+        m.undo();
+        EXPECT_EQ(m.project().encode(), beforeBytes) << c.name;
+        EXPECT_EQ(sharedLists(m.project(), before), std::vector<bool>(5, true)) << c.name << ": undo";
+        f.settle();
+    }
+}
+
 TEST(EditorModelHistory, AnEditThatChangesNothingRecordsNothingSavesNothingAndKeepsTheWindow) {
     EditorFixture f;
     auto& m = *f.model;
@@ -127,7 +227,7 @@ TEST(EditorModelHistory, RefusesAnEditThatLeavesANumberThatIsNotFinite) {
     auto& m = *f.model;
     const Project before = m.project();
     m.update("padding", [](Project& p) { p.padding = std::nan(""); });
-    m.update(std::nullopt, [](Project& p) { p.cuts.push_back(TimeRange::stored(1, INFINITY)); });
+    m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back(TimeRange::stored(1, INFINITY)); });
     EXPECT_EQ(m.project(), before);
     EXPECT_FALSE(m.canUndo());
     ASSERT_EQ(f.diagnostics->size(), 2u);
