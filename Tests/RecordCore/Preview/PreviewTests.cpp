@@ -263,22 +263,30 @@ TEST(Preview, PlaysToTheEndOnTimeWhenTheRecordingAndTheCameraEndEarly) {
         ++ends;
         endedAt = std::chrono::steady_clock::now();
     });
+    // The clock starts only once the seek to the start has been set going, which on a busy
+    // machine can take a while after play(): the end is timed from the clock's start. Each
+    // reading of the clock, taken before the wall time beside it, puts the start no earlier than
+    // it was; the earliest of them is close to it. Frames bring their own readings as well, but
+    // with the slow frames a starved machine may show none while playing.
+    std::optional<std::chrono::steady_clock::time_point> clockStarted;
+    auto startedBy = [&](double reading, std::chrono::steady_clock::time_point at) {
+        if (reading <= 0) return;
+        const auto start = at - std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(reading));
+        clockStarted = clockStarted ? std::min(*clockStarted, start) : start;
+    };
     const auto playCalled = std::chrono::steady_clock::now();
     player.play();
-    while (ends == 0 && std::chrono::steady_clock::now() - playCalled < 20s) spin(10ms);
-    ASSERT_EQ(ends, 1);
-    // However slow composing is here (the thread checker), the end comes with the clock. The
-    // clock starts only once the seek to the start has been set going, which on a busy machine
-    // can take a while after play(): the end is timed from the clock's start, known from its
-    // reading when each frame arrived.
-    std::optional<std::chrono::steady_clock::time_point> clockStarted;
-    for (const auto& frame : sink.frames()) {
-        if (frame.arrived < playCalled) continue; // shown while paused
-        const auto startedBy = frame.arrived - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                   std::chrono::duration<double>(frame.clockAt));
-        clockStarted = clockStarted ? std::min(*clockStarted, startedBy) : startedBy;
+    while (ends == 0 && std::chrono::steady_clock::now() - playCalled < 20s) {
+        const double reading = player.currentTime();
+        if (ends == 0 && reading < player.duration()) startedBy(reading, std::chrono::steady_clock::now());
+        spin(5ms);
     }
-    ASSERT_TRUE(clockStarted) << "no frame was shown while playing";
+    ASSERT_EQ(ends, 1);
+    // However slow composing is here (the thread checker, the slow frames), the end comes with
+    // the clock.
+    for (const auto& frame : sink.frames())
+        if (frame.arrived >= playCalled) startedBy(frame.clockAt, frame.arrived); // not those shown while paused
+    ASSERT_TRUE(clockStarted) << "the clock never ran";
     const double endAfter = std::chrono::duration<double>(endedAt - *clockStarted).count();
     EXPECT_GE(endAfter, player.duration() - 0.01) << "the end came before the clock reached it";
     EXPECT_LT(endAfter, player.duration() + 1) << "the end lagged the clock";
