@@ -454,6 +454,14 @@ TEST(ExportDriver, AFailedFormatStaysListedAndLeavesWhatWasThere) {
     EXPECT_TRUE(fs::is_directory(f.target(OutputFormat::x)));
     EXPECT_TRUE(fs::is_empty(f.target(OutputFormat::x)));
     saveMiddleFrames({f.target(OutputFormat::shorts)});
+
+    // The next run starts with no failures listed, and one that writes everything ends with none.
+    fs::remove(f.target(OutputFormat::x));
+    f.model->exportVideos();
+    EXPECT_TRUE(f.model->exportFailures().empty()) << "the last run's failure is gone as the next starts";
+    f.waitForRun();
+    EXPECT_TRUE(f.model->exportFailures().empty());
+    EXPECT_EQ(f.model->exported().size(), 3u);
 }
 
 TEST(ExportDriver, ARefusedWriteKeepsTheEarlierFile) {
