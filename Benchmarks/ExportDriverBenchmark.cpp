@@ -4,21 +4,47 @@
 // did not get back to its event loop is measured too.
 // Targets: driver / direct <= 1.05; the GUI thread never held for more than 16 ms.
 //
+// For each stretch over the target it prints where the time went, from the GUI thread's own
+// clocks: its processor time (CLOCK_THREAD_CPUTIME_ID), the time it was ready to run but waited
+// for a core (the kernel's run-queue delay for the thread), and the rest, asleep; and of the
+// stretch, how much passed handling events and how much in the loop's 1 ms sleep. A hold by our
+// code shows as processor time while handling events; a thread kept off its core shows as waiting.
+// Halfway through the run it lists the process's threads by name with their nice value, their
+// scheduling policy and the processor time they used since the run started, to show which run
+// below the interface's priority. The direct exports run on a thread at the priority the driver
+// gives its run, so that on a machine shared with other programs the ratio still shows the
+// driver's cost and not the priority's, while the main thread spins the same measured loop: both
+// sides pay for it alike, and its stretches there show what the export alone, with no driver and
+// no model, does to a thread that only waits for events.
+//
 // Usage: ExportDriverBenchmark <recording folder with recording.mp4 and input.json, as
 // ExportBenchmark leaves it>
 
+#include "Platform/Desktop/ReadFile.h"
+#include "Platform/Desktop/ThreadPriority.h"
+#include "Platform/Desktop/ThreadTimes.h"
 #include "Platform/Media/Asset.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Export/Exporter.h"
 #include "RecordCore/Planning/Planner.h"
 #include "Support/GuiEvents.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +56,161 @@ constexpr double kFps = 60;
 constexpr double kRatioTarget = 1.05, kGuiTargetMs = 16;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// How many of the longest stretches over the target are printed one by one.
+constexpr std::size_t kGapsShown = 12, kDirectGapsShown = 4;
+constexpr auto kLoopSleep = std::chrono::milliseconds(1); // as the tests' event spinning sleeps
+
+// The calling thread's clocks at one moment.
+struct ThreadClocks {
+    Clock::time_point wall;
+    double cpuMs = 0;     // on a core
+    double waitingMs = 0; // ready to run, waiting for a core
+};
+
+// The second field of a task's schedstat: nanoseconds spent runnable on a run queue.
+double runQueueMs(const std::string& schedstat) {
+    std::istringstream fields(schedstat);
+    double onCpu = 0, waiting = 0;
+    fields >> onCpu >> waiting;
+    return waiting * 1e-6;
+}
+
+ThreadClocks threadClocks() {
+    ThreadClocks clocks;
+    clocks.cpuMs = platform::threadCpuSeconds() * 1e3;
+    if (const auto schedstat = platform::readWholeFile("/proc/thread-self/schedstat"))
+        clocks.waitingMs = runQueueMs(*schedstat);
+    clocks.wall = Clock::now();
+    return clocks;
+}
+
+// One stretch between two returns to the event loop.
+struct Gap {
+    double atSeconds = 0; // since the run started
+    std::string label;    // the export label then
+    double wallMs = 0, cpuMs = 0, waitingMs = 0;
+    double eventsMs = 0, eventsCpuMs = 0; // of which handling events
+    double sleepMs = 0;                   // of which in the loop's sleep
+    double heldMs() const { return wallMs - std::chrono::duration<double, std::milli>(kLoopSleep).count(); }
+};
+
+void printGap(const Gap& gap) {
+    std::printf("  held %.1f ms at %.1f s (%s): GUI thread on its core %.1f ms, waiting for a core %.1f ms, "
+                "asleep %.1f ms; handling events %.1f ms (%.1f ms on its core), loop sleep of 1 ms took %.1f ms\n",
+                gap.heldMs(), gap.atSeconds, gap.label.c_str(), gap.cpuMs, gap.waitingMs,
+                std::max(0.0, gap.wallMs - gap.cpuMs - gap.waitingMs), gap.eventsMs, gap.eventsCpuMs, gap.sleepMs);
+}
+
+// The main thread's event loop spun as the tests spin it (its events, then a 1 ms sleep), each
+// stretch between two returns to it measured by the thread's own clocks.
+class EventLoopWatch {
+public:
+    EventLoopWatch(Clock::time_point origin, std::function<std::string()> label)
+        : origin_(origin), label_(std::move(label)), last_(threadClocks()) {}
+
+    void spinOnce() {
+        const ThreadClocks before = threadClocks();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const ThreadClocks handled = threadClocks();
+        std::this_thread::sleep_for(kLoopSleep);
+        const ThreadClocks now = threadClocks();
+        Gap gap;
+        gap.atSeconds = std::chrono::duration<double>(now.wall - origin_).count();
+        gap.wallMs = msBetween(last_.wall, now.wall);
+        gap.cpuMs = now.cpuMs - last_.cpuMs;
+        gap.waitingMs = now.waitingMs - last_.waitingMs;
+        gap.eventsMs = msBetween(before.wall, handled.wall);
+        gap.eventsCpuMs = handled.cpuMs - before.cpuMs;
+        gap.sleepMs = msBetween(handled.wall, now.wall);
+        last_ = now;
+        longestMs_ = std::max(longestMs_, gap.heldMs());
+        if (gap.heldMs() > kGuiTargetMs) {
+            gap.label = label_();
+            longGaps_.push_back(std::move(gap));
+        }
+    }
+
+    double longestMs() const { return longestMs_; }
+
+    // "stretches over 16 ms: N" and the longest `shown` of them, one a line.
+    void print(std::size_t shown) {
+        std::sort(longGaps_.begin(), longGaps_.end(), [](const Gap& a, const Gap& b) { return a.wallMs > b.wallMs; });
+        shown = std::min(shown, longGaps_.size());
+        std::printf("stretches over %.0f ms: %zu%s\n", kGuiTargetMs, longGaps_.size(),
+                    shown ? ("; the longest " + std::to_string(shown) + ", by the GUI thread's own clocks:").c_str() : "");
+        for (std::size_t i = 0; i < shown; ++i) printGap(longGaps_[i]);
+    }
+
+private:
+    Clock::time_point origin_;
+    std::function<std::string()> label_;
+    ThreadClocks last_;
+    double longestMs_ = 0;
+    std::vector<Gap> longGaps_;
+};
+
+// One thread of the process: its name, nice value and scheduling policy, and its processor time.
+struct ThreadState {
+    std::string name;
+    std::string nice;
+    std::string policy;
+    double cpuSeconds = 0;
+};
+
+std::map<std::string, ThreadState> threadStates() {
+    const std::string gui = std::to_string(gettid()); // called on the GUI thread
+    std::map<std::string, ThreadState> threads;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        const auto stat = platform::readWholeFile(task.path() / "stat");
+        if (!stat) continue; // the thread ended meanwhile
+        const auto open = stat->find('('), close = stat->rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        ThreadState thread;
+        thread.name = task.path().filename() == gui ? "GUI thread" : stat->substr(open + 1, close - open - 1);
+        // The fields after the name, from the third (state): nice is the 19th, policy the 41st.
+        std::istringstream fields(stat->substr(close + 2));
+        std::vector<std::string> values;
+        for (std::string value; fields >> value;) values.push_back(value);
+        if (values.size() < 39) continue;
+        thread.nice = values[19 - 3];
+        const std::string& policy = values[41 - 3];
+        thread.policy = policy == "0" ? "normal" : policy == "3" ? "batch" : policy == "5" ? "idle" : "other";
+        if (const auto schedstat = platform::readWholeFile(task.path() / "schedstat")) {
+            std::istringstream times(*schedstat);
+            times >> thread.cpuSeconds;
+            thread.cpuSeconds *= 1e-9;
+        }
+        threads[task.path().filename().string()] = thread;
+    }
+    return threads;
+}
+
+// "name nice N policy: threads, processor seconds since `since`", grouped.
+std::string threadSummary(const std::map<std::string, ThreadState>& now, const std::map<std::string, ThreadState>& since) {
+    struct Group {
+        int threads = 0;
+        double cpuSeconds = 0;
+    };
+    std::map<std::string, Group> groups;
+    for (const auto& [id, thread] : now) {
+        const auto before = since.find(id);
+        Group& group = groups[thread.name + " nice " + thread.nice + " " + thread.policy];
+        ++group.threads;
+        group.cpuSeconds += thread.cpuSeconds - (before == since.end() ? 0.0 : before->second.cpuSeconds);
+    }
+    std::string text;
+    char line[160];
+    for (const auto& [key, group] : groups) {
+        std::snprintf(line, sizeof line, " %s: %d, %.1f s;", key.c_str(), group.threads, group.cpuSeconds);
+        text += line;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -54,16 +235,26 @@ int main(int argc, char** argv) {
     contents.log = InputLog::load(folder / "input.json");
     const std::vector<OutputFormat> formats{OutputFormat::youtube, OutputFormat::x, OutputFormat::shorts};
 
-    // Directly: each format planned and exported in turn, as the driver does.
+    // Directly: each format planned and exported in turn, as the driver does, on a thread at the
+    // priority the driver gives its run, while this thread spins its event loop as it does
+    // during the driver's run, so both sides share that loop's cost.
     const auto directStart = Clock::now();
-    for (OutputFormat format : formats) {
-        Project project = contents.project;
-        project.format = std::string(format.rawValue());
-        const Plan plan = Planner::plan(contents.info, contents.samples, contents.log, project,
-                                        EditorModel::viewportAspect(project, contents.info));
-        Exporter::exportVideo(source, plan, ExportOptions(project, contents.log, kFps, 1),
-                              folder / ("direct-" + std::string(format.label()) + ".mp4"));
-    }
+    std::atomic<bool> directDone{false};
+    std::thread direct([&] {
+        platform::yieldToInterface();
+        for (OutputFormat format : formats) {
+            Project project = contents.project;
+            project.format = std::string(format.rawValue());
+            const Plan plan = Planner::plan(contents.info, contents.samples, contents.log, project,
+                                            EditorModel::viewportAspect(project, contents.info));
+            Exporter::exportVideo(source, plan, ExportOptions(project, contents.log, kFps, 1),
+                                  folder / ("direct-" + std::string(format.label()) + ".mp4"));
+        }
+        directDone = true;
+    });
+    EventLoopWatch directWatch(directStart, [] { return std::string("direct"); });
+    while (!directDone) directWatch.spinOnce();
+    direct.join();
     const double directSeconds = secondsSince(directStart);
 
     EditorModel::Environment environment;
@@ -75,28 +266,35 @@ int main(int argc, char** argv) {
     test::spin(std::chrono::milliseconds(500));
     model->setExportFormats(formats);
     model->setExportFPS(kFps);
+    const auto threadsBefore = threadStates();
     const auto driverStart = Clock::now();
     model->exportVideos();
     const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - driverStart).count();
     // The longest stretch without a return to the event loop: while the run goes on, and in the
     // moments after it (showing the files).
-    double longestGapMs = 0, longestAfterMs = 0;
-    const auto spinMeasured = [](double& longest, Clock::time_point& last) {
-        test::spin(std::chrono::milliseconds(1));
-        const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count() - 1);
-        last = now;
-    };
-    auto last = Clock::now();
-    while (model->exportProgress()) spinMeasured(longestGapMs, last);
+    EventLoopWatch watch(driverStart, [&] { return model->exportLabel(); });
+    std::string threadsHalfway;
+    while (model->exportProgress()) {
+        watch.spinOnce();
+        if (threadsHalfway.empty() && *model->exportProgress() >= 0.5)
+            threadsHalfway = threadSummary(threadStates(), threadsBefore);
+    }
     const double driverSeconds = secondsSince(driverStart);
     const auto ended = Clock::now();
-    while (Clock::now() - ended < std::chrono::milliseconds(500)) spinMeasured(longestAfterMs, last);
+    EventLoopWatch after(ended, [] { return std::string("after the run"); });
+    while (Clock::now() - ended < std::chrono::milliseconds(500)) after.spinOnce();
     std::printf("three formats: driver %.2f s, direct %.2f s, ratio %.3f (target <= %.2f); exported %zu, failed %zu; "
                 "GUI thread held %.1f ms by the start, at most %.1f ms during the run, %.1f ms in the 500 ms after it "
                 "(target <= %.0f)\n",
                 driverSeconds, directSeconds, driverSeconds / directSeconds, kRatioTarget, model->exported().size(),
-                model->exportFailures().size(), startMs, longestGapMs, longestAfterMs, kGuiTargetMs);
+                model->exportFailures().size(), startMs, watch.longestMs(), after.longestMs(), kGuiTargetMs);
+    watch.print(kGapsShown);
+    std::printf("threads halfway through the run (name, nice, policy: threads, processor seconds since the run "
+                "started):%s\n",
+                threadsHalfway.c_str());
+    std::printf("the same loop while the direct exports ran (no driver, no model): GUI thread held at most %.1f ms; ",
+                directWatch.longestMs());
+    directWatch.print(kDirectGapsShown);
     model.reset();
     test::spin(std::chrono::milliseconds(200));
     return 0;

@@ -14,16 +14,32 @@
 #include <cstdlib>
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vi::test {
 
 // A session bus of the test's own, so nothing reaches the desktop the tests run on. Started
-// before the process first uses the session bus, stopped by its process id.
+// before the process first uses the session bus, stopped by its process id. It starts no
+// services of its own: a name nobody holds stays unanswered, as on a desktop without that
+// program, instead of starting whatever program the machine has installed for it.
 class PrivateSessionBus final : public testing::Environment {
 public:
     void SetUp() override {
-        FILE* out = popen("dbus-daemon --session --fork --nosyslog --print-address=1 --print-pid=1", "r");
+        char config[] = "/tmp/vi-test-bus-XXXXXX";
+        const int file = mkstemp(config);
+        ASSERT_GE(file, 0);
+        config_ = config;
+        // The usual session bus's policy (send, receive and own anything), without its service
+        // folders.
+        const std::string text = "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                                 "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+                                 "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>";
+        const bool written = write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(file);
+        ASSERT_TRUE(written);
+        const std::string command = "dbus-daemon --config-file=" + config_ + " --fork --nosyslog --print-address=1 --print-pid=1";
+        FILE* out = popen(command.c_str(), "r");
         ASSERT_NE(out, nullptr);
         char line[512] = {};
         std::string address;
@@ -36,10 +52,12 @@ public:
     }
     void TearDown() override {
         if (pid_ > 0) kill(pid_, SIGTERM);
+        if (!config_.empty()) unlink(config_.c_str());
     }
 
 private:
     pid_t pid_ = 0;
+    std::string config_;
 };
 
 // Stands in for the desktop's file manager on the bus and keeps the items it is asked to show.

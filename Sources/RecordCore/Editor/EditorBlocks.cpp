@@ -83,6 +83,13 @@ bool finite(const ZoomBlock& b) {
            std::isfinite(b.zoom);
 }
 
+// An id that is not in the list in effect: a view that still shows a block the last edit
+// replaced, or a caller holding an id of another project. Nothing is stored, since storing the
+// list unchanged would still turn an automatic list into a stored one.
+std::string unknownBlock(const char* operation, const Uuid& id) {
+    return std::string("editor: refused ") + operation + ": no block in effect has the id " + id.string();
+}
+
 } // namespace
 
 std::string EditorModel::autoZoomKey(const Project& project) {
@@ -177,11 +184,20 @@ void EditorModel::editSpeed(const Uuid& id, const std::optional<std::string>& la
         }
         keepInside(block, shortestSpeedBlock, info_.duration);
     }
-    if (found) storeSpeedBlocks(label, std::move(blocks));
+    if (!found) {
+        diagnose(unknownBlock("a speed block edit", id));
+        return;
+    }
+    storeSpeedBlocks(label, std::move(blocks));
 }
 
 void EditorModel::deleteSpeed(const Uuid& id) {
-    if (auto rest = without(currentSpeedBlocks(), id)) storeSpeedBlocks(std::nullopt, std::move(*rest));
+    auto rest = without(currentSpeedBlocks(), id);
+    if (!rest) {
+        diagnose(unknownBlock("deleting a speed block", id));
+        return;
+    }
+    storeSpeedBlocks(std::nullopt, std::move(*rest));
 }
 
 std::pair<double, double> EditorModel::activityCenter(TimeRange range) const {
@@ -229,11 +245,20 @@ void EditorModel::editZoom(const Uuid& id, const std::optional<std::string>& lab
         block.x = std::clamp(block.x, 0.0, 1.0);
         block.y = std::clamp(block.y, 0.0, 1.0);
     }
-    if (found) storeZoomBlocks(label, std::move(blocks));
+    if (!found) {
+        diagnose(unknownBlock("a zoom block edit", id));
+        return;
+    }
+    storeZoomBlocks(label, std::move(blocks));
 }
 
 void EditorModel::deleteZoom(const Uuid& id) {
-    if (auto rest = without(currentZoomBlocks(), id)) storeZoomBlocks(std::nullopt, std::move(*rest));
+    auto rest = without(currentZoomBlocks(), id);
+    if (!rest) {
+        diagnose(unknownBlock("deleting a zoom block", id));
+        return;
+    }
+    storeZoomBlocks(std::nullopt, std::move(*rest));
 }
 
 void EditorModel::resetSpeed() {

@@ -2,6 +2,7 @@
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Desktop/FileManager.h"
 #include "Platform/Desktop/GuiThread.h"
+#include "Platform/Desktop/ThreadPriority.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Export/Exporter.h"
 #include "RecordCore/Planning/Planner.h"
@@ -9,8 +10,13 @@
 #include <algorithm>
 #include <exception>
 
+#include <pthread.h>
+
 namespace vi {
 namespace {
+
+// The thread that drives a run, as the process's thread list shows it.
+constexpr const char* exportThreadName = "vi.export";
 
 // Between the title and the format's label.
 constexpr std::string_view nameSeparator = " \u2013 ";
@@ -73,6 +79,11 @@ void EditorModel::exportVideos() {
 
     if (exportThread_.joinable()) exportThread_.join(); // the last run has ended: its thread is done
     exportThread_ = std::jthread([this, run = std::move(run)](std::stop_token stop) {
+        // Every thread of the run gives way to the interface: the decoder's, the encoder's, the
+        // composers' and the sound's threads are all started from this one below, and take its
+        // priority as they start, so this comes before anything is opened.
+        pthread_setname_np(pthread_self(), exportThreadName);
+        platform::yieldToInterface();
         // Calls come back to the GUI thread in order; the model outlives this thread.
         const auto back = [this](std::function<void()> call) { platform::runOnGuiThread(std::move(call), this); };
         const double n = static_cast<double>(run.formats.size());

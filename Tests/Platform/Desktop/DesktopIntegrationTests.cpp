@@ -1,5 +1,6 @@
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Desktop/FileManager.h"
+#include "OpenedUrls.h"
 #include "Support/GuiEvents.h"
 #include "Support/PrivateBus.h"
 #include "Support/X11Selection.h"
@@ -41,6 +42,47 @@ TEST(FileManager, ShowsTheFilesInOrderThroughTheBus) {
     EXPECT_EQ(recorder.calls.size(), 1u) << "no call for no files";
     QDBusConnection::sessionBus().unregisterObject(platform::FileManager::objectPath);
     QDBusConnection::sessionBus().unregisterService(platform::FileManager::service);
+}
+
+// When no file manager answers the call, the folder of the first file is opened instead, once;
+// when one answers, nothing else is opened.
+TEST(FileManager, WithoutOneOnTheBusTheFirstFilesFolderIsOpened) {
+    ASSERT_TRUE(onTheDisplay);
+    struct Case {
+        const char* name;
+        bool holdsTheName;   // something owns the file manager's bus name
+        bool answersAtPath;  // and serves its object
+    };
+    const Case cases[] = {
+        {"a file manager answers", true, true},
+        {"nobody holds the name", false, false},
+        {"the name is held but no object answers at its path", true, false},
+    };
+    const QUrl folder = QUrl::fromLocalFile("/videos/b");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::OpenedUrls opened("file");
+        test::FileManagerRecorder recorder;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (c.holdsTheName) {
+            ASSERT_TRUE(bus.registerService(platform::FileManager::service));
+        }
+        if (c.answersAtPath) {
+            ASSERT_TRUE(bus.registerVirtualObject(platform::FileManager::objectPath, &recorder));
+        }
+
+        platform::FileManager::showItems({"/videos/b/Demo \u2013 X.mp4", "/videos/a.mp4"});
+        waitFor([&] { return !recorder.calls.empty() || !opened.urls.isEmpty(); });
+        test::spin(std::chrono::milliseconds(200)); // a second answer would come in this time
+        if (c.answersAtPath) {
+            EXPECT_EQ(recorder.calls.size(), 1u);
+            EXPECT_TRUE(opened.urls.isEmpty()) << opened.urls.value(0).toString().toStdString();
+        } else {
+            EXPECT_EQ(opened.urls, QList<QUrl>{folder});
+        }
+        bus.unregisterObject(platform::FileManager::objectPath);
+        bus.unregisterService(platform::FileManager::service);
+    }
 }
 
 TEST(Clipboard, HoldsTheFilesForFileManagersAndAsText) {

@@ -13,17 +13,22 @@
 #include "RecordCore/Look/CameraStyle.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vi {
 namespace {
@@ -193,6 +198,19 @@ QStringList uris(const std::vector<fs::path>& files) {
     return list;
 }
 
+// The process's threads whose name starts with `prefix`, by name, with the nice values seen.
+void noteThreads(const std::string& prefix, std::map<std::string, std::set<int>>& seen) {
+    for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm("/proc/self/task/" + thread.toStdString() + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (!name.starts_with(prefix)) continue;
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, thread.toUInt());
+        if (errno == 0) seen[name].insert(nice); // else the thread ended meanwhile
+    }
+}
+
 } // namespace
 
 TEST(ExportDriver, ShowsAndCopiesTheWrittenFilesInFormatOrder) {
@@ -229,6 +247,26 @@ TEST(ExportDriver, ShowsAndCopiesTheWrittenFilesInFormatOrder) {
     EXPECT_EQ(fileManager().calls.size(), 1u);
     f.model->copyExported();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls().size(), 2);
+}
+
+// Every thread of a run, the decoder's and the encoder's own threads included, runs below the
+// interface's priority from its start, so the GUI thread wins a core over any of them.
+TEST(ExportDriver, EveryThreadOfARunGivesWayToTheInterface) {
+    ExportFixture f;
+    f.model->setExportFormats({OutputFormat::youtube, OutputFormat::x, OutputFormat::shorts});
+    f.model->setExportFPS(60);
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    std::map<std::string, std::set<int>> seen;
+    f.model->exportVideos();
+    while (f.model->exportProgress()) {
+        noteThreads("vi.export", seen);
+        test::spin(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(f.model->exported().size(), 3u);
+    for (const char* name : {"vi.export", "vi.export.dec", "vi.export.enc", "vi.export.comp"})
+        EXPECT_TRUE(seen.contains(name)) << name << " was never seen running";
+    for (const auto& [name, nices] : seen)
+        for (int nice : nices) EXPECT_GT(nice, own) << name;
 }
 
 TEST(ExportDriver, FileNames) {
@@ -454,6 +492,14 @@ TEST(ExportDriver, AFailedFormatStaysListedAndLeavesWhatWasThere) {
     EXPECT_TRUE(fs::is_directory(f.target(OutputFormat::x)));
     EXPECT_TRUE(fs::is_empty(f.target(OutputFormat::x)));
     saveMiddleFrames({f.target(OutputFormat::shorts)});
+
+    // The next run starts with no failures listed, and one that writes everything ends with none.
+    fs::remove(f.target(OutputFormat::x));
+    f.model->exportVideos();
+    EXPECT_TRUE(f.model->exportFailures().empty()) << "the last run's failure is gone as the next starts";
+    f.waitForRun();
+    EXPECT_TRUE(f.model->exportFailures().empty());
+    EXPECT_EQ(f.model->exported().size(), 3u);
 }
 
 TEST(ExportDriver, ARefusedWriteKeepsTheEarlierFile) {

@@ -199,34 +199,48 @@ TEST(TimelineEdits, BlockEditsStayInsideTheSource) {
     EXPECT_EQ(spans(f.model->speedBlocks()), (std::vector<Span>{{9.8, 10, 3}}));
 }
 
+// Each refused edit leaves the project and the history as they were, and writes one line that
+// says what was refused.
 TEST(TimelineEdits, RefusedBlockEditsChangeNothing) {
     SpeedBlock block(10, 20, 3, Reason::manual);
+    const Uuid unknown = Uuid::random();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::function<void(EditorModel&)> edits[] = {
-        [&](EditorModel& m) { m.setSpeed({10, 20}, 0); },
-        [&](EditorModel& m) { m.setSpeed({10, 20}, -2); },
-        [&](EditorModel& m) { m.setSpeed({10, 20}, nan); },
-        [&](EditorModel& m) { m.setSpeed(TimeRange::stored(nan, 20), 2); },
-        [&](EditorModel& m) { m.setSpeed({70, 80}, 2); },
-        [&](EditorModel& m) { m.editSpeed(block.id, std::nullopt, [](SpeedBlock& b) { b.speed = 0; }); },
-        [&](EditorModel& m) { m.editSpeed(block.id, std::nullopt, [&](SpeedBlock& b) { b.end = inf; }); },
-        [&](EditorModel& m) { m.editSpeed(Uuid::random(), std::nullopt, [](SpeedBlock& b) { b.speed = 2; }); },
-        [&](EditorModel& m) { m.deleteSpeed(Uuid::random()); },
-        [&](EditorModel& m) { m.editZoom(Uuid::random(), std::nullopt, [](ZoomBlock& b) { b.zoom = 2; }); },
-        [&](EditorModel& m) { m.deleteZoom(Uuid::random()); },
-        [&](EditorModel& m) { m.addZoom({59.9, 61}); },
-        [&](EditorModel& m) { m.cut(TimeRange::stored(-inf, 5)); },
-        [&](EditorModel& m) { m.cut({-5, -1}); },
+    struct Case {
+        std::function<void(EditorModel&)> edit;
+        std::string said; // part of the diagnostic line
+    };
+    const Case cases[] = {
+        {[&](EditorModel& m) { m.setSpeed({10, 20}, 0); }, "speed 0"},
+        {[&](EditorModel& m) { m.setSpeed({10, 20}, -2); }, "speed -2"},
+        {[&](EditorModel& m) { m.setSpeed({10, 20}, nan); }, "speed nan"},
+        {[&](EditorModel& m) { m.setSpeed(TimeRange::stored(nan, 20), 2); }, "not finite"},
+        {[&](EditorModel& m) { m.setSpeed({70, 80}, 2); }, "nothing of the source"},
+        {[&](EditorModel& m) { m.editSpeed(block.id, std::nullopt, [](SpeedBlock& b) { b.speed = 0; }); }, "speed of 0"},
+        {[&](EditorModel& m) { m.editSpeed(block.id, std::nullopt, [&](SpeedBlock& b) { b.end = inf; }); }, "not finite"},
+        // An id that is not in the list in effect, as from a view still showing a block that
+        // the last edit replaced; the zoom list here is the automatic one, which stays so.
+        {[&](EditorModel& m) { m.editSpeed(unknown, std::nullopt, [](SpeedBlock& b) { b.speed = 2; }); }, unknown.string()},
+        {[&](EditorModel& m) { m.deleteSpeed(unknown); }, unknown.string()},
+        {[&](EditorModel& m) { m.editZoom(unknown, std::nullopt, [](ZoomBlock& b) { b.zoom = 2; }); }, unknown.string()},
+        {[&](EditorModel& m) { m.deleteZoom(unknown); }, unknown.string()},
+        {[&](EditorModel& m) { m.editZoom(block.id, std::nullopt, [](ZoomBlock& b) { b.zoom = 2; }); },
+         block.id.string()}, // a speed block's id is no zoom block's
+        {[&](EditorModel& m) { m.addZoom({59.9, 61}); }, "no zoom added"},
+        {[&](EditorModel& m) { m.cut(TimeRange::stored(-inf, 5)); }, "not finite"},
+        {[&](EditorModel& m) { m.cut({-5, -1}); }, "nothing of the source"},
     };
     int i = 0;
-    for (const auto& edit : edits) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(i++);
         EditorFixture f(withSpeedBlocks({block}), 60, workWithAWait(60));
         const Project before = f.model->project();
-        edit(*f.model);
+        c.edit(*f.model);
         EXPECT_EQ(f.model->project(), before);
         EXPECT_FALSE(f.model->canUndo());
+        EXPECT_EQ(f.diagnostics->size(), 1u) << "one line for the refusal";
+        if (!f.diagnostics->empty())
+            EXPECT_NE(f.diagnostics->front().find(c.said), std::string::npos) << f.diagnostics->front();
     }
 }
 
