@@ -39,7 +39,8 @@ QSize canvasOf(QSize size) {
 
 // The preview runs at the interface's own priority: below it, a machine busy with other programs
 // (a build) could keep the live picture from ever arriving.
-LivePreview::LivePreview() : worker_(std::make_unique<SerialWorker>("vi.preview")) {}
+LivePreview::LivePreview()
+    : pool_(std::make_unique<raster::WorkerPool>(1)), worker_(std::make_unique<SerialWorker>("vi.preview")) {}
 
 LivePreview::~LivePreview() { worker_.reset(); }
 
@@ -117,7 +118,7 @@ QImage LivePreview::compose(const std::uint8_t* pixels, int width, int height, s
         // composing, and the canvas is a fraction of the full one.
         const double scale = static_cast<double>(canvas.width()) / canvasWidth;
         compositor_ = std::make_unique<Compositor>(OutputFormat(), aspect, previewLook(), Cards{}, scale, std::nullopt,
-                                                   std::nullopt, PointerStyle{}, std::nullopt);
+                                                   std::nullopt, PointerStyle{}, std::nullopt, *pool_);
         compositorAspect_ = aspect;
         compositorCanvas_ = canvas;
     }

@@ -12,6 +12,9 @@ namespace vi {
 
 class Compositor;
 class SerialWorker;
+namespace raster {
+class WorkerPool;
+}
 namespace capture {
 class ScreenGrabber;
 class ShmImage;
@@ -65,6 +68,9 @@ private:
     std::unique_ptr<capture::ShmImage> frame_; // the last grab, composed again for a new size
     capture::ScreenSource grabbed_;           // the source grabber_ reads
     QImage picture_;                          // the last picture handed out
+    // The picture is small and never urgent: composed on the preview's thread alone, it does not
+    // wake the shared pool's threads beside the interface's on a machine with few cores.
+    std::unique_ptr<raster::WorkerPool> pool_;
     std::unique_ptr<Compositor> compositor_;
     double compositorAspect_ = 0;
     QSize compositorCanvas_;
