@@ -18,6 +18,8 @@ struct ScreenSource {
     std::vector<std::uint32_t> excludedWindows; // display: window ids left out
     std::uint32_t window = 0;                   // window: the client window
 
+    friend bool operator==(const ScreenSource&, const ScreenSource&) = default;
+
     static ScreenSource display(const PixelRect& frame, std::vector<std::uint32_t> excludingPids = {}) {
         ScreenSource source;
         source.displayFrame = frame;

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -118,8 +119,12 @@ public:
     // (Re)starts the live preview's loop: a picture now, then one every 1.2 s while the home screen
     // shows and nothing records.
     void startLivePreview();
-    // Ends the loop (the old picture stays).
+    // Ends the loop (the old picture stays) and lets go of what it grabbed the screen with.
     void stopLivePreview();
+    // The size, in device pixels, the view shows the live picture at: pictures are made at that
+    // size off this thread, so that showing one scales nothing here. Empty (the start): the whole
+    // 1920 x 1080 canvas.
+    void setLivePreviewSize(QSize pixels);
 
     // Switches.
     void toggleCamera();
@@ -239,8 +244,10 @@ private:
     std::optional<QString> problem_;
     std::unique_ptr<GuiCalls> gui_; // before every thread that posts to it
     QImage livePreview_;
+    QSize previewSize_;
     std::unique_ptr<LivePreview> preview_;
     unsigned previewGeneration_ = 0; // a new loop makes the old one's pictures and passes void
+    bool previewRuns_ = false;       // between startLivePreview and stopLivePreview
 
     // The running recording. Shared with the worker's jobs, which finish them after a stop.
     std::shared_ptr<ScreenRecorder> recorder_;
@@ -257,6 +264,9 @@ private:
     std::shared_ptr<OpenRelay> openRelay_; // the loader's progress reports come back through it
     unsigned openGeneration_ = 0; // a newer opening makes an older one's reports and result void
     std::shared_ptr<std::atomic<bool>> openCancel_;
+    // The worker's connection for reading the window list with every picture: one kept, not one
+    // opened and closed each time.
+    std::unique_ptr<capture::XConnection> windowsConnection_;
     std::unique_ptr<SerialWorker> worker_; // last: its jobs end before the fields above go
 };
 

@@ -13,9 +13,24 @@
 
 namespace vi {
 
-void AppModel::startLivePreview() { previewPass(++previewGeneration_); }
+void AppModel::startLivePreview() {
+    previewRuns_ = true;
+    previewPass(++previewGeneration_);
+}
 
-void AppModel::stopLivePreview() { ++previewGeneration_; }
+void AppModel::stopLivePreview() {
+    previewRuns_ = false;
+    ++previewGeneration_;
+    preview_->release();
+}
+
+void AppModel::setLivePreviewSize(QSize pixels) {
+    if (pixels == previewSize_) return;
+    previewSize_ = pixels;
+    // The picture shown would be scaled on this thread at every change: one of the new size comes
+    // at once instead, composed again from the last grab unless the screen changed.
+    if (previewRuns_ && !livePreview_.isNull() && livePreview_.size() != pixels) startLivePreview();
+}
 
 void AppModel::schedulePreview(unsigned generation, std::chrono::milliseconds wait) {
     QTimer::singleShot(wait, this, [this, generation] { previewPass(generation); });
@@ -25,7 +40,9 @@ void AppModel::previewPass(unsigned generation) {
     if (generation != previewGeneration_) return; // a newer loop runs
     // Nothing is taken while a recording starts: the home screen is hidden, and the recorders'
     // start has the worker and the processor to itself.
+    // Its grabber is let go meanwhile: it keeps every window redirected and the screen watched.
     if (screen_.kind != Screen::Kind::home || isRecording_ || starting_) {
+        preview_->release();
         return schedulePreview(generation, previewIdleInterval);
     }
     if (!hasScreenAccess_) {
@@ -46,21 +63,29 @@ void AppModel::previewPass(unsigned generation) {
     if (!source) return schedulePreview(generation, previewInterval);
     const auto target = windowID_;
     const auto display = displayID_;
-    preview_->capture(*source, [this, generation, target, display](QImage picture) {
-        gui_->post([this, generation, target, display, picture = std::move(picture)] {
+    const QSize size = previewSize_;
+    preview_->capture(*source, size, [this, generation, target, display, size](QImage picture) {
+        gui_->post([this, generation, target, display, size, picture = std::move(picture)] {
             // A picture of a target no longer chosen is dropped.
             if (generation != previewGeneration_ || target != windowID_ || display != displayID_) return;
-            if (!picture.isNull()) {
+            // The view changed size meanwhile (it tells its first size as it is laid out): this
+            // one would be scaled here, so the next is made at once.
+            if (size != previewSize_) return previewPass(generation);
+            // The same picture again: nothing on screen changed.
+            if (!picture.isNull() && picture.cacheKey() != livePreview_.cacheKey()) {
                 livePreview_ = picture;
                 emit livePreviewChanged();
             }
-            // The window list is read again with every picture, so a closed window leaves it.
+            // The window list is read again with every pass, so a closed window leaves it.
             worker_->post([this] {
                 try {
-                    capture::XConnection connection;
-                    auto windows = capture::listWindows(connection);
+                    if (!windowsConnection_ || windowsConnection_->hasError()) {
+                        windowsConnection_ = std::make_unique<capture::XConnection>();
+                    }
+                    auto windows = capture::listWindows(*windowsConnection_);
                     gui_->post([this, windows = std::move(windows)] { updateWindows(windows); });
                 } catch (const capture::CaptureError&) {
+                    windowsConnection_.reset();
                 }
             });
             schedulePreview(generation, previewInterval);

@@ -102,6 +102,8 @@ HomeStage::HomeStage(AppModel& model, CameraPreview& cameraPreview, QWidget* par
         shown_ = model_.livePreview();
         liveOpacity_->jumpTo(1);
     }
+    // Until the stage is laid out, its largest card: the first picture is made near its size.
+    model_.setLivePreviewSize(pictureSize(QRectF(QPointF(), QSizeF(sizeHint()))));
     refresh();
 }
 
@@ -167,8 +169,11 @@ void HomeStage::place() {
 
 void HomeStage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    model_.setLivePreviewSize(pictureSize(cardRect()));
     place();
 }
+
+QSize HomeStage::pictureSize(const QRectF& card) const { return (card.size() * devicePixelRatioF()).toSize(); }
 
 void HomeStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -190,9 +195,11 @@ void HomeStage::paintEvent(QPaintEvent*) {
 
 const QPixmap& HomeStage::fittedPicture(const QRectF& card) {
     const double ratio = devicePixelRatioF();
-    if (fittedKey_ != shown_.cacheKey() || fitted_.size() != (card.size() * ratio).toSize() ||
+    if (fittedKey_ != shown_.cacheKey() || fitted_.size() != pictureSize(card) ||
         fitted_.devicePixelRatio() != ratio) {
-        // Fitted: the picture is already framed 16:9, so it fills the card.
+        // Fitted: the picture is already framed 16:9, so it fills the card. The session makes it
+        // at the card's size, so only its corners are cut here; one made before a resize is
+        // scaled until the next comes.
         fitted_ = roundedPicture(shown_, card.size(), cornerRadius, ratio, PictureMode::fit);
         fittedKey_ = shown_.cacheKey();
     }

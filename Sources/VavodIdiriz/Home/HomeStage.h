@@ -61,6 +61,8 @@ private:
     // The picture fitted to the card once, so repaints of the window (the backdrop's steps,
     // the controls) only copy it.
     const QPixmap& fittedPicture(const QRectF& card);
+    // The card in device pixels: the size the session is asked to make its pictures at.
+    QSize pictureSize(const QRectF& card) const;
 
     AppModel& model_;
     QImage shown_; // the last picture, kept while it fades out

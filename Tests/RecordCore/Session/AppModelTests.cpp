@@ -404,6 +404,11 @@ TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
     picture = model->livePreview();
     EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0xc02040u);
     picture.save(QString::fromStdString((test::outputDirectory() / "live-preview-window.png").string()));
+
+    // A view that shows it smaller gets it at its size, though nothing on screen changed.
+    model->setLivePreviewSize({640, 360});
+    ASSERT_TRUE(test::spinUntil([&] { return model->livePreview().size() == QSize(640, 360); }, 10s));
+    EXPECT_EQ(model->livePreview().pixel(320, 180) & 0xffffff, 0xc02040u);
 }
 
 TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {

@@ -106,6 +106,17 @@ TEST(HomeView, TheStageGoesFromWaitingToLiveAndAWindowRowTargetsThatWindow) {
     ASSERT_TRUE(spinUntil([&] { return stage->state() == HomeStage::State::live; }, 10s));
     EXPECT_FALSE(stage->spinner()->isVisible());
     EXPECT_FALSE(stage->accessCard()->isVisible());
+    // The picture comes at the card's size, also after the window is made smaller: showing it
+    // scales nothing on the interface's thread.
+    const auto cardPixels = [&] { return (stage->cardRect().size() * stage->devicePixelRatioF()).toSize(); };
+    const QSize large = cardPixels();
+    EXPECT_TRUE(spinUntil([&] { return home.session.model.livePreview().size() == large; }, 10s))
+        << home.session.model.livePreview().width() << " wide, the card " << large.width();
+    home.view.resize(860, 600);
+    ASSERT_TRUE(spinUntil([&] { return cardPixels().width() < large.width(); }, 5s));
+    EXPECT_TRUE(spinUntil([&] { return home.session.model.livePreview().size() == cardPixels(); }, 10s))
+        << home.session.model.livePreview().width() << " wide, the card " << cardPixels().width();
+    home.view.resize(1240, 780);
 
     ASSERT_TRUE(spinUntil([&] { return !home.session.model.windows().empty(); }, 10s));
     const auto texts = home.menuTexts();
