@@ -239,8 +239,9 @@ TEST(TimelineEdits, RefusedBlockEditsChangeNothing) {
         EXPECT_EQ(f.model->project(), before);
         EXPECT_FALSE(f.model->canUndo());
         EXPECT_EQ(f.diagnostics->size(), 1u) << "one line for the refusal";
-        if (!f.diagnostics->empty())
+        if (!f.diagnostics->empty()) {
             EXPECT_NE(f.diagnostics->front().find(c.said), std::string::npos) << f.diagnostics->front();
+        }
     }
 }
 

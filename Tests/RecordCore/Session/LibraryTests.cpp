@@ -34,10 +34,12 @@ std::vector<std::string> names(const std::vector<Recording>& list) {
 TEST(LibraryTests, OnlyFoldersHoldingTheRecordingAreListedNewestFirst) {
     test::TempDir root;
     EXPECT_TRUE(Library::recordings(root / "missing").empty());
-    // Made in this order, so the birth times run the other way from the names.
+    // Made in this order, so the birth times run the other way from the names. File times come
+    // from the kernel's coarse clock, which moves in ticks of up to 10 ms: the folders are made
+    // further apart than that, or two could share a birth time.
     for (const char* name : {"c", "b", "a"}) {
         makeRecordingFolder(root.path(), name);
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(25ms);
     }
     fs::create_directories(root / "only input");
     touch(root / "only input/input.json");
