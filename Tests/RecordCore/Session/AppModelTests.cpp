@@ -36,6 +36,9 @@ using test::X11TestWindow;
 
 // Long enough for a start (countdown included) or a stop on a loaded machine.
 constexpr auto sessionTimeout = 30s;
+// Long enough for a live picture: the thread checker makes composing a whole screen on the
+// preview's one thread take seconds on two busy cores.
+constexpr auto previewTimeout = 30s;
 
 struct Session : testing::Test {
     test::TempDir dir;
@@ -390,7 +393,7 @@ TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
 TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x20c040, "Canvas", "Canvas", 0, true});
     make();
-    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, 10s));
+    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, previewTimeout));
     QImage picture = model->livePreview();
     EXPECT_EQ(picture.size(), QSize(1920, 1080));
     EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0x20c040u); // the display, framed in the middle
@@ -400,7 +403,7 @@ TEST_F(Session, TheLivePreviewFramesTheChosenDisplayOrWindow) {
     X11TestWindow window({{300, 300, 800, 500}, 0xc02040, "Sketch", "Sketch"});
     ASSERT_TRUE(chooseListed(window));
     EXPECT_TRUE(model->livePreview().isNull()); // nothing of the old target is shown
-    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, 10s));
+    ASSERT_TRUE(test::spinUntil([&] { return !model->livePreview().isNull(); }, previewTimeout));
     picture = model->livePreview();
     EXPECT_EQ(picture.pixel(960, 540) & 0xffffff, 0xc02040u);
     picture.save(QString::fromStdString((test::outputDirectory() / "live-preview-window.png").string()));

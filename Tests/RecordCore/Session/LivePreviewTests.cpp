@@ -26,6 +26,9 @@ constexpr std::uint32_t cyan = 0x20c0c0;
 constexpr std::uint32_t magenta = 0xc020a0;
 // Long enough for the X server's report of a change to reach the preview's connection.
 constexpr auto reportDelay = 150ms;
+// How long a change may take to show: each try grabs and composes, which the thread checker
+// makes slow on two busy cores.
+constexpr auto changeShows = 30s;
 
 capture::PixelRect wholeScreen() {
     capture::XConnection x;
@@ -81,7 +84,7 @@ TEST(LivePreview, OurWindowsStayOutAndOnlyAChangeBeneathThemMakesANewPicture) {
             changed = take(preview, source, {320, 180});
             return middleOf(changed) == cyan;
         },
-        3s))
+        changeShows))
         << std::hex << middleOf(changed);
 }
 
