@@ -47,6 +47,16 @@ public:
     // Stops any motion and shows `target` at once.
     void jumpTo(double target);
 
+    bool moving() const { return animation_.state() == QAbstractAnimation::Running; }
+    // Puts a running motion at `seconds` into its own clock, as its timer would have; at or past
+    // its length the motion ends. Tests step a motion this way instead of waiting on the wall
+    // clock, which a busy machine stretches.
+    void seek(double seconds);
+
+signals:
+    // The value has reached its target, at the end of a motion or at once.
+    void settled();
+
 private:
     void run(double target, double seconds, std::function<double(double)> curve);
 
