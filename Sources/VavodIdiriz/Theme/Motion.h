@@ -25,6 +25,9 @@ struct Spring {
 inline constexpr Spring snappy{0.28, 0.86};
 // The spring of a switch's knob.
 inline constexpr Spring switchSpring{0.28, 0.8};
+// The spring under which the camera bubble comes and goes: a touch slower than a pick, so it
+// reads as arriving rather than snapping.
+inline constexpr Spring bubbleSpring{0.35, 0.8};
 
 // Whether animations jump to their end at once (tests and pictures).
 namespace Motion {
