@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/RootView.h"
 
+#include "VavodIdiriz/App/ScreenFade.h"
 #include "VavodIdiriz/App/WorkingScreen.h"
 #include "RecordCore/Session/AppModel.h"
 #include "VavodIdiriz/Home/HomeView.h"
@@ -66,7 +67,7 @@ RootView::RootView(AppModel& model, Microphones& microphones, CameraPreview& cam
                    RecordingListModel* recordings, const std::filesystem::path& libraryRoot, QWidget* parent)
     : QWidget(parent), model_(model), screens_(new QStackedLayout(this)), homePage_(new ui::NightBackdrop),
       home_(new ui::HomeView(model, microphones, cameraPreview, recordings, libraryRoot)), working_(new WorkingScreen),
-      editor_(editorStandIn(model)) {
+      editor_(editorStandIn(model)), fade_(new ScreenFade(this)) {
     setObjectName(QStringLiteral("root"));
     auto* home = new QVBoxLayout(homePage_);
     home->setContentsMargins(0, 0, 0, 0);
@@ -88,18 +89,21 @@ void RootView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), ui::Th
 
 void RootView::showScreen() {
     const auto& screen = model_.screen();
+    QWidget* next = homePage_;
     switch (screen.kind) {
     case AppModel::Screen::Kind::home:
-        screens_->setCurrentWidget(homePage_);
         break;
     case AppModel::Screen::Kind::working:
-        working_->setMessage(screen.message);
-        screens_->setCurrentWidget(working_);
+        next = working_;
         break;
     case AppModel::Screen::Kind::editor:
-        screens_->setCurrentWidget(editor_);
+        next = editor_;
         break;
     }
+    if (screen.kind == AppModel::Screen::Kind::working) working_->setMessage(screen.message);
+    // A new message on the working screen (the opening's progress) is no change of screen.
+    if (next == screens_->currentWidget()) return;
+    fade_->crossFade([&] { screens_->setCurrentWidget(next); });
 }
 
 QMessageBox* RootView::makeProblemAlert(const QString& problem, QWidget* parent) {

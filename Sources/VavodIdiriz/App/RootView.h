@@ -23,7 +23,9 @@ class NightBackdrop;
 namespace vi::app {
 
 // The main window's content: the screen the session model names (home, working on something, the
-// editor) on the ink backdrop, and the problem alert while the model holds a problem.
+// editor) on the ink backdrop, cross-fading from one to the next, and the problem alert while the
+// model holds a problem.
+class ScreenFade;
 class WorkingScreen;
 
 class RootView : public QWidget {
@@ -40,6 +42,7 @@ public:
     ui::NightBackdrop* backdrop() const { return homePage_; }
     QWidget* currentScreen() const;
     WorkingScreen* workingScreen() const { return working_; }
+    ScreenFade* screenFade() const { return fade_; }
     // The problem alert while it shows.
     QMessageBox* problemAlert() const { return alert_; }
     // The alert for a problem text: titled "Vavod Idiriz", with one button, OK.
@@ -58,6 +61,7 @@ private:
     ui::HomeView* home_;
     WorkingScreen* working_;
     QWidget* editor_;
+    ScreenFade* fade_;
     QPointer<QMessageBox> alert_;
 };
 

@@ -25,9 +25,8 @@ namespace {
 
 constexpr double aspect = 16.0 / 9.0;
 constexpr double fadeSeconds = 0.4;
-// The stage floats above the backdrop; the bubble above the stage.
+// The stage floats above the backdrop.
 const Shadow stageShadow{QColor::fromRgbF(0, 0, 0, 0.45f), 30, {0, 16}};
-const Shadow bubbleShadowLook{QColor::fromRgbF(0, 0, 0, 0.5f), 12, {0, 6}};
 // Below this the controls row and headline would be all that is left of the screen.
 constexpr int smallestWidth = 320;
 
@@ -56,11 +55,6 @@ protected:
     }
 };
 
-QMarginsF reachOf(const Shadow& shadow) {
-    const double reach = shadowReach(shadow);
-    return {reach - shadow.offset.x(), reach - shadow.offset.y(), reach + shadow.offset.x(), reach + shadow.offset.y()};
-}
-
 } // namespace
 
 HomeStage::HomeStage(AppModel& model, CameraPreview& cameraPreview, QWidget* parent)
@@ -87,13 +81,9 @@ HomeStage::HomeStage(AppModel& model, CameraPreview& cameraPreview, QWidget* par
     card->addWidget(checkAgain_, 0, Qt::AlignHCenter);
     connect(checkAgain_, &PillButton::clicked, &model_, &AppModel::requestScreenAccess);
 
-    shadow_ = new Overhang(this, reachOf(stageShadow), Overhang::Stacking::BelowOwner, [this](QPainter& painter) {
+    shadow_ = new Overhang(this, shadowMargins(stageShadow), Overhang::Stacking::BelowOwner, [this](QPainter& painter) {
         drawShadow(painter, cardRect(), cornerRadius, stageShadow);
     });
-    bubbleShadow_ = new Overhang(bubble_, reachOf(bubbleShadowLook), Overhang::Stacking::BelowOwner,
-                                 [this](QPainter& painter) {
-                                     drawShadow(painter, QRectF(bubble_->rect()), bubbleSize / 2.0, bubbleShadowLook);
-                                 });
 
     connect(&model_, &AppModel::livePreviewChanged, this, [this] { refresh(); });
     connect(&model_, &AppModel::hasScreenAccessChanged, this, [this] { refresh(); });
@@ -149,7 +139,7 @@ void HomeStage::refresh() {
     const State now = state();
     accessCard_->setVisible(now == State::noAccess);
     spinner_->setVisible(now == State::waiting);
-    bubble_->setVisible(model_.camera());
+    bubble_->setPresent(model_.camera());
     place();
     update();
 }
@@ -164,7 +154,6 @@ void HomeStage::place() {
     bubble_->move(static_cast<int>(card.right()) - bubbleInset - bubbleSize,
                   static_cast<int>(card.bottom()) - bubbleInset - bubbleSize);
     shadow_->refresh();
-    bubbleShadow_->refresh();
 }
 
 void HomeStage::resizeEvent(QResizeEvent* event) {

@@ -20,7 +20,7 @@ class Tween;
 // The home screen's stage: a 16:9 card showing the live preview of what would be recorded (with
 // the LIVE badge), else a panel with a small wheel while the first picture comes, else (no X11
 // display to record) the card that says so and offers to look again. The camera bubble sits in
-// its bottom-trailing corner while the camera is on.
+// its bottom-trailing corner while the camera is on, springing in and out as it turns on and off.
 class HomeStage : public QWidget {
 public:
     enum class State { live, waiting, noAccess };
@@ -74,7 +74,6 @@ private:
     Spinner* spinner_;
     CameraBubble* bubble_;
     Overhang* shadow_;
-    Overhang* bubbleShadow_;
 };
 
 } // namespace vi::ui

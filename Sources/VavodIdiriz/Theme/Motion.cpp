@@ -56,6 +56,12 @@ void Tween::jumpTo(double target) {
     value_ = target;
     target_ = target;
     widget_->update();
+    emit settled();
+}
+
+void Tween::seek(double seconds) {
+    if (!moving()) return;
+    animation_.setCurrentTime(static_cast<int>(std::lround(seconds * millisecondsPerSecond)));
 }
 
 void Tween::run(double target, double seconds, std::function<double(double)> curve) {
@@ -80,6 +86,7 @@ void Tween::run(double target, double seconds, std::function<double(double)> cur
     connect(&animation_, &QVariantAnimation::finished, this, [this, target] {
         value_ = target;
         widget_->update();
+        emit settled();
     });
     animation_.start();
 }

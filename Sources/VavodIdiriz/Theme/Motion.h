@@ -25,6 +25,9 @@ struct Spring {
 inline constexpr Spring snappy{0.28, 0.86};
 // The spring of a switch's knob.
 inline constexpr Spring switchSpring{0.28, 0.8};
+// The spring under which the camera bubble comes and goes: a touch slower than a pick, so it
+// reads as arriving rather than snapping.
+inline constexpr Spring bubbleSpring{0.35, 0.8};
 
 // Whether animations jump to their end at once (tests and pictures).
 namespace Motion {
@@ -46,6 +49,16 @@ public:
     void easeOutTo(double target, double seconds);
     // Stops any motion and shows `target` at once.
     void jumpTo(double target);
+
+    bool moving() const { return animation_.state() == QAbstractAnimation::Running; }
+    // Puts a running motion at `seconds` into its own clock, as its timer would have; at or past
+    // its length the motion ends. Tests step a motion this way instead of waiting on the wall
+    // clock, which a busy machine stretches.
+    void seek(double seconds);
+
+signals:
+    // The value has reached its target, at the end of a motion or at once.
+    void settled();
 
 private:
     void run(double target, double seconds, std::function<double(double)> curve);

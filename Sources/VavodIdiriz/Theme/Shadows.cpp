@@ -60,6 +60,11 @@ Blurred make(const QSizeF& size, double cornerRadius, double borderWidth, const 
 
 double shadowReach(const Shadow& shadow) { return 3 * shadow.radius * sigmaPerRadius + 1; }
 
+QMarginsF shadowMargins(const Shadow& shadow) {
+    const double reach = shadowReach(shadow);
+    return {reach - shadow.offset.x(), reach - shadow.offset.y(), reach + shadow.offset.x(), reach + shadow.offset.y()};
+}
+
 void drawShadow(QPainter& painter, const QRectF& shape, double cornerRadius, const Shadow& shadow) {
     drawBorderShadow(painter, shape, cornerRadius, 0, shadow);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 
@@ -17,6 +18,8 @@ struct Shadow {
 
 // How far a shadow reaches beyond its shape, in points (for widgets that leave room for it).
 double shadowReach(const Shadow& shadow);
+// How far it reaches beyond each edge, its offset included (the room an overhang leaves for it).
+QMarginsF shadowMargins(const Shadow& shadow);
 
 // Draws the shadow of a continuous rounded rectangle (`cornerRadius` of half the shorter side
 // makes a capsule or a circle) beneath where the shape will be drawn. The blurred picture is

@@ -12,12 +12,14 @@
 #include "RecordCore/Session/RecordingListModel.h"
 #include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/App/RootView.h"
+#include "VavodIdiriz/App/ScreenFade.h"
 #include "VavodIdiriz/App/TrayIcon.h"
 #include "VavodIdiriz/App/WorkingScreen.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentRow.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
 #include "VavodIdiriz/Home/SourceMenu.h"
+#include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/NightBackdrop.h"
 
 #include <QAbstractButton>
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace vi::test {
@@ -224,6 +227,102 @@ TEST(MainWindowMenus, TheFileMenuCarriesTheSessionsCommandsAndTheirKeys) {
     QTest::mouseClick(root->problemAlert()->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_FALSE(session.model.problem().has_value());
     ASSERT_TRUE(spinUntil([&] { return !root->problemAlert(); }, 5s));
+}
+
+// How many pixels of `mixed` are not `from` and `to` mixed `share` to 1 - share (within rounding),
+// and how many of `from` and `to` differ clearly at all (so the mix says something).
+struct MixCount {
+    int off = 0;
+    int distinct = 0;
+};
+MixCount countMix(const QImage& mixed, const QImage& from, const QImage& to, double share) {
+    constexpr int rounding = 3;
+    constexpr int clearly = 48;
+    const QImage m = mixed.convertToFormat(QImage::Format_ARGB32);
+    const QImage a = from.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = to.convertToFormat(QImage::Format_ARGB32);
+    MixCount count;
+    for (int y = 0; y < m.height(); ++y) {
+        for (int x = 0; x < m.width(); ++x) {
+            const QRgb pm = m.pixel(x, y);
+            const QRgb pa = a.pixel(x, y);
+            const QRgb pb = b.pixel(x, y);
+            int worst = 0;
+            int apart = 0;
+            for (const int shift : {16, 8, 0}) { // red, green, blue
+                const auto channel = [shift](QRgb pixel) { return static_cast<int>((pixel >> shift) & 0xff); };
+                const double expected = share * channel(pa) + (1 - share) * channel(pb);
+                worst = std::max(worst, static_cast<int>(std::lround(std::abs(channel(pm) - expected))));
+                apart = std::max(apart, std::abs(channel(pa) - channel(pb)));
+            }
+            count.off += worst > rounding;
+            count.distinct += apart > clearly;
+        }
+    }
+    return count;
+}
+
+// A change of screen cross-fades over a quarter second, easing out, stepped along the fade's own
+// clock: half-way the window shows the screen that left at a quarter and the one that came at
+// three quarters, and clicks already reach the one that came; at a quarter second only it shows.
+// The way back when the opening fails fades the same way; with motion instant nothing fades.
+TEST(RootViewScreens, AChangeOfScreenCrossFadesOverAQuarterSecondEasingOut) {
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", std::nullopt); // a still stage: the access card
+    SessionTestWindows sessionWindows;
+    SessionViews session(sessionWindows);
+    RecordingListModel empty;
+    const auto root = stillBackdrop(std::make_unique<RootView>(session.model, session.microphones, session.cameraPreview,
+                                                               &empty, session.dir / "Videos" / "Vavod Idiriz"));
+    ui::Motion::setInstant(false);
+    root->resize(windowSize);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    ScreenFade* fade = root->screenFade();
+    EXPECT_FALSE(fade->isVisible());
+    // Not a video: its opening shows the working screen, then fails back home.
+    const auto notAVideo = session.dir / "notes.mp4";
+    std::ofstream(notAVideo) << "just some words\n";
+    std::vector<bool> fadingHome;
+    QObject::connect(&session.model, &AppModel::screenChanged, root.get(), [&] {
+        if (session.model.screen().kind != AppModel::Screen::Kind::home) return;
+        fadingHome.push_back(root->currentScreen() == root->backdrop() && fade->motion()->moving() &&
+                             fade->opacity() == 1);
+    });
+
+    const QImage home = root->grab().toImage();
+    session.model.openVideo(notAVideo);
+    ASSERT_EQ(root->currentScreen(), root->workingScreen());
+    ASSERT_TRUE(fade->motion()->moving());
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1);
+    fade->motion()->seek(0.125);
+    EXPECT_NEAR(fade->opacity(), 0.25, 0.01); // half the time, three quarters of the way
+    const QImage partWay = root->grab().toImage();
+    QWidget* under = root->childAt(root->rect().center());
+    EXPECT_TRUE(under == root->workingScreen() || root->workingScreen()->isAncestorOf(under));
+    fade->motion()->seek(0.25);
+    EXPECT_FALSE(fade->motion()->moving());
+    EXPECT_EQ(fade->opacity(), 0);
+    EXPECT_FALSE(fade->isVisible());
+    const QImage working = root->grab().toImage();
+    const MixCount mix = countMix(partWay, home, working, 0.25);
+    EXPECT_GT(mix.distinct, 10'000);
+    EXPECT_EQ(mix.off, 0);
+
+    ASSERT_TRUE(spinUntil([&] { return session.model.screen().kind == AppModel::Screen::Kind::home; }, 60s));
+    ASSERT_TRUE(session.model.problem().has_value());
+    session.model.clearProblem();
+
+    ui::Motion::setInstant(true);
+    session.model.openVideo(notAVideo);
+    EXPECT_EQ(root->currentScreen(), root->workingScreen());
+    EXPECT_FALSE(fade->motion()->moving());
+    EXPECT_FALSE(fade->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return session.model.screen().kind == AppModel::Screen::Kind::home; }, 60s));
+    EXPECT_FALSE(fade->isVisible());
+    session.model.clearProblem();
+    ui::Motion::setInstant(false);
+    EXPECT_EQ(fadingHome, (std::vector<bool>{true, false}));
 }
 
 // "Move to Trash" from a row's menu, through the session, as the application wires it: when the

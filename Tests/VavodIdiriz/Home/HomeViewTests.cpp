@@ -234,6 +234,80 @@ TEST(HomeView, EveryControlIsReachedByTabAndWorksFromTheKeyboard) {
     EXPECT_TRUE(logged(home.session, "record: no screen access"));
 }
 
+// The camera bubble springs in and out about its centre, stepped along the spring's own clock:
+// part-way it is drawn smaller and see-through, centred where it stands; on the way in it passes
+// its full size a little, as a spring does; once settled it is whole, or gone.
+TEST(HomeView, TheCameraBubbleSpringsInAndOutAboutItsCentre) {
+    SessionTestWindows windows;
+    Home home(windows);
+    Motion::setInstant(false);
+    CameraBubble* bubble = home.view.stage()->cameraBubble();
+    ASSERT_FALSE(bubble->isVisible());
+    const QRect place = bubble->geometry();
+
+    // The painted square and the opacity at the middle, in the bubble's own points.
+    struct Painted {
+        QRectF box;
+        double opacity;
+    };
+    const auto painted = [&] {
+        // Drawn on nothing: no window background, only what the bubble paints.
+        const double ratio = bubble->devicePixelRatioF();
+        QImage drawn(bubble->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        bubble->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QImage picture = drawn.convertToFormat(QImage::Format_ARGB32);
+        QRect box;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) > 0) box |= QRect(x, y, 1, 1);
+            }
+        }
+        const QPoint middle(picture.width() / 2, picture.height() / 2);
+        return Painted{QRectF(QPointF(box.topLeft()) / ratio, QSizeF(box.size()) / ratio),
+                       qAlpha(picture.pixel(middle)) / 255.0};
+    };
+    const double side = HomeStage::bubbleSize;
+    const QPointF centre(side / 2, side / 2);
+    // A pixel of antialiased edge on each side.
+    constexpr double edge = 2;
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "in" : "out");
+        QTest::mouseClick(home.view.cameraButton(), Qt::LeftButton);
+        ASSERT_EQ(home.session.model.camera(), on);
+        ASSERT_TRUE(bubble->isVisible());
+        ASSERT_TRUE(bubble->presence()->moving());
+        bubble->presence()->seek(0.06);
+        EXPECT_GT(bubble->scale(), CameraBubble::awayScale);
+        EXPECT_LT(bubble->scale(), 1);
+        EXPECT_GT(bubble->opacity(), 0);
+        EXPECT_LT(bubble->opacity(), 1);
+        const Painted partWay = painted();
+        EXPECT_NEAR(partWay.box.width(), side * bubble->scale(), edge);
+        EXPECT_NEAR(partWay.box.height(), side * bubble->scale(), edge);
+        EXPECT_NEAR(partWay.box.center().x(), centre.x(), edge / 2);
+        EXPECT_NEAR(partWay.box.center().y(), centre.y(), edge / 2);
+        EXPECT_NEAR(partWay.opacity, bubble->opacity(), 0.02);
+        if (on) {
+            bubble->presence()->seek(0.29);
+            EXPECT_GT(bubble->scale(), 1);
+            EXPECT_DOUBLE_EQ(bubble->opacity(), 1);
+        }
+        bubble->presence()->seek(1.0);
+        EXPECT_FALSE(bubble->presence()->moving());
+        EXPECT_EQ(bubble->geometry(), place);
+        EXPECT_EQ(bubble->isVisible(), on);
+        if (on) {
+            EXPECT_DOUBLE_EQ(bubble->scale(), 1);
+            const Painted whole = painted();
+            EXPECT_NEAR(whole.box.width(), side, edge);
+            EXPECT_DOUBLE_EQ(whole.opacity, 1);
+        }
+    }
+}
+
 // "Agent mode" asks for key presses only while they are not seen; its look follows the answer.
 TEST(HomeView, AgentModeAsksOnlyWhileKeysAreNotSeen) {
     SessionTestWindows windows;

@@ -9,10 +9,12 @@
 #include "VavodIdiriz/Session/LevelBars.h"
 #include "VavodIdiriz/Session/MicControl.h"
 #include "VavodIdiriz/Session/RecordingHUD.h"
+#include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vi::test {
@@ -61,6 +63,37 @@ TEST(SessionViews, PicturesOfThePanelsAndControls) {
         {QStringLiteral("camera-none"), {200, 200},
          [&] { return centred(new CameraBubble(session.cameraPreview, 160)); }},
     });
+}
+
+// Only a change of presence animates the bubble: one that nobody springs in is whole as soon as
+// it shows, with motion running, drawn at its full size and opacity with its shadow beneath.
+TEST(SessionViews, ABubbleNobodySpringsInIsWholeWhenItShows) {
+    SessionTestWindows windows;
+    SessionViews still(windows, [] { return std::make_unique<StillCamera>(); });
+    still.cameraPreview.start();
+    ASSERT_TRUE(spinUntil([&] { return !still.cameraPreview.picture().isNull(); }, 5s));
+    Motion::setInstant(false);
+    constexpr int side = 160;
+    auto* bubble = new CameraBubble(still.cameraPreview, side);
+    const auto holder = centred(bubble);
+    holder->resize(240, 240);
+    holder->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(holder.get()));
+
+    EXPECT_TRUE(bubble->isPresent());
+    EXPECT_FALSE(bubble->presence()->moving());
+    EXPECT_DOUBLE_EQ(bubble->scale(), 1);
+    EXPECT_DOUBLE_EQ(bubble->opacity(), 1);
+    const QImage shown = holder->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const double ratio = shown.devicePixelRatio();
+    const auto at = [&](QPoint point) { return QColor(shown.pixel(point * ratio)); };
+    const QRect place = bubble->geometry();
+    // The picture's bright middle, not the dark well of a bubble still on its way in.
+    EXPECT_GT(at(place.center()).lightness(), 128);
+    // The shadow falls below the bubble, darker than the holder's ground beside it.
+    const QPoint belowBubble(place.center().x(), place.bottom() + 6);
+    const QPoint ground(place.center().x(), holder->height() - 2);
+    EXPECT_LT(at(belowBubble).lightness(), at(ground).lightness()) << "shadow";
 }
 
 TEST(SessionViews, LevelBarsLightAboveEachFifth) {
