@@ -110,18 +110,24 @@ Image baseBackdrop(const Look& look, const Rect& window, int width, int height, 
 
 Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& look, const Cards& cards, double scale,
                        std::optional<NRect> crop, std::optional<CameraStyle> camera, PointerStyle pointer,
-                       std::optional<CaptionLook> captions, raster::WorkerPool& pool)
+                       std::optional<CaptionLook> captions, raster::WorkerPool& pool, const Compositor* previous)
     : pool_(&pool), format_(format), scale_(scale), width_(canvasSize(format, scale).x),
       height_(canvasSize(format, scale).y),
       window_(CompositorGeometry::window(format, sourceAspect, look.padding, scale, height_)),
-      radius_(CompositorGeometry::cornerRadius(format, look.radius, scale)), pointerStyle_(std::move(pointer)),
-      captions_(std::move(captions)), crop_(crop) {
+      radius_(CompositorGeometry::cornerRadius(format, look.radius, scale)), cards_(cards), camera_(camera),
+      pointerStyle_(std::move(pointer)), captions_(std::move(captions)), crop_(crop) {
     const double W = width_;
     const double H = height_;
     const double s = scale_;
     const Rect windowOnImage = toRaster(window_, H);
+    // The window's mask, shadow and rim, the cards, the pointer pictures and the bubble depend
+    // on a few inputs each, none of them the backdrop's colours: those whose inputs match the
+    // previous compositor's are taken from it.
+    const Compositor* p = previous;
+    const bool sameCanvas = p && p->format_ == format_ && p->scale_ == scale_;
+    const bool sameWindow = sameCanvas && p->window_ == window_ && p->radius_ == radius_;
 
-    windowMask_ = WindowComposite(stretchedRoundedRectangle(windowOnImage, radius_, white));
+    windowMask_ = sameWindow ? p->windowMask_ : WindowComposite(stretchedRoundedRectangle(windowOnImage, radius_, white));
 
     Bitmap backdrop = Bitmap::copyOf(baseBackdrop(look, window_, width_, height_, pool));
     if (look.blur > smallestBlur) {
@@ -136,15 +142,21 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
     }
 
     if (look.shadow > faintestShadow) {
-        const double alpha = look.shadow * (light_ ? lightShadowAlpha : darkShadowAlpha);
-        const Image shape = stretchedRoundedRectangle(toRaster(lowered(window_, shadowDrop * H), H), radius_,
-                                                     Color::gray(0, alpha));
-        raster::compositeOver(backdrop, raster::gaussianBlur(shape, shadowSpread * W, raster::Edges::transparent, pool), pool);
+        shadowAlpha_ = look.shadow * (light_ ? lightShadowAlpha : darkShadowAlpha);
+        if (sameWindow && p->shadowAlpha_ == shadowAlpha_) {
+            shadow_ = p->shadow_;
+        } else {
+            const Image shape = stretchedRoundedRectangle(toRaster(lowered(window_, shadowDrop * H), H), radius_,
+                                                         Color::gray(0, shadowAlpha_));
+            shadow_ = raster::gaussianBlur(shape, shadowSpread * W, raster::Edges::transparent, pool);
+        }
+        raster::compositeOver(backdrop, shadow_, pool);
     }
-    raster::compositeOver(backdrop,
-                          stretchedRoundedRectangle(toRaster(grown(window_, rimWidth * s), H), radius_ + rimWidth * s,
-                                                   light_ ? lightRim : darkRim),
-                          pool);
+    rim_ = sameWindow && p->light_ == light_
+               ? p->rim_
+               : stretchedRoundedRectangle(toRaster(grown(window_, rimWidth * s), H), radius_ + rimWidth * s,
+                                           light_ ? lightRim : darkRim);
+    raster::compositeOver(backdrop, rim_, pool);
 
     if (cards.header && format != OutputFormat::youtube) {
         const double band = headerBand(format, s);
@@ -163,14 +175,26 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
     }
     backdrop_ = std::move(backdrop).freeze();
 
-    pointerImage_ = Overlays::pointer(pointerStyle_.style);
-    rippleImage_ = pointerStyle_.effect == "spotlight" ? Overlays::spotlight() : Overlays::ripple(pointerStyle_.effect == "ring");
-    if (!cards.title.empty()) {
+    pointerImage_ = p && p->pointerStyle_.style == pointerStyle_.style ? p->pointerImage_ : Overlays::pointer(pointerStyle_.style);
+    if (p && p->pointerStyle_.effect == pointerStyle_.effect) {
+        rippleImage_ = p->rippleImage_;
+    } else {
+        rippleImage_ = pointerStyle_.effect == "spotlight" ? Overlays::spotlight() : Overlays::ripple(pointerStyle_.effect == "ring");
+    }
+    if (sameWindow && p->cards_.title == cards.title && p->cards_.subtitle == cards.subtitle) {
+        titleCard_ = p->titleCard_;
+    } else if (!cards.title.empty()) {
         titleCard_ = Overlays::textBlock(cards.title, cards.subtitle, titleCardWidth * window_.width, titleCardSize * s, white);
     }
-    if (!cards.endTitle.empty()) endCard_ = Overlays::endCard(cards.endTitle, cards.endSubtitle, s);
+    if (sameCanvas && p->cards_.endTitle == cards.endTitle && p->cards_.endSubtitle == cards.endSubtitle) {
+        endCard_ = p->endCard_;
+    } else if (!cards.endTitle.empty()) {
+        endCard_ = Overlays::endCard(cards.endTitle, cards.endSubtitle, s);
+    }
 
-    if (camera) {
+    if (sameCanvas && p->camera_ == camera && p->cards_.header == cards.header) {
+        bubble_ = p->bubble_;
+    } else if (camera) {
         Bubble bubble;
         bubble.place = CompositorGeometry::bubble(*camera, W, H, s, format, cards.header);
         const Rect& rect = bubble.place.rect;

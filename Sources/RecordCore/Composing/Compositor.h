@@ -50,9 +50,12 @@ public:
     // `sourceAspect` (width over height of the cropped source) places the 16:9 window; `crop`
     // is the part of the recorded frame the render shows. The worker pool splits the rows of a
     // frame's larger steps; a pool of concurrency 1 keeps each frame on its caller's thread.
+    // `previous` (a compositor made before a look edit, or none) lends the pictures prepared from
+    // the same inputs: a change of the backdrop's colour remakes only the backdrop.
     Compositor(OutputFormat format, double sourceAspect, const Look& look, const Cards& cards, double scale,
                std::optional<NRect> crop, std::optional<CameraStyle> camera, PointerStyle pointer,
-               std::optional<CaptionLook> captions, raster::WorkerPool& pool = raster::WorkerPool::shared());
+               std::optional<CaptionLook> captions, raster::WorkerPool& pool = raster::WorkerPool::shared(),
+               const Compositor* previous = nullptr);
 
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
@@ -143,6 +146,12 @@ private:
     bool light_ = false;
     raster::Image backdrop_;
     WindowComposite windowMask_; // the window's rounded shape and how it lays the picture on
+    // The parts baked into the backdrop that a later compositor may take (see the constructor).
+    double shadowAlpha_ = 0; // 0: no shadow
+    raster::Image shadow_;
+    raster::Image rim_;
+    Cards cards_;
+    std::optional<CameraStyle> camera_;
     raster::Image pointerImage_;
     raster::Image rippleImage_;
     raster::Image titleCard_;
