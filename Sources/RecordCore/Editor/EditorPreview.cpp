@@ -62,28 +62,34 @@ void EditorModel::loadPreview(std::function<void()> done) {
 void EditorModel::reusePreview(std::function<void()> done) {
     auto self = shared_from_this();
     const bool itemHasCameraTrack = built_->cameraTrackID.has_value();
-    editorwork::inBackground([self, plan = plan_, project = project_, log = log_, itemHasCameraTrack,
+    // The worker reads the model's constants (the input log) through `self`, and takes the
+    // parts of the scene and compositor in place that the edit left alone.
+    editorwork::inBackground([self, plan = plan_, project = project_, previousScene = renderer_->scene(),
+                              previousCompositor = renderer_->compositor(), itemHasCameraTrack,
                               done = std::move(done)]() mutable {
         std::shared_ptr<const Scene> scene;
         std::shared_ptr<const Compositor> compositor;
         std::string failure;
         try {
-            scene = std::make_shared<const Scene>(plan, project, log, Preview::frameRate);
-            compositor = Preview::compositor(plan, project, itemHasCameraTrack);
+            scene = std::make_shared<const Scene>(std::move(plan), std::move(project), self->log_, Preview::frameRate,
+                                                  previousScene.get());
+            compositor = Preview::compositor(*scene, itemHasCameraTrack, previousCompositor.get());
         } catch (const std::exception& error) {
             failure = error.what();
         }
+        previousScene.reset();
+        previousCompositor.reset();
+        const OutputFormat format = scene ? outputFormat(scene->project()) : OutputFormat();
         auto* context = self.get();
         editorwork::onGuiThread(context, [self = std::move(self), scene = std::move(scene),
-                                          compositor = std::move(compositor), format = outputFormat(project),
-                                          failure = std::move(failure), done = std::move(done)] {
+                                          compositor = std::move(compositor), format, failure = std::move(failure),
+                                          done = std::move(done)] {
             if (!scene || !compositor) {
                 self->diagnose("editor: the preview could not take the edit: " + failure);
             } else {
                 // The pair it replaces can be large (a long recording's pointer track and
                 // caption lines): it is let go on a worker, not here.
-                editorwork::inBackground([previous = self->renderer_->scene(), previousCompositor = self->renderer_->compositor()] {});
-                self->renderer_->update(scene, compositor);
+                editorwork::inBackground([replaced = self->renderer_->exchange(scene, compositor)] {});
                 // The player composes with the new look from its next frame; paused, it redraws.
                 self->player_->setVideoComposition(Preview::videoComposition(
                     self->built_->videoTrackID, self->built_->cameraTrackID, format, self->renderer_));
@@ -97,13 +103,13 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
     freeze();
     const uint64_t still = ++stillGeneration_;
     auto self = shared_from_this();
-    editorwork::inBackground([self, source = source_, plan = plan_, project = project_, log = log_,
-                              camera = cameraURL(), renderer = renderer_, wasPlaying, hasCamera, still,
-                              done = std::move(done)]() mutable {
+    // The worker reads the model's constants (source, input log) through `self`.
+    editorwork::inBackground([self, plan = plan_, project = project_, camera = cameraURL(), renderer = renderer_,
+                              wasPlaying, hasCamera, still, done = std::move(done)]() mutable {
         std::optional<Preview::Built> built;
         std::string failure;
         try {
-            built = Preview::build(source, plan, project, log, camera, renderer);
+            built = Preview::build(self->source_, plan, project, self->log_, camera, renderer);
         } catch (const std::exception& error) {
             failure = error.what();
         }
