@@ -17,7 +17,6 @@
 #include "Platform/Media/Player.h"
 #include "Platform/Media/VideoTrackReader.h"
 #include "Platform/Desktop/ReadFile.h"
-#include "Platform/Desktop/ThreadTimes.h"
 #include "RecordCore/Analysis/ActivityAnalyzer.h"
 #include "RecordCore/Composing/Scene.h"
 #include "RecordCore/Editor/EditorModel.h"
@@ -144,18 +143,14 @@ std::shared_ptr<EditorModel> loadModel(const std::filesystem::path& folder, cons
     return result->model;
 }
 
-// The longest stretches the GUI thread spent in one call: on the clock, and in its own work (a
-// stretch on the clock also counts the time the thread waited for a core or a lock).
+// The longest stretch the GUI thread spent in one call, on the clock.
 struct GuiHold {
-    double wallMs = 0;
-    double ownMs = 0;
+    double ms = 0;
     template <typename Work>
     void time(Work&& work) {
         const auto start = Clock::now();
-        const double cpuStart = platform::threadCpuSeconds();
         work();
-        wallMs = std::max(wallMs, msSince(start));
-        ownMs = std::max(ownMs, (platform::threadCpuSeconds() - cpuStart) * 1000);
+        ms = std::max(ms, msSince(start));
     }
 };
 
@@ -340,25 +335,36 @@ int main(int argc, char** argv) {
 
     // ---- a slider drag ----
     {
+        const auto events = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 2); };
+        // The baseline: the same loop for as long with nothing of the model running, so that
+        // what the machine itself does to the GUI thread (a core taken by other work, or by the
+        // hypervisor of a virtual machine) is seen beside what the drag does.
+        GuiHold idle;
+        const StolenTime stolenIdle;
+        const auto idleEnd = Clock::now() + std::chrono::microseconds(kDragEdits * 1000000 / 60);
+        while (Clock::now() < idleEnd) idle.time(events);
+        const double idleStolen = stolenIdle.fraction();
+
         GuiHold between; // running the GUI thread's events between edits
         GuiHold edit;    // one edit
         const StolenTime stolen;
         const auto dragStart = Clock::now();
         for (int i = 0; i < kDragEdits; ++i) {
             const auto due = dragStart + std::chrono::microseconds(i * 1000000 / 60);
-            while (Clock::now() < due) between.time([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 2); });
+            while (Clock::now() < due) between.time(events);
             edit.time([&] { model->update("padding", [i](Project& p) { p.padding = 0.02 + 0.1 * i / kDragEdits; }); });
         }
         const auto lastEdit = Clock::now();
         const int seen = sink.count();
-        while (model.use_count() > 1) between.time([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 2); });
+        while (model.use_count() > 1) between.time(events);
+        const double dragStolen = stolen.fraction();
         const auto shown = sink.waitFor(seen - 1, [](double) { return true; }, 5s);
         const double lastMs = shown ? std::max(0.0, std::chrono::duration<double, std::milli>(*shown - lastEdit).count()) : -1;
         std::printf("slider drag, %d edits at 60 Hz: last value shown %.0f ms after the last edit (target <= 100 ms); "
-                    "longest GUI-thread block %.1f ms in an edit, %.1f ms between edits (target <= 16 ms); the "
-                    "thread's own work in a block at most %.1f ms, %.1f ms; the hypervisor took %.0f %% of the "
-                    "cores meanwhile\n",
-                    kDragEdits, lastMs, edit.wallMs, between.wallMs, edit.ownMs, between.ownMs, 100 * stolen.fraction());
+                    "longest GUI-thread block %.1f ms in an edit, %.1f ms between edits (target <= 16 ms; the same "
+                    "event loop idle as long: %.1f ms); the hypervisor took %.0f %% of the cores during the drag, "
+                    "%.0f %% while idle\n",
+                    kDragEdits, lastMs, edit.ms, between.ms, idle.ms, 100 * dragStolen, 100 * idleStolen);
     }
 
     // ---- a "Closest speed" drag over the automatic speed-ups ----
@@ -403,10 +409,9 @@ int main(int argc, char** argv) {
         if (model->speedBlocks().size() != blocks.size()) std::printf("(the drag's speed blocks differ from planning alone)\n");
         if (!(model->plan() == plan)) std::printf("(the drag's plan differs from planning alone)\n");
         std::printf("\"Closest speed\" drag, %d edits at 60 Hz: GUI thread %.2f ms an edit with the timeline's read, "
-                    "longest %.2f ms, longest block between edits %.1f ms (own work %.1f ms); last plan in place %.0f "
-                    "ms after the last "
+                    "longest %.2f ms, longest block between edits %.1f ms; last plan in place %.0f ms after the last "
                     "edit (baseline plan + automatic speed blocks %.1f ms, ratio %.2f; target <= 1.2 and < 16 ms)\n",
-                    kSpeedSteps, editMs / kSpeedSteps, longestEditMs, between.wallMs, between.ownMs, planShownMs,
+                    kSpeedSteps, editMs / kSpeedSteps, longestEditMs, between.ms, planShownMs,
                     baselineMs / kSpeedSteps, editMs / baselineMs);
     }
 
