@@ -129,51 +129,26 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
 
     windowMask_ = sameWindow ? p->windowMask_ : WindowComposite(stretchedRoundedRectangle(windowOnImage, radius_, white));
 
-    Bitmap backdrop = Bitmap::copyOf(baseBackdrop(look, window_, width_, height_, pool));
-    if (look.blur > smallestBlur) {
-        backdrop = Bitmap::copyOf(raster::gaussianBlur(std::move(backdrop).freeze(), look.blur * s, raster::Edges::clamp, pool));
-    }
-    // A wallpaper is measured (whether or not it loaded); colours and backdrops say themselves.
+    // The backdrop, with the shadow, rim and header title baked in, is taken whole when nothing
+    // it is made of changed (another caption look, say); a wallpaper is known by its path and
+    // the time its file was written.
+    look_ = look;
     if (look.wallpaper) {
-        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
-        light_ = Overlays::luma(view, {0, 0, width_, height_}) > lightWallpaperLuma;
+        std::error_code error;
+        wallpaperWritten_ = std::filesystem::last_write_time(*look.wallpaper, error);
+        if (error) wallpaperWritten_.reset();
+    }
+    const bool sameHeader = p && p->cards_.header == cards.header && p->cards_.title == cards.title &&
+                            p->cards_.subtitle == cards.subtitle;
+    if (sameWindow && sameHeader && p->look_ == look && p->wallpaperWritten_ == wallpaperWritten_) {
+        backdrop_ = p->backdrop_;
+        light_ = p->light_;
+        shadowAlpha_ = p->shadowAlpha_;
+        shadow_ = p->shadow_;
+        rim_ = p->rim_;
     } else {
-        light_ = look.isLight();
+        makeBackdrop(look, cards, sameWindow ? p : nullptr, pool);
     }
-
-    if (look.shadow > faintestShadow) {
-        shadowAlpha_ = look.shadow * (light_ ? lightShadowAlpha : darkShadowAlpha);
-        if (sameWindow && p->shadowAlpha_ == shadowAlpha_) {
-            shadow_ = p->shadow_;
-        } else {
-            const Image shape = stretchedRoundedRectangle(toRaster(lowered(window_, shadowDrop * H), H), radius_,
-                                                         Color::gray(0, shadowAlpha_));
-            shadow_ = raster::gaussianBlur(shape, shadowSpread * W, raster::Edges::transparent, pool);
-        }
-        raster::compositeOver(backdrop, shadow_, pool);
-    }
-    rim_ = sameWindow && p->light_ == light_
-               ? p->rim_
-               : stretchedRoundedRectangle(toRaster(grown(window_, rimWidth * s), H), radius_ + rimWidth * s,
-                                           light_ ? lightRim : darkRim);
-    raster::compositeOver(backdrop, rim_, pool);
-
-    if (cards.header && format != OutputFormat::youtube) {
-        const double band = headerBand(format, s);
-        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
-        const bool darkText = Overlays::luma(view, {0, 0, width_, int(std::lround(band))}) > darkInkLuma;
-        const bool tall = format == OutputFormat::shorts;
-        const Image block = Overlays::textBlock(cards.title, cards.subtitle, W - headerMargin * s,
-                                                (tall ? tallHeaderTitle : headerTitle) * s, darkText ? darkInk : white);
-        // Centred in the band, a little lower except in the tall format.
-        const double drop = tall ? 0.0 : headerDrop * s;
-        const Rect place{(W - block.width()) * 0.5, (H - band) + (band - block.height()) * 0.5 - drop,
-                         double(block.width()), double(block.height())};
-        const Rect onImage = toRaster(place, H);
-        // On whole pixels, so that the text stays crisp.
-        raster::compositeOver(backdrop, block.placedAt({int(std::lround(onImage.x)), int(std::lround(onImage.y))}), pool);
-    }
-    backdrop_ = std::move(backdrop).freeze();
 
     pointerImage_ = p && p->pointerStyle_.style == pointerStyle_.style ? p->pointerImage_ : Overlays::pointer(pointerStyle_.style);
     if (p && p->pointerStyle_.effect == pointerStyle_.effect) {
@@ -221,6 +196,57 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
         bubble.mirror = camera->mirror;
         bubble_ = std::move(bubble);
     }
+}
+
+void Compositor::makeBackdrop(const Look& look, const Cards& cards, const Compositor* p, raster::WorkerPool& pool) {
+    const double W = width_;
+    const double H = height_;
+    const double s = scale_;
+    Bitmap backdrop = Bitmap::copyOf(baseBackdrop(look, window_, width_, height_, pool));
+    if (look.blur > smallestBlur) {
+        backdrop = Bitmap::copyOf(raster::gaussianBlur(std::move(backdrop).freeze(), look.blur * s, raster::Edges::clamp, pool));
+    }
+    // A wallpaper is measured (whether or not it loaded); colours and backdrops say themselves.
+    if (look.wallpaper) {
+        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
+        light_ = Overlays::luma(view, {0, 0, width_, height_}) > lightWallpaperLuma;
+    } else {
+        light_ = look.isLight();
+    }
+
+    if (look.shadow > faintestShadow) {
+        shadowAlpha_ = look.shadow * (light_ ? lightShadowAlpha : darkShadowAlpha);
+        if (p && p->shadowAlpha_ == shadowAlpha_) {
+            shadow_ = p->shadow_;
+        } else {
+            const Image shape = stretchedRoundedRectangle(toRaster(lowered(window_, shadowDrop * H), H), radius_,
+                                                         Color::gray(0, shadowAlpha_));
+            shadow_ = raster::gaussianBlur(shape, shadowSpread * W, raster::Edges::transparent, pool);
+        }
+        raster::compositeOver(backdrop, shadow_, pool);
+    }
+    rim_ = p && p->light_ == light_
+               ? p->rim_
+               : stretchedRoundedRectangle(toRaster(grown(window_, rimWidth * s), H), radius_ + rimWidth * s,
+                                           light_ ? lightRim : darkRim);
+    raster::compositeOver(backdrop, rim_, pool);
+
+    if (cards.header && format_ != OutputFormat::youtube) {
+        const double band = headerBand(format_, s);
+        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
+        const bool darkText = Overlays::luma(view, {0, 0, width_, int(std::lround(band))}) > darkInkLuma;
+        const bool tall = format_ == OutputFormat::shorts;
+        const Image block = Overlays::textBlock(cards.title, cards.subtitle, W - headerMargin * s,
+                                                (tall ? tallHeaderTitle : headerTitle) * s, darkText ? darkInk : white);
+        // Centred in the band, a little lower except in the tall format.
+        const double drop = tall ? 0.0 : headerDrop * s;
+        const Rect place{(W - block.width()) * 0.5, (H - band) + (band - block.height()) * 0.5 - drop,
+                         double(block.width()), double(block.height())};
+        const Rect onImage = toRaster(place, H);
+        // On whole pixels, so that the text stays crisp.
+        raster::compositeOver(backdrop, block.placedAt({int(std::lround(onImage.x)), int(std::lround(onImage.y))}), pool);
+    }
+    backdrop_ = std::move(backdrop).freeze();
 }
 
 std::size_t Compositor::cachedOverlays() const {

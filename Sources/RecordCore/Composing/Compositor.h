@@ -14,6 +14,7 @@
 #include "RecordCore/Composing/WindowComposite.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -121,6 +122,10 @@ private:
     class FramePainter;
     friend class FramePainter;
 
+    // Makes the backdrop with the window's shadow, rim and header title baked in; `previous`
+    // (a compositor of the same window, or none) lends its shadow and rim when they match.
+    void makeBackdrop(const Look& look, const Cards& cards, const Compositor* previous, raster::WorkerPool& pool);
+
     // The cached overlay for `key`, made by `make` (under the lock) when missing.
     template <typename Make>
     raster::Image cachedOverlay(const std::string& key, Make&& make) const;
@@ -146,7 +151,10 @@ private:
     bool light_ = false;
     raster::Image backdrop_;
     WindowComposite windowMask_; // the window's rounded shape and how it lays the picture on
-    // The parts baked into the backdrop that a later compositor may take (see the constructor).
+    // The backdrop's inputs and the parts baked into it, which a later compositor may take (see
+    // the constructor).
+    Look look_;
+    std::optional<std::filesystem::file_time_type> wallpaperWritten_;
     double shadowAlpha_ = 0; // 0: no shadow
     raster::Image shadow_;
     raster::Image rim_;

@@ -59,9 +59,13 @@ TEST(CompositorLayers, ACompositorMadeAfterAnEditDrawsAsAFreshOne) {
     project.showTitle = true;
     project.title = "Title";
     project.endTitle = "End";
+    project.showCaptions = true;
+    project.format = "9:16"; // with the title in the band above the window, baked into the backdrop
     const auto compositorOf = [](const Project& p, const Compositor* previous) {
+        std::optional<CaptionLook> captions;
+        if (p.showCaptions) captions = CaptionLook{{{"one", "two"}}, p.captionStyle, p.captionSize, p.captionBottom};
         return std::make_unique<Compositor>(outputFormat(p), 16.0 / 9, Look(p), Cards::of(p), 0.25, std::nullopt,
-                                            CameraStyle::of(p), PointerStyle::of(p), std::nullopt,
+                                            CameraStyle::of(p), PointerStyle::of(p), captions,
                                             raster::WorkerPool::shared(), previous);
     };
     const Image source = test::syntheticScreen(1920, 1080);
@@ -72,6 +76,7 @@ TEST(CompositorLayers, ACompositorMadeAfterAnEditDrawsAsAFreshOne) {
     state.titleOpacity = 0.6;
     state.endOpacity = 0.5;
     state.cameraScale = 0.9;
+    state.caption = FrameState::Caption{0, 1, 1};
     const auto before = compositorOf(project, nullptr);
 
     struct Case {
@@ -79,6 +84,9 @@ TEST(CompositorLayers, ACompositorMadeAfterAnEditDrawsAsAFreshOne) {
         std::function<void(Project&)> change;
     };
     const Case cases[] = {
+        {"nothing", [](Project&) {}},
+        {"caption style", [](Project& p) { p.captionStyle = "boxed"; }}, // the backdrop is taken whole
+        {"captions hidden", [](Project& p) { p.showCaptions = false; }},
         {"backdrop colour", [](Project& p) { p.solidColor = "#2A1E44"; }},
         {"light backdrop", [](Project& p) { p.solidColor = "#F0F0F0"; }}, // a softer shadow, a dark rim
         {"backdrop preset", [](Project& p) { p.solidColor = std::nullopt; }},
@@ -88,11 +96,11 @@ TEST(CompositorLayers, ACompositorMadeAfterAnEditDrawsAsAFreshOne) {
         {"corner radius", [](Project& p) { p.radius = 0.03; }},
         {"pointer", [](Project& p) { p.cursorStyle = "dot"; }},
         {"click effect", [](Project& p) { p.clickEffect = "ring"; }},
-        {"title", [](Project& p) { p.title = "Another title"; }},
+        {"title", [](Project& p) { p.title = "Another title"; }}, // the header title too
         {"end card", [](Project& p) { p.endTitle = "Bye"; }},
         {"camera corner", [](Project& p) { p.cameraCorner = "tl"; }},
         {"camera hidden", [](Project& p) { p.cameraShow = false; }},
-        {"format", [](Project& p) { p.format = "9:16"; }},
+        {"format", [](Project& p) { p.format = "16:9"; }},
     };
     for (const Case& c : cases) {
         Project edited = project;
