@@ -125,24 +125,10 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
                 done();
                 return;
             }
-            // Where the old item is now, not where it was when the build began: while playing
-            // it went on under the still (with its sound), and paused it may have been moved.
-            const double moment = model.sourceMomentShown();
-            model.renderer_ = built->renderer;
-            model.built_ = std::move(built);
-            // The item's own plan, not the published one (edits may have landed meanwhile): it
-            // decides the next reuse and where the same source moment is now.
-            model.itemPlan_ = std::move(plan);
-            model.itemHasCamera_ = hasCamera;
             std::weak_ptr<EditorModel> weak = self;
-            model.renderer_->onNextFrame([weak, still] {
+            model.installItem(std::move(*built), std::move(plan), hasCamera, [weak, still] {
                 if (auto alive = weak.lock(); alive && alive->stillGeneration_ == still) alive->setFrozenFrame({});
             });
-            // The new item starts on the same source moment, at its output time there.
-            const double out = model.itemPlan_.outputTime(moment);
-            model.player_->replaceItem(model.built_->composition, model.built_->videoComposition, out);
-            emit model.previewItemChanged();
-            model.setTime(model.publishedTime(out));
             if (wasPlaying) model.player_->play();
             model.stillTimer_ = model.environment_.clock->after(stillTimeout, [&model, still] {
                 if (model.stillGeneration_ == still) model.setFrozenFrame({});
@@ -150,6 +136,24 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
             done();
         });
     });
+}
+
+void EditorModel::installItem(Preview::Built built, Plan plan, bool hasCamera, std::function<void()> firstFrame) {
+    // Where the old item is now, not where it was when the build began: while playing it went
+    // on under the still (with its sound), and paused it may have been moved.
+    const double moment = sourceMomentShown();
+    renderer_ = built.renderer;
+    built_ = std::move(built);
+    // The item's own plan, not the published one (edits may have landed meanwhile): it decides
+    // the next reuse and where the same source moment is now.
+    itemPlan_ = std::move(plan);
+    itemHasCamera_ = hasCamera;
+    if (firstFrame) renderer_->onNextFrame(std::move(firstFrame));
+    // The new item starts on the same source moment, at its output time there.
+    const double out = itemPlan_.outputTime(moment);
+    player_->replaceItem(built_->composition, built_->videoComposition, out);
+    emit previewItemChanged();
+    setTime(publishedTime(out));
 }
 
 void EditorModel::freeze() {
