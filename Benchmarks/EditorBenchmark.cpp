@@ -33,11 +33,14 @@
 #include <QGuiApplication>
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -140,6 +143,54 @@ std::shared_ptr<EditorModel> loadModel(const std::filesystem::path& folder, cons
     return result->model;
 }
 
+// The longest stretch the GUI thread spent in one call, on the clock.
+struct GuiHold {
+    double ms = 0;
+    template <typename Work>
+    void time(Work&& work) {
+        const auto start = Clock::now();
+        work();
+        ms = std::max(ms, msSince(start));
+    }
+};
+
+// The share of this process's cores that the hypervisor of a virtual machine gave to others
+// ("steal" in /proc/stat) since it was made: while it is high, stretches on the clock grow for
+// reasons no code here can change.
+class StolenTime {
+public:
+    StolenTime() : start_(read()) {}
+    double fraction() const {
+        const auto now = read();
+        const double total = now.first - start_.first;
+        return total > 0 ? (now.second - start_.second) / total : 0;
+    }
+
+private:
+    // (all ticks, stolen ticks) of the cores this process may run on.
+    static std::pair<double, double> read() {
+        cpu_set_t usable;
+        CPU_ZERO(&usable);
+        sched_getaffinity(0, sizeof usable, &usable);
+        std::ifstream stat("/proc/stat");
+        std::string name;
+        std::pair<double, double> ticks{0, 0};
+        while (stat >> name && name.rfind("cpu", 0) == 0) {
+            std::string rest;
+            std::getline(stat, rest);
+            if (name == "cpu" || !CPU_ISSET(std::stoi(name.substr(3)), &usable)) continue;
+            std::istringstream fields(rest);
+            double value = 0;
+            for (int i = 0; fields >> value; ++i) {
+                if (i < 8) ticks.first += value; // user .. steal; guest time is inside user
+                if (i == 7) ticks.second += value;
+            }
+        }
+        return ticks;
+    }
+    std::pair<double, double> start_;
+};
+
 // Waits until no background work of the model is running.
 void settle(const std::shared_ptr<EditorModel>& model) {
     while (model.use_count() > 1) test::spin(1ms);
@@ -168,6 +219,19 @@ int main(int argc, char** argv) {
     ActivitySample::saveList(folder / "activity.json", session.samples);
     const Project project = benchmarkProject();
     project.save(folder / Autosave::fileName);
+    // One project's size: the heap that ten independent copies take, over ten, measured before
+    // any other thread runs. Copies made by assignment would share the lists, so each is
+    // decoded from the saved form.
+    size_t oneProject = 0;
+    {
+        constexpr int kCopies = 10;
+        const std::string saved = project.encode();
+        const size_t before = heapInUse();
+        std::vector<Project> copies;
+        copies.reserve(kCopies);
+        for (int i = 0; i < kCopies; ++i) copies.push_back(*Project::decode(saved));
+        oneProject = (heapInUse() - before) / kCopies;
+    }
 
     // ---- load ----
     const auto baseStart = Clock::now();
@@ -271,32 +335,36 @@ int main(int argc, char** argv) {
 
     // ---- a slider drag ----
     {
-        double longest = 0;     // running the GUI thread's events between edits
-        double longestEdit = 0; // one edit
+        const auto events = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 2); };
+        // The baseline: the same loop for as long with nothing of the model running, so that
+        // what the machine itself does to the GUI thread (a core taken by other work, or by the
+        // hypervisor of a virtual machine) is seen beside what the drag does.
+        GuiHold idle;
+        const StolenTime stolenIdle;
+        const auto idleEnd = Clock::now() + std::chrono::microseconds(kDragEdits * 1000000 / 60);
+        while (Clock::now() < idleEnd) idle.time(events);
+        const double idleStolen = stolenIdle.fraction();
+
+        GuiHold between; // running the GUI thread's events between edits
+        GuiHold edit;    // one edit
+        const StolenTime stolen;
         const auto dragStart = Clock::now();
         for (int i = 0; i < kDragEdits; ++i) {
             const auto due = dragStart + std::chrono::microseconds(i * 1000000 / 60);
-            while (Clock::now() < due) {
-                const auto slice = Clock::now();
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-                longest = std::max(longest, msSince(slice));
-            }
-            const auto editStart = Clock::now();
-            model->update("padding", [i](Project& p) { p.padding = 0.02 + 0.1 * i / kDragEdits; });
-            longestEdit = std::max(longestEdit, msSince(editStart));
+            while (Clock::now() < due) between.time(events);
+            edit.time([&] { model->update("padding", [i](Project& p) { p.padding = 0.02 + 0.1 * i / kDragEdits; }); });
         }
         const auto lastEdit = Clock::now();
         const int seen = sink.count();
-        while (model.use_count() > 1) {
-            const auto slice = Clock::now();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            longest = std::max(longest, msSince(slice));
-        }
+        while (model.use_count() > 1) between.time(events);
+        const double dragStolen = stolen.fraction();
         const auto shown = sink.waitFor(seen - 1, [](double) { return true; }, 5s);
         const double lastMs = shown ? std::max(0.0, std::chrono::duration<double, std::milli>(*shown - lastEdit).count()) : -1;
         std::printf("slider drag, %d edits at 60 Hz: last value shown %.0f ms after the last edit (target <= 100 ms); "
-                    "longest GUI-thread block %.1f ms in an edit, %.1f ms between edits (target <= 16 ms)\n",
-                    kDragEdits, lastMs, longestEdit, longest);
+                    "longest GUI-thread block %.1f ms in an edit, %.1f ms between edits (target <= 16 ms; the same "
+                    "event loop idle as long: %.1f ms); the hypervisor took %.0f %% of the cores during the drag, "
+                    "%.0f %% while idle\n",
+                    kDragEdits, lastMs, edit.ms, between.ms, idle.ms, 100 * dragStolen, 100 * idleStolen);
     }
 
     // ---- a "Closest speed" drag over the automatic speed-ups ----
@@ -316,12 +384,9 @@ int main(int argc, char** argv) {
             const auto blocks = Planner::autoSpeedBlocks(info.duration, samples, session.log, capOf(i));
             baselineMs += msSince(baselineStart);
         }
-        double editMs = 0, longestEditMs = 0, longestBetweenMs = 0;
-        const auto slice = [&longestBetweenMs] {
-            const auto sliceStart = Clock::now();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            longestBetweenMs = std::max(longestBetweenMs, msSince(sliceStart));
-        };
+        double editMs = 0, longestEditMs = 0;
+        GuiHold between;
+        const auto slice = [&between] { between.time([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 2); }); };
         const auto dragStart = Clock::now();
         for (int i = 0; i < kSpeedSteps; ++i) {
             while (Clock::now() < dragStart + std::chrono::microseconds(i * 1000000 / 60)) slice();
@@ -346,26 +411,24 @@ int main(int argc, char** argv) {
         std::printf("\"Closest speed\" drag, %d edits at 60 Hz: GUI thread %.2f ms an edit with the timeline's read, "
                     "longest %.2f ms, longest block between edits %.1f ms; last plan in place %.0f ms after the last "
                     "edit (baseline plan + automatic speed blocks %.1f ms, ratio %.2f; target <= 1.2 and < 16 ms)\n",
-                    kSpeedSteps, editMs / kSpeedSteps, longestEditMs, longestBetweenMs, planShownMs,
+                    kSpeedSteps, editMs / kSpeedSteps, longestEditMs, between.ms, planShownMs,
                     baselineMs / kSpeedSteps, editMs / baselineMs);
     }
 
     // ---- history ----
     {
-        // One project's size: the heap that ten independent copies take, over ten. Copies made
-        // by assignment would share the lists, so each is decoded from the saved form.
-        constexpr int kCopies = 10;
-        const std::string saved = model->project().encode();
-        const size_t before = heapInUse();
-        std::vector<Project> copies;
-        copies.reserve(kCopies);
-        for (int i = 0; i < kCopies; ++i) copies.push_back(*Project::decode(saved));
-        const size_t oneProject = (heapInUse() - before) / kCopies;
-        copies.clear();
+        // Measured once the preview work the edits started has come back and what it replaced
+        // is let go, so that a scene or compositor on its way does not count: the one in place
+        // replaces the one before.
+        constexpr auto kLetGo = 200ms;
+        settle(model);
+        test::spin(kLetGo);
         const size_t historyBefore = heapInUse();
         for (int i = 0; i < kHistorySteps; ++i) model->update(std::nullopt, [i](Project& p) { p.radius = 0.001 * (i + 1); });
-        const size_t history = heapInUse() - historyBefore;
         settle(model);
+        test::spin(kLetGo);
+        const size_t after = heapInUse();
+        const size_t history = after > historyBefore ? after - historyBefore : 0;
         std::printf("%d history steps: %.1f MB (baseline one project %.2f MB, ratio %.1f; target <= 3)\n", kHistorySteps,
                     history / 1e6, oneProject / 1e6, double(history) / double(oneProject));
     }

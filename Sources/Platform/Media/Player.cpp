@@ -34,6 +34,10 @@ struct Player::Composer {
     VideoComposition video;
     std::map<int, std::shared_ptr<TrackFeed>> feeds;
     std::unique_ptr<PixelBufferPool> pool;
+    uint64_t item = 0; // which item it composes: one per replaceItem
+    // The inputs of the paused frame, when this way of composing came while paused: that frame
+    // is made from them, not from the feeds, which were not restarted for it.
+    std::optional<Inputs> paused;
 };
 
 Player::Player(FrameSink& sink, Options options) : options_(std::move(options)), sink_(&sink) {
@@ -103,6 +107,7 @@ void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoCo
     }
     auto composer = std::make_shared<Composer>();
     composer->video = std::move(video);
+    composer->item = previous ? previous->item + 1 : 1;
     if (composition_)
         for (const CompositionTrack* track : composition_->tracks(TrackKind::video)) {
             // A track the item had before keeps its reading thread, and with it the open file
@@ -121,6 +126,7 @@ void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoCo
     {
         std::lock_guard lock(shared_);
         composer_ = std::move(composer);
+        pausedInputs_.reset(); // frames of the item replaced
     }
     ended_ = false;
     const double clamped = std::clamp(at, 0.0, duration_);
@@ -133,13 +139,36 @@ void Player::replaceItem(std::shared_ptr<const Composition> composition, VideoCo
 
 void Player::setVideoComposition(VideoComposition video) {
     auto composer = std::make_shared<Composer>();
+    const int64_t index = shownIndex(pausedAt_);
+    bool redraw = false;
     {
         std::lock_guard lock(shared_);
-        if (composer_) composer->feeds = composer_->feeds;
+        if (composer_) {
+            composer->feeds = composer_->feeds;
+            composer->item = composer_->item;
+        }
         composer->video = std::move(video);
+        if (!playing_ && pausedInputs_ && pausedInputs_->index == index &&
+            std::ranges::all_of(composer->video.requiredTrackIDs,
+                                [&](int track) { return std::ranges::find(pausedInputs_->tracks, track) != pausedInputs_->tracks.end(); })) {
+            composer->paused = pausedInputs_;
+            redraw = true;
+        }
         composer_ = composer;
     }
-    if (!playing_) showAt(pausedAt_);
+    if (playing_) return;
+    if (!redraw) {
+        showAt(pausedAt_);
+        return;
+    }
+    // The frame on screen is composed again from its own source frames: the feeds keep what
+    // they have read.
+    scheduler_->stop();
+    scheduler_->show(index);
+}
+
+int64_t Player::shownIndex(double seconds) const {
+    return std::min(indexAt(seconds), std::max<int64_t>(endIndex() - 1, 0));
 }
 
 void Player::start(double seconds) {
@@ -160,7 +189,7 @@ void Player::start(double seconds) {
 
 void Player::showAt(double seconds) {
     pausedAt_ = seconds;
-    const int64_t index = std::min(indexAt(seconds), std::max<int64_t>(endIndex() - 1, 0));
+    const int64_t index = shownIndex(seconds);
     std::shared_ptr<Composer> composer;
     {
         std::lock_guard lock(shared_);
@@ -253,6 +282,13 @@ std::optional<PixelBuffer> Player::compose(int64_t index, double seconds, const 
         composer = composer_;
     }
     if (!composer || !composer->video.compose) return PixelBuffer();
+    VideoCompositionRequest request;
+    request.seconds = seconds;
+    if (composer->paused && composer->paused->index == index) {
+        if (!stillWanted()) return std::nullopt;
+        request.frames = composer->paused->frames;
+        return composeInto(*composer, request);
+    }
     // A worker of a run that a seek has ended must not ask the restarted feeds for its frame:
     // it would pull their reading away from the frame wanted now. The feeds' readings are
     // named before the run is checked, and seeks end the run before restarting the feeds, so
@@ -260,8 +296,6 @@ std::optional<PixelBuffer> Player::compose(int64_t index, double seconds, const 
     std::map<int, uint64_t> readings;
     for (const auto& [trackID, feed] : composer->feeds) readings[trackID] = feed->generation();
     if (!stillWanted()) return std::nullopt;
-    VideoCompositionRequest request;
-    request.seconds = seconds;
     for (const int trackID : composer->video.requiredTrackIDs) {
         const auto feed = composer->feeds.find(trackID);
         if (feed == composer->feeds.end()) continue;
@@ -272,14 +306,24 @@ std::optional<PixelBuffer> Player::compose(int64_t index, double seconds, const 
         if (!frame) return std::nullopt;
         if (frame->picture) request.frames.emplace_back(trackID, std::move(frame->picture));
     }
+    if (!playing_) {
+        // Kept for a new way of composing while paused (a look edit), which then needs no seek.
+        std::lock_guard lock(shared_);
+        if (composer_ && composer_->item == composer->item)
+            pausedInputs_ = Inputs{index, composer->video.requiredTrackIDs, request.frames};
+    }
+    return composeInto(*composer, request);
+}
+
+PixelBuffer Player::composeInto(Composer& composer, VideoCompositionRequest& request) {
     {
         std::lock_guard lock(shared_);
-        const auto& video = composer->video;
-        if (!composer->pool)
-            composer->pool = std::make_unique<PixelBufferPool>(PixelFormat::bgra, video.renderWidth, video.renderHeight);
-        request.destination = composer->pool->acquire();
+        const auto& video = composer.video;
+        if (!composer.pool)
+            composer.pool = std::make_unique<PixelBufferPool>(PixelFormat::bgra, video.renderWidth, video.renderHeight);
+        request.destination = composer.pool->acquire();
     }
-    return composer->video.compose(request);
+    return composer.video.compose(request);
 }
 
 } // namespace vi::media

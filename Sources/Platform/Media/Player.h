@@ -17,6 +17,8 @@
 #include <optional>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vi::media {
 
@@ -50,7 +52,8 @@ public:
     // where a replacement and then a seek would make two.
     void replaceItem(std::shared_ptr<const Composition> composition, VideoComposition video, double seconds);
     // Another way of composing the same item (a new look or render size): used from the next
-    // frame made on; while paused the frame at the time is made again.
+    // frame made on; while paused the frame at the time is made again, from the source frames
+    // it was last made from when they are at hand (no seek, no decoding).
     void setVideoComposition(VideoComposition video);
 
     void play();
@@ -82,6 +85,12 @@ public:
 
 private:
     struct Composer;
+    // The source frames an output frame was made from, by track.
+    struct Inputs {
+        int64_t index = 0;
+        std::vector<int> tracks; // the tracks asked for
+        std::vector<std::pair<int, PixelBuffer>> frames;
+    };
     // The clock the scheduler reads: the sound's or the system's, whichever the item uses.
     class ActiveClock final : public PlaybackClock {
     public:
@@ -98,8 +107,12 @@ private:
 
     std::unique_ptr<FrameScheduler> makeScheduler();
     std::optional<PixelBuffer> compose(int64_t index, double seconds, const FrameScheduler::StillWanted& stillWanted);
+    // Makes the frame of `request` (its source frames in place) into a buffer of the composer's.
+    PixelBuffer composeInto(Composer& composer, VideoCompositionRequest& request);
     void start(double seconds);
     void showAt(double seconds);
+    // The frame shown while paused at `seconds`: the last one at the end.
+    int64_t shownIndex(double seconds) const;
     void finished();
     int64_t indexAt(double seconds) const;
     int64_t endIndex() const;
@@ -110,6 +123,8 @@ private:
     // Read by the composing threads; swapped whole by the public operations.
     mutable std::mutex shared_;
     std::shared_ptr<Composer> composer_;
+    // The inputs of the last frame made while paused (of the item in place).
+    std::optional<Inputs> pausedInputs_;
 
     std::shared_ptr<const Composition> composition_;
     double duration_ = 0;

@@ -15,8 +15,8 @@ namespace {
 constexpr double kExactKernelMaxSigma = 8.0;
 // A Gaussian is negligible (< 0.3% of its peak) beyond three standard deviations.
 constexpr double kReachInSigmas = 3.0;
-// Columns handled together in the vertical pass: 16 BGRA pixels are 64 floats per row.
-constexpr int kColumnStrip = 16;
+// Floats handled together per row in the vertical pass: 16 BGRA pixels, or 64 coverages.
+constexpr int kStripLanes = 64;
 // The intermediate rows keep eight fractional bits so that the two passes do not band.
 constexpr float kIntermediateScale = 256.0f;
 
@@ -118,6 +118,20 @@ float* blurLine(float* line, float* scratch, int n, int lanes, const BlurPlan& p
 
 std::uint8_t toByte(float v) { return std::uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
+// Whether every pixel is black of some opacity (premultiplied, so its colour channels are 0), as
+// a shadow's shape is: blurring zeros gives zeros, so only the coverage needs blurring.
+bool blackOfAnyOpacity(const Image& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const Pixel* row = image.pixels(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if ((row[x].b | row[x].g | row[x].r) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int blurReach(double sigma) { return sigma > 0 ? int(std::ceil(kReachInSigmas * sigma)) : 0; }
@@ -131,13 +145,17 @@ Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& po
     const IntRect source = image.extent();
     const IntRect out = clamp ? source : source.grown(blurReach(sigma));
     const int reach = plan.reach;
+    // Channels blurred per pixel: the coverage alone for a black shape (the last of the four),
+    // all four otherwise.
+    const int channels = blackOfAnyOpacity(image) ? 1 : 4;
+    const int first = 4 - channels;
 
     // Horizontal pass into 16-bit rows of the output extent.
-    const std::size_t midStride = std::size_t(out.width) * 4;
+    const std::size_t midStride = std::size_t(out.width) * std::size_t(channels);
     std::vector<std::uint16_t> middle(midStride * std::size_t(out.height));
     pool.parallelFor(out.height, [&](int begin, int end) {
         const int n = out.width + 2 * reach;
-        std::vector<float> line(std::size_t(n) * 4), scratch(line.size()), sums;
+        std::vector<float> line(std::size_t(n) * std::size_t(channels)), scratch(line.size()), sums;
         for (int y = begin; y < end; ++y) {
             int sy = out.y + y - source.y;
             std::uint16_t* dst = middle.data() + std::size_t(y) * midStride;
@@ -150,19 +168,19 @@ Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& po
             const std::uint8_t* src = image.row(sy);
             for (int i = 0; i < n; ++i) {
                 int sx = out.x - reach + i - source.x;
-                float* l = line.data() + std::size_t(i) * 4;
+                float* l = line.data() + std::size_t(i) * std::size_t(channels);
                 if (sx < 0 || sx >= source.width) {
                     if (!clamp) {
-                        std::fill_n(l, 4, 0.0f);
+                        std::fill_n(l, channels, 0.0f);
                         continue;
                     }
                     sx = std::clamp(sx, 0, source.width - 1);
                 }
-                for (int c = 0; c < 4; ++c) {
-                    l[c] = src[sx * 4 + c];
+                for (int c = 0; c < channels; ++c) {
+                    l[c] = src[sx * 4 + first + c];
                 }
             }
-            const float* result = blurLine(line.data(), scratch.data(), n, 4, plan, sums) + reach * 4;
+            const float* result = blurLine(line.data(), scratch.data(), n, channels, plan, sums) + reach * channels;
             for (std::size_t i = 0; i < midStride; ++i) {
                 dst[i] = std::uint16_t(std::clamp(result[i] * kIntermediateScale + 0.5f, 0.0f, 65535.0f));
             }
@@ -171,14 +189,15 @@ Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& po
 
     // Vertical pass, a strip of columns at a time so that each row read is contiguous.
     Bitmap result(out);
-    const int strips = (out.width + kColumnStrip - 1) / kColumnStrip;
+    const int stripColumns = kStripLanes / channels;
+    const int strips = (out.width + stripColumns - 1) / stripColumns;
     pool.parallelFor(strips, [&](int begin, int end) {
         const int n = out.height + 2 * reach;
-        const int lanes = kColumnStrip * 4;
+        const int lanes = kStripLanes;
         std::vector<float> line(std::size_t(n) * lanes), scratch(line.size()), sums;
         for (int strip = begin; strip < end; ++strip) {
-            const int x0 = strip * kColumnStrip;
-            const int columns = std::min(kColumnStrip, out.width - x0);
+            const int x0 = strip * stripColumns;
+            const int columns = std::min(stripColumns, out.width - x0);
             for (int i = 0; i < n; ++i) {
                 int y = i - reach;
                 float* l = line.data() + std::size_t(i) * lanes;
@@ -189,16 +208,22 @@ Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& po
                     }
                     y = std::clamp(y, 0, out.height - 1);
                 }
-                const std::uint16_t* m = middle.data() + std::size_t(y) * midStride + std::size_t(x0) * 4;
-                for (int k = 0; k < columns * 4; ++k) {
+                const std::uint16_t* m = middle.data() + std::size_t(y) * midStride + std::size_t(x0) * std::size_t(channels);
+                for (int k = 0; k < columns * channels; ++k) {
                     l[k] = float(m[k]) * (1.0f / kIntermediateScale);
                 }
-                std::fill(l + columns * 4, l + lanes, 0.0f);
+                std::fill(l + columns * channels, l + lanes, 0.0f);
             }
             const float* blurred = blurLine(line.data(), scratch.data(), n, lanes, plan, sums);
             for (int y = 0; y < out.height; ++y) {
                 const float* b = blurred + std::size_t(y + reach) * lanes;
                 Pixel* dst = result.pixels(y) + x0;
+                if (channels == 1) {
+                    for (int x = 0; x < columns; ++x) {
+                        dst[x] = Pixel{0, 0, 0, toByte(b[x])};
+                    }
+                    continue;
+                }
                 for (int x = 0; x < columns; ++x) {
                     Pixel p{toByte(b[x * 4]), toByte(b[x * 4 + 1]), toByte(b[x * 4 + 2]), toByte(b[x * 4 + 3])};
                     // Rounding must not leave a colour above its own coverage.

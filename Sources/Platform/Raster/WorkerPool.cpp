@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
+#include <thread>
 
 namespace vi::raster {
 
@@ -46,8 +48,21 @@ WorkerPool::~WorkerPool() {
     }
 }
 
+namespace {
+
+// The cores this process may run on: a taskset or a container limits them below the machine's,
+// and threads beyond them only take turns with the GUI thread.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool(std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxSharedConcurrency));
+    static WorkerPool pool(std::clamp(usableCores(), 1, kMaxSharedConcurrency));
     return pool;
 }
 

@@ -6,8 +6,11 @@ namespace vi {
 
 std::optional<CaptionLook> CaptionLook::of(const Project& project, const Plan& plan) {
     if (!project.showCaptions) return std::nullopt;
-    const std::vector<CaptionLayout::Line> laidOut = CaptionLayout::lines(project, plan);
-    if (laidOut.empty()) return std::nullopt;
+    return of(project, CaptionLayout::lines(project, plan));
+}
+
+std::optional<CaptionLook> CaptionLook::of(const Project& project, const std::vector<CaptionLayout::Line>& laidOut) {
+    if (!project.showCaptions || laidOut.empty()) return std::nullopt;
 
     CaptionLook look{{}, project.captionStyle, project.captionSize, project.captionBottom};
     look.lines.reserve(laidOut.size());

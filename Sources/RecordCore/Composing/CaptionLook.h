@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordCore/Composing/CaptionLayout.h"
 #include "RecordCore/Planning/Plan.h"
 #include "RecordCore/Documents/Project.h"
 
@@ -19,6 +20,8 @@ struct CaptionLook {
 
     // None when captions are off or no word finds a place on the plan's output.
     static std::optional<CaptionLook> of(const Project& project, const Plan& plan);
+    // The same from the lines already laid out for that project and plan (a scene's).
+    static std::optional<CaptionLook> of(const Project& project, const std::vector<CaptionLayout::Line>& lines);
 
     bool operator==(const CaptionLook&) const = default;
 };

@@ -110,67 +110,66 @@ Image baseBackdrop(const Look& look, const Rect& window, int width, int height, 
 
 Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& look, const Cards& cards, double scale,
                        std::optional<NRect> crop, std::optional<CameraStyle> camera, PointerStyle pointer,
-                       std::optional<CaptionLook> captions, raster::WorkerPool& pool)
+                       std::optional<CaptionLook> captions, raster::WorkerPool& pool, const Compositor* previous)
     : pool_(&pool), format_(format), scale_(scale), width_(canvasSize(format, scale).x),
       height_(canvasSize(format, scale).y),
       window_(CompositorGeometry::window(format, sourceAspect, look.padding, scale, height_)),
-      radius_(CompositorGeometry::cornerRadius(format, look.radius, scale)), pointerStyle_(std::move(pointer)),
-      captions_(std::move(captions)), crop_(crop) {
+      radius_(CompositorGeometry::cornerRadius(format, look.radius, scale)), cards_(cards), camera_(camera),
+      pointerStyle_(std::move(pointer)), captions_(std::move(captions)), crop_(crop) {
     const double W = width_;
     const double H = height_;
     const double s = scale_;
     const Rect windowOnImage = toRaster(window_, H);
+    // The window's mask, shadow and rim, the cards, the pointer pictures and the bubble depend
+    // on a few inputs each, none of them the backdrop's colours: those whose inputs match the
+    // previous compositor's are taken from it.
+    const Compositor* p = previous;
+    const bool sameCanvas = p && p->format_ == format_ && p->scale_ == scale_;
+    const bool sameWindow = sameCanvas && p->window_ == window_ && p->radius_ == radius_;
 
-    windowMask_ = WindowComposite(stretchedRoundedRectangle(windowOnImage, radius_, white));
+    windowMask_ = sameWindow ? p->windowMask_ : WindowComposite(stretchedRoundedRectangle(windowOnImage, radius_, white));
 
-    Bitmap backdrop = Bitmap::copyOf(baseBackdrop(look, window_, width_, height_, pool));
-    if (look.blur > smallestBlur) {
-        backdrop = Bitmap::copyOf(raster::gaussianBlur(std::move(backdrop).freeze(), look.blur * s, raster::Edges::clamp, pool));
-    }
-    // A wallpaper is measured (whether or not it loaded); colours and backdrops say themselves.
+    // The backdrop, with the shadow, rim and header title baked in, is taken whole when nothing
+    // it is made of changed (another caption look, say); a wallpaper is known by its path and
+    // the time its file was written.
+    look_ = look;
     if (look.wallpaper) {
-        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
-        light_ = Overlays::luma(view, {0, 0, width_, height_}) > lightWallpaperLuma;
+        std::error_code error;
+        wallpaperWritten_ = std::filesystem::last_write_time(*look.wallpaper, error);
+        if (error) wallpaperWritten_.reset();
+    }
+    const bool sameHeader = p && p->cards_.header == cards.header && p->cards_.title == cards.title &&
+                            p->cards_.subtitle == cards.subtitle;
+    if (sameWindow && sameHeader && p->look_ == look && p->wallpaperWritten_ == wallpaperWritten_) {
+        backdrop_ = p->backdrop_;
+        light_ = p->light_;
+        shadowAlpha_ = p->shadowAlpha_;
+        shadow_ = p->shadow_;
+        rim_ = p->rim_;
     } else {
-        light_ = look.isLight();
+        makeBackdrop(look, cards, sameWindow ? p : nullptr, pool);
     }
 
-    if (look.shadow > faintestShadow) {
-        const double alpha = look.shadow * (light_ ? lightShadowAlpha : darkShadowAlpha);
-        const Image shape = stretchedRoundedRectangle(toRaster(lowered(window_, shadowDrop * H), H), radius_,
-                                                     Color::gray(0, alpha));
-        raster::compositeOver(backdrop, raster::gaussianBlur(shape, shadowSpread * W, raster::Edges::transparent, pool), pool);
+    pointerImage_ = p && p->pointerStyle_.style == pointerStyle_.style ? p->pointerImage_ : Overlays::pointer(pointerStyle_.style);
+    if (p && p->pointerStyle_.effect == pointerStyle_.effect) {
+        rippleImage_ = p->rippleImage_;
+    } else {
+        rippleImage_ = pointerStyle_.effect == "spotlight" ? Overlays::spotlight() : Overlays::ripple(pointerStyle_.effect == "ring");
     }
-    raster::compositeOver(backdrop,
-                          stretchedRoundedRectangle(toRaster(grown(window_, rimWidth * s), H), radius_ + rimWidth * s,
-                                                   light_ ? lightRim : darkRim),
-                          pool);
-
-    if (cards.header && format != OutputFormat::youtube) {
-        const double band = headerBand(format, s);
-        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
-        const bool darkText = Overlays::luma(view, {0, 0, width_, int(std::lround(band))}) > darkInkLuma;
-        const bool tall = format == OutputFormat::shorts;
-        const Image block = Overlays::textBlock(cards.title, cards.subtitle, W - headerMargin * s,
-                                                (tall ? tallHeaderTitle : headerTitle) * s, darkText ? darkInk : white);
-        // Centred in the band, a little lower except in the tall format.
-        const double drop = tall ? 0.0 : headerDrop * s;
-        const Rect place{(W - block.width()) * 0.5, (H - band) + (band - block.height()) * 0.5 - drop,
-                         double(block.width()), double(block.height())};
-        const Rect onImage = toRaster(place, H);
-        // On whole pixels, so that the text stays crisp.
-        raster::compositeOver(backdrop, block.placedAt({int(std::lround(onImage.x)), int(std::lround(onImage.y))}), pool);
-    }
-    backdrop_ = std::move(backdrop).freeze();
-
-    pointerImage_ = Overlays::pointer(pointerStyle_.style);
-    rippleImage_ = pointerStyle_.effect == "spotlight" ? Overlays::spotlight() : Overlays::ripple(pointerStyle_.effect == "ring");
-    if (!cards.title.empty()) {
+    if (sameWindow && p->cards_.title == cards.title && p->cards_.subtitle == cards.subtitle) {
+        titleCard_ = p->titleCard_;
+    } else if (!cards.title.empty()) {
         titleCard_ = Overlays::textBlock(cards.title, cards.subtitle, titleCardWidth * window_.width, titleCardSize * s, white);
     }
-    if (!cards.endTitle.empty()) endCard_ = Overlays::endCard(cards.endTitle, cards.endSubtitle, s);
+    if (sameCanvas && p->cards_.endTitle == cards.endTitle && p->cards_.endSubtitle == cards.endSubtitle) {
+        endCard_ = p->endCard_;
+    } else if (!cards.endTitle.empty()) {
+        endCard_ = Overlays::endCard(cards.endTitle, cards.endSubtitle, s);
+    }
 
-    if (camera) {
+    if (sameCanvas && p->camera_ == camera && p->cards_.header == cards.header) {
+        bubble_ = p->bubble_;
+    } else if (camera) {
         Bubble bubble;
         bubble.place = CompositorGeometry::bubble(*camera, W, H, s, format, cards.header);
         const Rect& rect = bubble.place.rect;
@@ -197,6 +196,57 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
         bubble.mirror = camera->mirror;
         bubble_ = std::move(bubble);
     }
+}
+
+void Compositor::makeBackdrop(const Look& look, const Cards& cards, const Compositor* p, raster::WorkerPool& pool) {
+    const double W = width_;
+    const double H = height_;
+    const double s = scale_;
+    Bitmap backdrop = Bitmap::copyOf(baseBackdrop(look, window_, width_, height_, pool));
+    if (look.blur > smallestBlur) {
+        backdrop = Bitmap::copyOf(raster::gaussianBlur(std::move(backdrop).freeze(), look.blur * s, raster::Edges::clamp, pool));
+    }
+    // A wallpaper is measured (whether or not it loaded); colours and backdrops say themselves.
+    if (look.wallpaper) {
+        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
+        light_ = Overlays::luma(view, {0, 0, width_, height_}) > lightWallpaperLuma;
+    } else {
+        light_ = look.isLight();
+    }
+
+    if (look.shadow > faintestShadow) {
+        shadowAlpha_ = look.shadow * (light_ ? lightShadowAlpha : darkShadowAlpha);
+        if (p && p->shadowAlpha_ == shadowAlpha_) {
+            shadow_ = p->shadow_;
+        } else {
+            const Image shape = stretchedRoundedRectangle(toRaster(lowered(window_, shadowDrop * H), H), radius_,
+                                                         Color::gray(0, shadowAlpha_));
+            shadow_ = raster::gaussianBlur(shape, shadowSpread * W, raster::Edges::transparent, pool);
+        }
+        raster::compositeOver(backdrop, shadow_, pool);
+    }
+    rim_ = p && p->light_ == light_
+               ? p->rim_
+               : stretchedRoundedRectangle(toRaster(grown(window_, rimWidth * s), H), radius_ + rimWidth * s,
+                                           light_ ? lightRim : darkRim);
+    raster::compositeOver(backdrop, rim_, pool);
+
+    if (cards.header && format_ != OutputFormat::youtube) {
+        const double band = headerBand(format_, s);
+        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
+        const bool darkText = Overlays::luma(view, {0, 0, width_, int(std::lround(band))}) > darkInkLuma;
+        const bool tall = format_ == OutputFormat::shorts;
+        const Image block = Overlays::textBlock(cards.title, cards.subtitle, W - headerMargin * s,
+                                                (tall ? tallHeaderTitle : headerTitle) * s, darkText ? darkInk : white);
+        // Centred in the band, a little lower except in the tall format.
+        const double drop = tall ? 0.0 : headerDrop * s;
+        const Rect place{(W - block.width()) * 0.5, (H - band) + (band - block.height()) * 0.5 - drop,
+                         double(block.width()), double(block.height())};
+        const Rect onImage = toRaster(place, H);
+        // On whole pixels, so that the text stays crisp.
+        raster::compositeOver(backdrop, block.placedAt({int(std::lround(onImage.x)), int(std::lround(onImage.y))}), pool);
+    }
+    backdrop_ = std::move(backdrop).freeze();
 }
 
 std::size_t Compositor::cachedOverlays() const {

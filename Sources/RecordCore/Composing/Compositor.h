@@ -14,6 +14,7 @@
 #include "RecordCore/Composing/WindowComposite.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -50,9 +51,12 @@ public:
     // `sourceAspect` (width over height of the cropped source) places the 16:9 window; `crop`
     // is the part of the recorded frame the render shows. The worker pool splits the rows of a
     // frame's larger steps; a pool of concurrency 1 keeps each frame on its caller's thread.
+    // `previous` (a compositor made before a look edit, or none) lends the pictures prepared from
+    // the same inputs: a change of the backdrop's colour remakes only the backdrop.
     Compositor(OutputFormat format, double sourceAspect, const Look& look, const Cards& cards, double scale,
                std::optional<NRect> crop, std::optional<CameraStyle> camera, PointerStyle pointer,
-               std::optional<CaptionLook> captions, raster::WorkerPool& pool = raster::WorkerPool::shared());
+               std::optional<CaptionLook> captions, raster::WorkerPool& pool = raster::WorkerPool::shared(),
+               const Compositor* previous = nullptr);
 
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
@@ -118,6 +122,10 @@ private:
     class FramePainter;
     friend class FramePainter;
 
+    // Makes the backdrop with the window's shadow, rim and header title baked in; `previous`
+    // (a compositor of the same window, or none) lends its shadow and rim when they match.
+    void makeBackdrop(const Look& look, const Cards& cards, const Compositor* previous, raster::WorkerPool& pool);
+
     // The cached overlay for `key`, made by `make` (under the lock) when missing.
     template <typename Make>
     raster::Image cachedOverlay(const std::string& key, Make&& make) const;
@@ -143,6 +151,15 @@ private:
     bool light_ = false;
     raster::Image backdrop_;
     WindowComposite windowMask_; // the window's rounded shape and how it lays the picture on
+    // The backdrop's inputs and the parts baked into it, which a later compositor may take (see
+    // the constructor).
+    Look look_;
+    std::optional<std::filesystem::file_time_type> wallpaperWritten_;
+    double shadowAlpha_ = 0; // 0: no shadow
+    raster::Image shadow_;
+    raster::Image rim_;
+    Cards cards_;
+    std::optional<CameraStyle> camera_;
     raster::Image pointerImage_;
     raster::Image rippleImage_;
     raster::Image titleCard_;

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <numbers>
 
 namespace vi {
@@ -69,24 +71,58 @@ std::optional<FrameState::Caption> caption(const std::vector<CaptionLayout::Line
 
 } // namespace
 
-Scene::Scene(Plan plan, Project project, const std::optional<InputLog>& log, double fps)
-    : plan_(std::move(plan)), project_(std::move(project)),
-      camera_(plan_, fps, project_.motion == "smooth" ? CameraPath::smoothStiffness : CameraPath::focusedStiffness) {
-    // The log speaks of the whole recorded frame; the scene works inside the crop.
-    const std::optional<InputLog> cropped = project_.cropped(plan_.source, {}, log).log;
-    if (cropped) pointer_ = PointerTrack::make(*cropped, plan_, project_, fps);
-    if (project_.showCaptions) captions_ = CaptionLayout::lines(project_, plan_);
+Scene::Scene(Plan plan, Project project, const std::optional<InputLog>& log, double fps, const Scene* previous)
+    : plan_(std::move(plan)), project_(std::move(project)), fps_(fps),
+      stiffness_(project_.motion == "smooth" ? CameraPath::smoothStiffness : CameraPath::focusedStiffness) {
+    // What each part reads: the camera the plan's timing and framing, the pointer the timing,
+    // the crop and two pointer settings, the captions the timing and the words.
+    const Scene* p = previous;
+    const bool sameTiming = p && p->fps_ == fps_ && p->plan_.segments == plan_.segments;
+    if (sameTiming && p->stiffness_ == stiffness_ && p->plan_.shots == plan_.shots && p->plan_.baseW == plan_.baseW &&
+        p->plan_.baseH == plan_.baseH)
+        camera_ = p->camera_;
+    if (sameTiming && p->plan_.source == plan_.source && p->plan_.crop == plan_.crop &&
+        p->project_.crop == project_.crop && p->project_.cursorSmooth == project_.cursorSmooth &&
+        p->project_.hideIdleCursor == project_.hideIdleCursor)
+        pointer_ = p->pointer_;
+    if (sameTiming && p->project_.showCaptions == project_.showCaptions && p->project_.captions == project_.captions)
+        captions_ = p->captions_;
+
+    // The parts still missing are independent of each other: made side by side, the last on
+    // this thread.
+    std::vector<std::function<void()>> jobs;
+    if (!camera_) jobs.emplace_back([this] { camera_ = std::make_shared<const CameraPath>(plan_, fps_, stiffness_); });
+    if (!pointer_)
+        jobs.emplace_back([this, &log] {
+            std::optional<PointerTrack> track;
+            // The log speaks of the whole recorded frame; the scene works inside the crop. Without
+            // a crop it is used as it is, saving a copy of a long log.
+            if (log && !project_.crop) {
+                track = PointerTrack::make(*log, plan_, project_, fps_);
+            } else if (const std::optional<InputLog> cropped = project_.cropped(plan_.source, {}, log).log) {
+                track = PointerTrack::make(*cropped, plan_, project_, fps_);
+            }
+            pointer_ = std::make_shared<const std::optional<PointerTrack>>(std::move(track));
+        });
+    if (!captions_)
+        jobs.emplace_back([this] {
+            captions_ = std::make_shared<const Lines>(project_.showCaptions ? CaptionLayout::lines(project_, plan_) : Lines());
+        });
+    std::vector<std::future<void>> aside;
+    for (std::size_t i = 0; i + 1 < jobs.size(); ++i) aside.push_back(std::async(std::launch::async, jobs[i]));
+    if (!jobs.empty()) jobs.back()();
+    for (auto& job : aside) job.get();
     outputDuration_ = plan_.outputDuration();
 }
 
 FrameState Scene::state(double t) const {
-    FrameState state(camera_.view(t));
+    FrameState state(camera_->view(t));
     const double source = plan_.sourceTime(t);
     state.pill = pill(plan_.segment(source), source);
 
-    if (pointer_) {
-        state.pointer = pointer_->state(t);
-        const std::vector<FrameState::Ripple> clicks = pointer_->ripples(t);
+    if (const std::optional<PointerTrack>& pointer = *pointer_) {
+        state.pointer = pointer->state(t);
+        const std::vector<FrameState::Ripple> clicks = pointer->ripples(t);
         state.pointerScale = project_.cursorSize;
         if (!clicks.empty() && project_.clickBounce > 0) {
             double youngest = clicks.front().progress;
@@ -98,7 +134,7 @@ FrameState Scene::state(double t) const {
     }
 
     state.cameraScale = cameraScale(project_, plan_, state.view);
-    state.caption = caption(captions_, t);
+    state.caption = caption(*captions_, t);
 
     if (project_.showTitle && !project_.title.empty()) {
         state.titleOpacity = t < titleHold ? 1.0 : std::max(0.0, 1 - (t - titleHold) / titleFade);

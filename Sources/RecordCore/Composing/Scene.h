@@ -8,6 +8,7 @@
 #include "RecordCore/Composing/PointerTrack.h"
 #include "RecordCore/Documents/Project.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,17 +19,31 @@ namespace vi {
 // source picture, for one render. Construction does the heavy work once (camera path, pointer
 // track, caption lines); `state` then answers any output time with constant work plus short
 // scans. Never changed after construction, so any number of threads may ask at once.
+//
+// The three parts are made side by side. A scene made after an edit can take them from the
+// scene before it: each part whose inputs the edit left alone is shared, not made again, so a
+// change of colour costs none of them.
 class Scene final {
 public:
-    Scene(Plan plan, Project project, const std::optional<InputLog>& log, double fps);
+    using Lines = std::vector<CaptionLayout::Line>;
+
+    // `previous`: a scene of the same recording and input log (or none), whose parts are taken
+    // where their inputs are the same.
+    Scene(Plan plan, Project project, const std::optional<InputLog>& log, double fps, const Scene* previous = nullptr);
 
     const Plan& plan() const { return plan_; }
     const Project& project() const { return project_; }
-    const CameraPath& camera() const { return camera_; }
-    const std::optional<PointerTrack>& pointer() const { return pointer_; }
+    const CameraPath& camera() const { return *camera_; }
+    const std::optional<PointerTrack>& pointer() const { return *pointer_; }
     // Empty when captions are off.
-    const std::vector<CaptionLayout::Line>& captions() const { return captions_; }
-    bool drawsPointer() const { return pointer_.has_value(); }
+    const Lines& captions() const { return *captions_; }
+    // The same lines, for a compositor's caption look to share.
+    const std::shared_ptr<const Lines>& captionLines() const { return captions_; }
+    bool drawsPointer() const { return pointer_->has_value(); }
+    // Whether this scene holds the very parts of `other` (for tests of the reuse).
+    bool sharesCameraWith(const Scene& other) const { return camera_ == other.camera_; }
+    bool sharesPointerWith(const Scene& other) const { return pointer_ == other.pointer_; }
+    bool sharesCaptionsWith(const Scene& other) const { return captions_ == other.captions_; }
 
     // The state of the frame at an output time; the same time always gives the same state.
     FrameState state(double outputTime) const;
@@ -51,9 +66,11 @@ public:
 private:
     Plan plan_;
     Project project_;
-    CameraPath camera_;
-    std::optional<PointerTrack> pointer_;
-    std::vector<CaptionLayout::Line> captions_;
+    double fps_;
+    double stiffness_;
+    std::shared_ptr<const CameraPath> camera_;
+    std::shared_ptr<const std::optional<PointerTrack>> pointer_;
+    std::shared_ptr<const Lines> captions_;
     double outputDuration_ = 0;
 };
 

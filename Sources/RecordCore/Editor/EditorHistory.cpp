@@ -2,6 +2,7 @@
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/History/Autosave.h"
 #include "RecordCore/History/FiniteProject.h"
+#include "RecordCore/Planning/Planner.h"
 
 #include <algorithm>
 
@@ -37,6 +38,8 @@ void EditorModel::redo() {
 }
 
 void EditorModel::apply(Project project) {
+    // A look edit cannot change the plan: it goes straight to the preview, with no planning hop.
+    const bool replan = !Planner::samePlanInputs(project_, project);
     // The timeline keeps reading the blocks of the plan in place until the new plan arrives.
     if (!planPending()) {
         shownSpeedBlocks_ = currentSpeedBlocks();
@@ -55,8 +58,13 @@ void EditorModel::apply(Project project) {
     if (const auto* zoom = std::get_if<Selection::Zoom>(&selection_.value); zoom && !holds(project_.zoomBlocks, zoom->id))
         setSelection(Selection::none());
 
-    // The plan follows off the GUI thread, and the preview with it.
-    requestPlan();
+    // The plan follows off the GUI thread, and the preview with it. A plan already on its way
+    // covers an edit that keeps the plan: the preview it starts takes the project as it is then.
+    if (replan) {
+        requestPlan();
+    } else if (!planPending()) {
+        rebuild(0);
+    }
 }
 
 } // namespace vi

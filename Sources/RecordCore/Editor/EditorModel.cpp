@@ -34,17 +34,22 @@ std::string titleOf(const std::filesystem::path& source, const std::filesystem::
 } // namespace
 
 std::shared_ptr<EditorModel> EditorModel::make(Contents contents, Environment environment) {
-    return std::shared_ptr<EditorModel>(new EditorModel(std::move(contents), std::move(environment)),
+    return makePlanned(std::move(contents), std::move(environment), std::nullopt);
+}
+
+std::shared_ptr<EditorModel> EditorModel::makePlanned(Contents contents, Environment environment,
+                                                      std::optional<Plan> plan) {
+    return std::shared_ptr<EditorModel>(new EditorModel(std::move(contents), std::move(environment), std::move(plan)),
                                         deleteOnGuiThread);
 }
 
-EditorModel::EditorModel(Contents contents, Environment environment)
+EditorModel::EditorModel(Contents contents, Environment environment, std::optional<Plan> plan)
     : source_(std::move(contents.source)), folder_(std::move(contents.folder)), info_(contents.info),
       samples_(std::move(contents.samples)), log_(std::move(contents.log)), environment_(std::move(environment)),
       project_(std::move(contents.project)) {
     if (!environment_.clock) environment_.clock = EditorClock::system();
     title_ = titleOf(source_, folder_);
-    plan_ = planFor(project_);
+    plan_ = plan ? std::move(*plan) : planFor(project_);
     autosave_ = std::make_unique<Autosave>(folder_, environment_.clock, contents.damagedProjectFile,
                                            [this](const std::optional<std::string>& problem) {
                                                if (problem) diagnose("editor: " + *problem);
@@ -79,9 +84,12 @@ double EditorModel::viewportAspect(const Project& project, const SourceInfo& inf
     return window.width / window.height;
 }
 
-std::optional<std::filesystem::path> EditorModel::cameraURL() const {
-    if (!log_ || !log_->cameraOffset) return std::nullopt;
-    auto camera = source_.parent_path() / kCameraFileName;
+std::optional<std::filesystem::path> EditorModel::cameraURL() const { return cameraFile(source_, log_); }
+
+std::optional<std::filesystem::path> EditorModel::cameraFile(const std::filesystem::path& source,
+                                                             const std::optional<InputLog>& log) {
+    if (!log || !log->cameraOffset) return std::nullopt;
+    auto camera = source.parent_path() / kCameraFileName;
     std::error_code error;
     if (!std::filesystem::exists(camera, error)) return std::nullopt;
     return camera;

@@ -302,7 +302,12 @@ signals:
     void previewItemChanged();
 
 private:
-    EditorModel(Contents contents, Environment environment);
+    // `plan`: the plan of the contents' project when the loader made it already.
+    EditorModel(Contents contents, Environment environment, std::optional<Plan> plan);
+    static std::shared_ptr<EditorModel> makePlanned(Contents contents, Environment environment, std::optional<Plan> plan);
+    // The camera recording beside `source` that `log` asks for, when it exists.
+    static std::optional<std::filesystem::path> cameraFile(const std::filesystem::path& source,
+                                                           const std::optional<InputLog>& log);
 
     template <typename T>
     void publish(T& field, T value, void (EditorModel::*changed)()) {
@@ -354,6 +359,9 @@ private:
     void loadPreview(std::function<void()> done);
     void reusePreview(std::function<void()> done);
     void rebuildPreview(bool wasPlaying, bool hasCamera, std::function<void()> done);
+    // Puts a built item in the player, on the source moment shown until now; `firstFrame` (when
+    // set) runs once the item's first frame is drawn.
+    void installItem(Preview::Built built, Plan plan, bool hasCamera, std::function<void()> firstFrame);
     void freeze();
     void makeFilmstrip();
     // The source moment the player shows now, read through the plan of its item.

@@ -62,28 +62,34 @@ void EditorModel::loadPreview(std::function<void()> done) {
 void EditorModel::reusePreview(std::function<void()> done) {
     auto self = shared_from_this();
     const bool itemHasCameraTrack = built_->cameraTrackID.has_value();
-    editorwork::inBackground([self, plan = plan_, project = project_, log = log_, itemHasCameraTrack,
+    // The worker reads the model's constants (the input log) through `self`, and takes the
+    // parts of the scene and compositor in place that the edit left alone.
+    editorwork::inBackground([self, plan = plan_, project = project_, previousScene = renderer_->scene(),
+                              previousCompositor = renderer_->compositor(), itemHasCameraTrack,
                               done = std::move(done)]() mutable {
         std::shared_ptr<const Scene> scene;
         std::shared_ptr<const Compositor> compositor;
         std::string failure;
         try {
-            scene = std::make_shared<const Scene>(plan, project, log, Preview::frameRate);
-            compositor = Preview::compositor(plan, project, itemHasCameraTrack);
+            scene = std::make_shared<const Scene>(std::move(plan), std::move(project), self->log_, Preview::frameRate,
+                                                  previousScene.get());
+            compositor = Preview::compositor(*scene, itemHasCameraTrack, previousCompositor.get());
         } catch (const std::exception& error) {
             failure = error.what();
         }
+        previousScene.reset();
+        previousCompositor.reset();
+        const OutputFormat format = scene ? outputFormat(scene->project()) : OutputFormat();
         auto* context = self.get();
         editorwork::onGuiThread(context, [self = std::move(self), scene = std::move(scene),
-                                          compositor = std::move(compositor), format = outputFormat(project),
-                                          failure = std::move(failure), done = std::move(done)] {
+                                          compositor = std::move(compositor), format, failure = std::move(failure),
+                                          done = std::move(done)] {
             if (!scene || !compositor) {
                 self->diagnose("editor: the preview could not take the edit: " + failure);
             } else {
                 // The pair it replaces can be large (a long recording's pointer track and
                 // caption lines): it is let go on a worker, not here.
-                editorwork::inBackground([previous = self->renderer_->scene(), previousCompositor = self->renderer_->compositor()] {});
-                self->renderer_->update(scene, compositor);
+                editorwork::inBackground([replaced = self->renderer_->exchange(scene, compositor)] {});
                 // The player composes with the new look from its next frame; paused, it redraws.
                 self->player_->setVideoComposition(Preview::videoComposition(
                     self->built_->videoTrackID, self->built_->cameraTrackID, format, self->renderer_));
@@ -97,13 +103,13 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
     freeze();
     const uint64_t still = ++stillGeneration_;
     auto self = shared_from_this();
-    editorwork::inBackground([self, source = source_, plan = plan_, project = project_, log = log_,
-                              camera = cameraURL(), renderer = renderer_, wasPlaying, hasCamera, still,
-                              done = std::move(done)]() mutable {
+    // The worker reads the model's constants (source, input log) through `self`.
+    editorwork::inBackground([self, plan = plan_, project = project_, camera = cameraURL(), renderer = renderer_,
+                              wasPlaying, hasCamera, still, done = std::move(done)]() mutable {
         std::optional<Preview::Built> built;
         std::string failure;
         try {
-            built = Preview::build(source, plan, project, log, camera, renderer);
+            built = Preview::build(self->source_, plan, project, self->log_, camera, renderer);
         } catch (const std::exception& error) {
             failure = error.what();
         }
@@ -119,24 +125,10 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
                 done();
                 return;
             }
-            // Where the old item is now, not where it was when the build began: while playing
-            // it went on under the still (with its sound), and paused it may have been moved.
-            const double moment = model.sourceMomentShown();
-            model.renderer_ = built->renderer;
-            model.built_ = std::move(built);
-            // The item's own plan, not the published one (edits may have landed meanwhile): it
-            // decides the next reuse and where the same source moment is now.
-            model.itemPlan_ = std::move(plan);
-            model.itemHasCamera_ = hasCamera;
             std::weak_ptr<EditorModel> weak = self;
-            model.renderer_->onNextFrame([weak, still] {
+            model.installItem(std::move(*built), std::move(plan), hasCamera, [weak, still] {
                 if (auto alive = weak.lock(); alive && alive->stillGeneration_ == still) alive->setFrozenFrame({});
             });
-            // The new item starts on the same source moment, at its output time there.
-            const double out = model.itemPlan_.outputTime(moment);
-            model.player_->replaceItem(model.built_->composition, model.built_->videoComposition, out);
-            emit model.previewItemChanged();
-            model.setTime(model.publishedTime(out));
             if (wasPlaying) model.player_->play();
             model.stillTimer_ = model.environment_.clock->after(stillTimeout, [&model, still] {
                 if (model.stillGeneration_ == still) model.setFrozenFrame({});
@@ -144,6 +136,24 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
             done();
         });
     });
+}
+
+void EditorModel::installItem(Preview::Built built, Plan plan, bool hasCamera, std::function<void()> firstFrame) {
+    // Where the old item is now, not where it was when the build began: while playing it went
+    // on under the still (with its sound), and paused it may have been moved.
+    const double moment = sourceMomentShown();
+    renderer_ = built.renderer;
+    built_ = std::move(built);
+    // The item's own plan, not the published one (edits may have landed meanwhile): it decides
+    // the next reuse and where the same source moment is now.
+    itemPlan_ = std::move(plan);
+    itemHasCamera_ = hasCamera;
+    if (firstFrame) renderer_->onNextFrame(std::move(firstFrame));
+    // The new item starts on the same source moment, at its output time there.
+    const double out = itemPlan_.outputTime(moment);
+    player_->replaceItem(built_->composition, built_->videoComposition, out);
+    emit previewItemChanged();
+    setTime(publishedTime(out));
 }
 
 void EditorModel::freeze() {

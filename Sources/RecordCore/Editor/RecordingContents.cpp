@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <mutex>
 
 namespace vi::RecordingContents {
@@ -85,14 +86,34 @@ std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, co
     }
 }
 
-EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<std::string>& diagnostics) {
+EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<std::string>& diagnostics,
+                           std::optional<media::Asset>* opened, const Known& known) {
     EditorModel::Contents contents;
     contents.source = request.source;
     contents.log = request.log;
+    // The activity cache is the longest read: it goes on beside the rest.
+    const auto cacheFile = request.source.parent_path() / kActivityFileName;
+    std::error_code missing;
+    const bool hasCache = std::filesystem::exists(cacheFile, missing);
+    auto cache = std::async(std::launch::async, [cacheFile] { return cachedActivity(cacheFile); });
+    std::optional<media::Asset> asset;
     try {
-        if (auto cached = cachedActivity(request.source.parent_path() / kActivityFileName)) {
-            contents.info = ActivityAnalyzer::sourceInfo(media::Asset::open(request.source));
+        asset = media::Asset::open(request.source);
+        contents.info = ActivityAnalyzer::sourceInfo(*asset);
+    } catch (const media::MediaError& error) {
+        diagnostics.push_back("editor: failed to read " + request.source.string() + ": " + error.detail());
+        rethrowAsRecordError(error);
+    }
+    // Only read here: the default folder is made once the load is sure to go on.
+    contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
+    std::vector<std::string> projectLines; // told only when the load goes on
+    contents.project = projectIn(contents.folder, contents.damagedProjectFile, projectLines);
+    if (known && hasCache) known(contents.project, contents.info);
+
+    try {
+        if (auto cached = cache.get()) {
             contents.samples = std::move(*cached);
+            if (opened) *opened = std::move(asset);
         } else {
             // Progress never goes back and ends at 1, whatever order the frames came in.
             double reported = 0;
@@ -117,13 +138,12 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
         rethrowAsRecordError(error);
     }
     throwIfCancelled(request);
+    diagnostics.insert(diagnostics.end(), projectLines.begin(), projectLines.end());
 
-    contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
     if (!request.folder) {
         std::error_code error; // a folder that cannot be made shows as a failed save later
         std::filesystem::create_directories(contents.folder, error);
     }
-    contents.project = projectIn(contents.folder, contents.damagedProjectFile, diagnostics);
     return contents;
 }
 

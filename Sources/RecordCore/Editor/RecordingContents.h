@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/Media/Asset.h"
 #include "RecordCore/Editor/EditorModel.h"
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ Project projectIn(const std::filesystem::path& folder, bool& damaged, std::vecto
 
 // Everything a model is made of. Throws RecordError (its message is the one to show) when the
 // video cannot be read, Cancelled when `cancel` is set. `diagnostics` collects lines for the log.
-EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<std::string>& diagnostics);
+// `opened` (when given) receives the recording as opened for its facts, so the first preview
+// need not open it again. The project and those facts are read while the activity cache is, and
+// when there is a cache to read, `known` (when set) is told them on this thread before the
+// activity is at hand. (Without one the activity is analysed, which a cancel may cut short.)
+using Known = std::function<void(const Project& project, const SourceInfo& info)>;
+EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<std::string>& diagnostics,
+                           std::optional<media::Asset>* opened = nullptr, const Known& known = {});
 
 } // namespace vi::RecordingContents

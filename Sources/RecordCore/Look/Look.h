@@ -37,6 +37,8 @@ struct Look {
     // (a leading '+' or '-' sign counts among the six, and a negative value's two's-complement
     // bytes give the channels). None otherwise.
     static std::optional<ColorTriple> rgb(std::string_view text);
+
+    bool operator==(const Look&) const = default;
 };
 
 } // namespace vi

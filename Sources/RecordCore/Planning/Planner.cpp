@@ -63,6 +63,16 @@ Plan plan(const SourceInfo& info, const std::vector<ActivitySample>& samples, co
     return planCropped(cropped.info, cropped.samples, pointer(cropped.log), project, viewportAspect);
 }
 
+bool samePlanInputs(const Project& a, const Project& b) {
+    // What planCropped reads (the titles only as there or not), then the window's aspect.
+    return a.speedBlocks == b.speedBlocks && a.skipWaiting == b.skipWaiting && a.maxSpeed == b.maxSpeed &&
+           a.zoomBlocks == b.zoomBlocks && a.followAction == b.followAction && a.maxZoom == b.maxZoom &&
+           a.cuts == b.cuts && a.trimStart == b.trimStart && a.trimEnd == b.trimEnd &&
+           (a.showTitle && !a.title.empty()) == (b.showTitle && !b.title.empty()) &&
+           (a.showEnd && !a.endTitle.empty()) == (b.showEnd && !b.endTitle.empty()) && a.crop == b.crop &&
+           a.format == b.format && a.padding == b.padding;
+}
+
 Plan plan(const SourceInfo& info, const std::vector<ActivitySample>& samples, const std::optional<InputLog>& log,
           const PlanOptions& options) {
     SourceInfo source = info;

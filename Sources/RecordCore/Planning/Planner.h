@@ -37,6 +37,10 @@ inline constexpr double longestSource = 48.0 * 3600.0;
 // The plan of a project: the system's one way of planning.
 Plan plan(const SourceInfo& info, const std::vector<ActivitySample>& samples, const std::optional<InputLog>& log,
           const Project& project, double viewportAspect);
+// Whether two projects give the same plan of one recording: every field the plan above reads,
+// and those the editor's window aspect comes from (format, padding, crop), are equal. An edit
+// of anything else (the look, cards' texts, captions) leaves the plan as it was.
+bool samePlanInputs(const Project& a, const Project& b);
 // A plan without a project: no crop, no user blocks, no cuts, no holds.
 Plan plan(const SourceInfo& info, const std::vector<ActivitySample>& samples, const std::optional<InputLog>& log,
           const PlanOptions& options);

@@ -11,16 +11,37 @@
 #include "RecordCore/Planning/Timeline.h"
 
 #include <cmath>
-#include <future>
 
 namespace vi {
 
-std::shared_ptr<const Compositor> Preview::compositor(const Plan& plan, const Project& project, bool hasCamera) {
-    const double sourceAspect = double(plan.source.width) / double(plan.source.height);
+namespace {
+
+// `source` and `crop`: the recording's facts inside the crop and the crop, as a plan holds them.
+std::shared_ptr<const Compositor> compositorWith(const SourceInfo& source, std::optional<NRect> crop,
+                                                 const Project& project, bool hasCamera,
+                                                 std::optional<CaptionLook> captions, const Compositor* previous) {
+    const double sourceAspect = double(source.width) / double(source.height);
     return std::make_shared<const Compositor>(outputFormat(project), sourceAspect, Look(project), Cards::of(project),
-                                              1.0, plan.crop,
-                                              hasCamera ? CameraStyle::of(project) : std::nullopt,
-                                              PointerStyle::of(project), CaptionLook::of(project, plan));
+                                              1.0, crop, hasCamera ? CameraStyle::of(project) : std::nullopt,
+                                              PointerStyle::of(project), std::move(captions),
+                                              raster::WorkerPool::shared(), previous);
+}
+
+} // namespace
+
+std::shared_ptr<const Compositor> Preview::compositor(const Plan& plan, const Project& project, bool hasCamera) {
+    return compositorWith(plan.source, plan.crop, project, hasCamera, CaptionLook::of(project, plan), nullptr);
+}
+
+std::shared_ptr<const Compositor> Preview::compositor(const Scene& scene, bool hasCamera, const Compositor* previous) {
+    return compositorWith(scene.plan().source, scene.plan().crop, scene.project(), hasCamera,
+                          CaptionLook::of(scene.project(), scene.captions()), previous);
+}
+
+std::shared_ptr<const Compositor> Preview::compositor(const Project& project, const SourceInfo& info, bool hasCamera) {
+    // The planner sees the source through the crop in the same way.
+    return compositorWith(project.cropped(info, {}, std::nullopt).info, project.crop, project, hasCamera, std::nullopt,
+                          nullptr);
 }
 
 media::VideoComposition Preview::videoComposition(int trackID, std::optional<int> cameraTrackID, OutputFormat format,
@@ -46,7 +67,12 @@ media::VideoComposition Preview::videoComposition(int trackID, std::optional<int
 Preview::Built Preview::build(const std::filesystem::path& source, const Plan& plan, const Project& project,
                               const std::optional<InputLog>& log, const std::optional<std::filesystem::path>& camera,
                               std::shared_ptr<PreviewRenderer> renderer) {
-    const media::Asset asset = media::Asset::open(source);
+    return build(media::Asset::open(source), plan, project, log, camera, std::move(renderer));
+}
+
+Preview::Built Preview::build(const media::Asset& asset, const Plan& plan, const Project& project,
+                              const std::optional<InputLog>& log, const std::optional<std::filesystem::path>& camera,
+                              std::shared_ptr<PreviewRenderer> renderer, std::shared_ptr<const Compositor> prepared) {
     std::optional<Timeline::CameraInput> cameraInput;
     if (camera) {
         const double offset = log && log->cameraOffset ? *log->cameraOffset : 0.0;
@@ -59,12 +85,11 @@ Preview::Built Preview::build(const std::filesystem::path& source, const Plan& p
     std::optional<int> cameraTrackID;
     if (cameraInput && videoTracks.size() > 1) cameraTrackID = videoTracks[1]->trackID();
 
-    // The scene and the compositor are independent: made side by side.
-    auto scene = std::async(std::launch::async, [&] {
-        return std::make_shared<const Scene>(plan, project, log, frameRate);
-    });
-    auto madeCompositor = compositor(plan, project, cameraTrackID.has_value());
-    auto madeScene = scene.get();
+    // The compositor takes the scene's caption lines rather than laying them out again.
+    const std::shared_ptr<const Scene> previousScene = renderer ? renderer->scene() : nullptr;
+    const std::shared_ptr<const Compositor> previousCompositor = renderer ? renderer->compositor() : std::move(prepared);
+    auto madeScene = std::make_shared<const Scene>(plan, project, log, frameRate, previousScene.get());
+    auto madeCompositor = compositor(*madeScene, cameraTrackID.has_value(), previousCompositor.get());
     if (renderer) {
         renderer->update(std::move(madeScene), std::move(madeCompositor));
     } else {

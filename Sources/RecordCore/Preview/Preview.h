@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/Media/Asset.h"
 #include "Platform/Media/Composition.h"
 #include "Platform/Media/MediaTime.h"
 #include "Platform/Media/VideoComposition.h"
 #include "RecordCore/Composing/Compositor.h"
+#include "RecordCore/Composing/Scene.h"
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Look/OutputFormat.h"
 #include "RecordCore/Planning/Plan.h"
@@ -34,16 +36,28 @@ struct Built {
 inline constexpr double frameRate = 60;
 
 // Lays out the recording (and the camera recording, placed by the log's camera offset) and makes
-// the scene and compositor. With a renderer given, that renderer is updated and returned (a
-// callback waiting on it stays). Runs on the caller's thread: long work, for a worker thread.
-// Throws the media layer's errors of the layout, and RecordError::noVideoTrack when the
-// recording has no video.
+// the scene and compositor. With a renderer given (one of this recording and log), that renderer
+// is updated and returned (a callback waiting on it stays), and the parts of its scene and
+// compositor that the edit left alone are taken over. Runs on the caller's thread: long work,
+// for a worker thread. Throws the media layer's errors of the layout, and
+// RecordError::noVideoTrack when the recording has no video.
 Built build(const std::filesystem::path& source, const Plan& plan, const Project& project,
             const std::optional<InputLog>& log, const std::optional<std::filesystem::path>& camera,
             std::shared_ptr<PreviewRenderer> renderer = nullptr);
+// The same from the recording already opened; without a renderer, `prepared` (a compositor of
+// the project made before its plan, see below) lends all it prepared.
+Built build(const media::Asset& asset, const Plan& plan, const Project& project, const std::optional<InputLog>& log,
+            const std::optional<std::filesystem::path>& camera, std::shared_ptr<PreviewRenderer> renderer = nullptr,
+            std::shared_ptr<const Compositor> prepared = nullptr);
 
 // The compositor of a preview at scale 1.
 std::shared_ptr<const Compositor> compositor(const Plan& plan, const Project& project, bool hasCamera);
+// The same for a scene's plan and project, with the caption lines the scene laid out; `previous`
+// (the compositor before an edit, or none) lends what it prepared from the same inputs.
+std::shared_ptr<const Compositor> compositor(const Scene& scene, bool hasCamera, const Compositor* previous = nullptr);
+// The compositor of a project made before its plan, from the recording's facts alone and without
+// captions (which need the plan): the long part of a first preview, made while the rest is read.
+std::shared_ptr<const Compositor> compositor(const Project& project, const SourceInfo& info, bool hasCamera);
 
 // How the player composes the preview: at the format's canvas size (scale 1), 60 frames a
 // second, with the recording's track and the camera's (when there is one) required; every frame

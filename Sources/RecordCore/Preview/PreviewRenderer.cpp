@@ -51,6 +51,13 @@ void PreviewRenderer::update(std::shared_ptr<const Scene> scene, std::shared_ptr
     compositor_ = std::move(compositor);
 }
 
+PreviewRenderer::Pair PreviewRenderer::exchange(std::shared_ptr<const Scene> scene,
+                                                std::shared_ptr<const Compositor> compositor) {
+    std::lock_guard guard(lock_);
+    Pair previous{std::exchange(scene_, std::move(scene)), std::exchange(compositor_, std::move(compositor))};
+    return previous;
+}
+
 void PreviewRenderer::onNextFrame(std::function<void()> callback) {
     std::lock_guard guard(lock_);
     nextFrame_ = std::move(callback);

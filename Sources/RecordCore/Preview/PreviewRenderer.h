@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace vi {
 
@@ -21,6 +22,10 @@ public:
 
     // Replaces both; a callback waiting for the next frame stays.
     void update(std::shared_ptr<const Scene> scene, std::shared_ptr<const Compositor> compositor);
+    // The same, handing back the pair replaced, so that the caller decides on which thread the
+    // last reference to it goes (a long recording's scene is large).
+    using Pair = std::pair<std::shared_ptr<const Scene>, std::shared_ptr<const Compositor>>;
+    Pair exchange(std::shared_ptr<const Scene> scene, std::shared_ptr<const Compositor> compositor);
     // Runs `callback` once, on the GUI thread, after the next frame is drawn; replaces one that
     // has not run yet.
     void onNextFrame(std::function<void()> callback);

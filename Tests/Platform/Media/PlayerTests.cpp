@@ -217,6 +217,63 @@ TEST(Player, ARenderSizeChangeWhilePausedRemakesTheShownFrameAtTheNewSize) {
     EXPECT_NEAR(sink.last()->time, 42 / 60.0, 1e-6);
 }
 
+// A new way of composing while paused (a look edit) redraws the frame on screen from the very
+// source frame it was made from, without reading it again; after a seek or a new item the frame
+// redrawn is the one at the time now.
+TEST(Player, ANewCompositionWhilePausedRedrawsFromTheSourceFrameAlreadyRead) {
+    vi::test::TempDir folder;
+    const CutAndSpeedUp item(folder.path());
+    std::atomic<const uint8_t*> sourceUsed{nullptr};
+    const auto noting = [&](int track) {
+        VideoComposition video = copyingComposition(track);
+        video.compose = [track, copy = video.compose, &sourceUsed](VideoCompositionRequest& request) {
+            if (const PixelBuffer* source = request.frame(track)) sourceUsed = source->data();
+            return copy(request);
+        };
+        return video;
+    };
+    RecordingSink sink;
+    Player player(sink, silent());
+    player.replaceItem(item.composition, noting(item.videoTrack));
+    ASSERT_TRUE(sink.waitFor(1, 5s));
+    player.seek(0.7);
+    ASSERT_TRUE(sink.waitFor(2, 5s));
+    const uint8_t* read = sourceUsed;
+    EXPECT_EQ(barcodeOf(sink.last()->picture), CutAndSpeedUp::sourceFrameAt(42 / 60.0));
+
+    size_t shown = sink.count();
+    player.setVideoComposition(noting(item.videoTrack));
+    ASSERT_TRUE(sink.waitFor(shown + 1, 5s));
+    EXPECT_EQ(sourceUsed.load(), read) << "composed again from the frame already read";
+    EXPECT_EQ(barcodeOf(sink.last()->picture), CutAndSpeedUp::sourceFrameAt(42 / 60.0));
+    EXPECT_NEAR(sink.last()->time, 42 / 60.0, 1e-6);
+
+    player.seek(1.2);
+    ASSERT_TRUE(sink.waitFor(shown + 2, 5s));
+    shown = sink.count();
+    player.setVideoComposition(noting(item.videoTrack));
+    ASSERT_TRUE(sink.waitFor(shown + 1, 5s));
+    EXPECT_EQ(barcodeOf(sink.last()->picture), CutAndSpeedUp::sourceFrameAt(72 / 60.0)) << "the frame after the seek";
+
+    // Another item of the same recording, with the first second cut: the frame at the time kept
+    // comes from it, also when the way of composing changes next.
+    int track = 0;
+    auto later = std::make_shared<Composition>();
+    {
+        const Asset asset = Asset::open(item.path);
+        CompositionTrack* video = later->addMutableTrack(TrackKind::video);
+        video->insertTimeRange({sec(1), sec(3)}, asset, 0, sec(0));
+        track = video->trackID();
+    }
+    shown = sink.count();
+    player.replaceItem(later, noting(track));
+    ASSERT_TRUE(sink.waitFor(shown + 1, 5s));
+    shown = sink.count();
+    player.setVideoComposition(noting(track));
+    ASSERT_TRUE(sink.waitFor(shown + 1, 5s));
+    EXPECT_EQ(barcodeOf(sink.last()->picture), int(std::floor((1 + 72 / 60.0) * kSourceFps + 1e-4)));
+}
+
 TEST(Player, ReplacingTheItemKeepsTheOpenDecodersAlsoWhenAnEditChangedTheTiming) {
     vi::test::TempDir folder;
     const CutAndSpeedUp item(folder.path());

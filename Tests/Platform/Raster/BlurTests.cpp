@@ -99,6 +99,31 @@ TEST(RasterBlur, ThreadCountDoesNotChangeThePixels) {
     }
 }
 
+// A black shape (a shadow) is blurred through its coverage alone: it keeps no colour and gets
+// exactly the coverage the same shape in white gets from the blur of all four channels.
+TEST(RasterBlur, ABlackShapeGetsTheCoverageOfTheSameShapeInWhite) {
+    const auto shape = [](std::uint8_t colour) {
+        return makeImage(70, 50, [colour](int x, int y) {
+            const auto a = std::uint8_t((x * 37 + y * 11) % 256);
+            const auto c = std::uint8_t(colour * a / 255);
+            return Pixel{c, c, c, a};
+        }, {3, 4});
+    };
+    for (const double sigma : {3.0, 15.0}) {
+        for (const Edges edges : {Edges::clamp, Edges::transparent}) {
+            const Image black = gaussianBlur(shape(0), sigma, edges);
+            const Image white = gaussianBlur(shape(255), sigma, edges);
+            ASSERT_EQ(black.extent(), white.extent());
+            for (int y = black.extent().y; y < black.extent().bottom(); ++y) {
+                for (int x = black.extent().x; x < black.extent().right(); ++x) {
+                    const Pixel p = black.at(x, y);
+                    ASSERT_EQ(p, (Pixel{0, 0, 0, white.at(x, y).a})) << "sigma " << sigma << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(RasterBlur, NothingToDoGivesTheSameImage) {
     const Image image = makeImage(3, 3, [](int, int) { return opaque(1, 2, 3); });
     EXPECT_TRUE(gaussianBlur(image, 0).sharesPixelsWith(image));

@@ -1,10 +1,12 @@
 #include "RecordCore/Composing/CaptionLayout.h"
 #include "RecordCore/Composing/CaptionLook.h"
 
+#include "RecordCore/Planning/PlanCuts.h"
 #include "SceneFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,57 @@ TEST(CaptionLayout, WordsOnOutputTime) {
     EXPECT_DOUBLE_EQ(first[1].start, 10.5);            // 8 s after "before" in the recording
     EXPECT_DOUBLE_EQ(first[1].end, 11.0);               // clipped to the wait's end
     EXPECT_DOUBLE_EQ(lines[1].words[0].start, 12);
+}
+
+// Every word is placed on output time exactly where the plan's own lookups place it, whether
+// the words come in spoken order (the layout then walks the plan once) or not, on a plan of
+// many segments with cuts and speed-ups, and on one whose segments leave gaps.
+TEST(CaptionLayout, WordTimesAreThePlansOwn) {
+    std::vector<SpeedSegment> segments;
+    double t = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double length = 0.7 + (i % 5) * 0.37;
+        const Reason reason = i % 7 == 3 ? Reason::cut : i % 4 == 1 ? Reason::idle : Reason::normal;
+        segments.push_back({t, t + length, reason == Reason::idle ? 3.3 + i % 3 : 1, reason});
+        t += length;
+    }
+    const Plan plan = planOf(segments);
+    std::vector<SpeedSegment> gappy = segments;
+    for (std::size_t i = 0; i < gappy.size(); i += 3) gappy[i].end -= 0.2;
+    const Plan withGaps = planOf(gappy);
+
+    std::vector<CaptionWord> inOrder;
+    for (int i = 0; i < 300; ++i)
+        inOrder.push_back({"w" + std::to_string(i), i * 0.31 - 0.5, i * 0.31 - 0.25 + (i % 9) * 0.2});
+    std::vector<CaptionWord> reversed(inOrder.rbegin(), inOrder.rend());
+    std::vector<CaptionWord> someBack = inOrder;
+    for (std::size_t i = 0; i + 10 < someBack.size(); i += 25) std::swap(someBack[i], someBack[i + 10]);
+    std::vector<CaptionWord> endsFirst = inOrder; // words that end before they start
+    for (std::size_t i = 5; i < endsFirst.size(); i += 17) endsFirst[i].end = endsFirst[i].start - 0.4;
+
+    struct Case {
+        const char* name;
+        const Plan& plan;
+        const std::vector<CaptionWord>& words;
+    };
+    const Case cases[] = {{"in spoken order", plan, inOrder},   {"backwards", plan, reversed},
+                          {"now and then back", plan, someBack}, {"ending before starting", plan, endsFirst},
+                          {"segments with gaps", withGaps, inOrder}};
+    for (const Case& c : cases) {
+        std::vector<CaptionLayout::Word> expected;
+        for (const CaptionWord& spoken : c.words) {
+            const auto segment = c.plan.segment(spoken.start);
+            if (!segment || removedByCut(c.plan, spoken.start)) continue;
+            const double start = c.plan.outputTime(spoken.start);
+            const double end = std::max(start + CaptionLayout::shortestWord,
+                                        c.plan.outputTime(std::min(spoken.end, segment->end)));
+            expected.push_back({spoken.text, start, end});
+        }
+        std::vector<CaptionLayout::Word> placed;
+        for (const auto& line : CaptionLayout::lines(speaking(c.words), c.plan))
+            placed.insert(placed.end(), line.words.begin(), line.words.end());
+        EXPECT_EQ(placed, expected) << c.name;
+    }
 }
 
 TEST(CaptionLook, LinesAsTextsOnlyWhenShown) {

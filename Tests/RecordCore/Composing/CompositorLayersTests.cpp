@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace vi {
@@ -45,6 +47,68 @@ TEST(CompositorLayers, StretchedRoundedRectangleMatchesTheDrawnOne) {
         const Image expected = raster::roundedRectangle(c.rect, c.radius, Color::gray(1, 0.6));
         EXPECT_TRUE(sameImage(stretchedRoundedRectangle(c.rect, c.radius, Color::gray(1, 0.6)), expected))
             << c.rect.x << " " << c.rect.width << " radius " << c.radius;
+    }
+}
+
+// A compositor made with the one before a look edit takes the pictures made from inputs the
+// edit left alone, and draws every layer exactly as one made from nothing.
+TEST(CompositorLayers, ACompositorMadeAfterAnEditDrawsAsAFreshOne) {
+    Project project;
+    project.wallpaperPreset = std::nullopt;
+    project.solidColor = "#1E2A44";
+    project.showTitle = true;
+    project.title = "Title";
+    project.endTitle = "End";
+    project.showCaptions = true;
+    project.format = "9:16"; // with the title in the band above the window, baked into the backdrop
+    const auto compositorOf = [](const Project& p, const Compositor* previous) {
+        std::optional<CaptionLook> captions;
+        if (p.showCaptions) captions = CaptionLook{{{"one", "two"}}, p.captionStyle, p.captionSize, p.captionBottom};
+        return std::make_unique<Compositor>(outputFormat(p), 16.0 / 9, Look(p), Cards::of(p), 0.25, std::nullopt,
+                                            CameraStyle::of(p), PointerStyle::of(p), captions,
+                                            raster::WorkerPool::shared(), previous);
+    };
+    const Image source = test::syntheticScreen(1920, 1080);
+    const Image camera = raster::solidImage(Color{0.8, 0.5, 0.4}, {0, 0, 64, 48});
+    FrameState state(NRect::centered(0.45, 0.5, 0.8, 0.8));
+    state.pointer = FrameState::Pointer{0.4, 0.5, 1};
+    state.ripples = {{0.45, 0.5, 0.3}};
+    state.titleOpacity = 0.6;
+    state.endOpacity = 0.5;
+    state.cameraScale = 0.9;
+    state.caption = FrameState::Caption{0, 1, 1};
+    const auto before = compositorOf(project, nullptr);
+
+    struct Case {
+        const char* edit;
+        std::function<void(Project&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](Project&) {}},
+        {"caption style", [](Project& p) { p.captionStyle = "boxed"; }}, // the backdrop is taken whole
+        {"captions hidden", [](Project& p) { p.showCaptions = false; }},
+        {"backdrop colour", [](Project& p) { p.solidColor = "#2A1E44"; }},
+        {"light backdrop", [](Project& p) { p.solidColor = "#F0F0F0"; }}, // a softer shadow, a dark rim
+        {"backdrop preset", [](Project& p) { p.solidColor = std::nullopt; }},
+        {"shadow", [](Project& p) { p.shadow = 0.3; }},
+        {"no shadow", [](Project& p) { p.shadow = 0; }},
+        {"padding", [](Project& p) { p.padding = 0.12; }},
+        {"corner radius", [](Project& p) { p.radius = 0.03; }},
+        {"pointer", [](Project& p) { p.cursorStyle = "dot"; }},
+        {"click effect", [](Project& p) { p.clickEffect = "ring"; }},
+        {"title", [](Project& p) { p.title = "Another title"; }}, // the header title too
+        {"end card", [](Project& p) { p.endTitle = "Bye"; }},
+        {"camera corner", [](Project& p) { p.cameraCorner = "tl"; }},
+        {"camera hidden", [](Project& p) { p.cameraShow = false; }},
+        {"format", [](Project& p) { p.format = "16:9"; }},
+    };
+    for (const Case& c : cases) {
+        Project edited = project;
+        c.change(edited);
+        const auto reused = compositorOf(edited, before.get());
+        const auto fresh = compositorOf(edited, nullptr);
+        EXPECT_TRUE(sameImage(reused->backdrop(), fresh->backdrop())) << c.edit;
+        EXPECT_TRUE(sameImage(reused->frame(source, state, &camera), fresh->frame(source, state, &camera))) << c.edit;
     }
 }
 

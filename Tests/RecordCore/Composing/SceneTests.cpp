@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace vi {
@@ -169,6 +170,49 @@ TEST(Scene, CaptionLineWordAndFade) {
     }
     project.showCaptions = false;
     EXPECT_TRUE(Scene(realTimePlan(10), project, std::nullopt, 60).captions().empty());
+}
+
+// A scene made after an edit takes each part of the scene before it whose inputs the edit left
+// alone, makes the others, and answers every time as a scene made from nothing does.
+TEST(Scene, AnEditedSceneSharesOnlyThePartsTheEditLeftAlone) {
+    Project project;
+    project.showCaptions = true;
+    project.captions = std::vector<CaptionWord>{{"one", 1, 1.5}, {"two", 1.6, 2}, {"Next.", 4, 4.5}, {"later", 8.5, 9}};
+    const InputLog log =
+        pointerLog({{0, 0.1, 0.1}, {3, 0.6, 0.4}, {6, 0.2, 0.8}, {9, 0.5, 0.5}}, {click(2, 0.3, 0.3), click(8.6, 0.5, 0.5)});
+    Plan plan = planOf({{0, 4, 1, Reason::normal}, {4, 8, 4, Reason::idle}, {8, 10, 1, Reason::normal}});
+    plan.shots = {{0, plan.baseView()}, {3, NRect::centered(0.4, 0.4, 0.5, 0.5)}};
+    const Scene before(plan, project, log, 60);
+
+    struct Case {
+        const char* edit;
+        std::function<void(Plan&, Project&)> change;
+        bool camera, pointer, captions; // shared with the scene before
+    };
+    const Case cases[] = {
+        {"backdrop colour", [](Plan&, Project& p) { p.solidColor = "#FF0000"; }, true, true, true},
+        {"pointer size and bounce", [](Plan&, Project& p) { p.cursorSize = 2.5; p.clickBounce = 0; }, true, true, true},
+        {"caption style", [](Plan&, Project& p) { p.captionStyle = "boxed"; }, true, true, true},
+        {"camera motion", [](Plan&, Project& p) { p.motion = "smooth"; }, false, true, true},
+        {"pointer smoothing", [](Plan&, Project& p) { p.cursorSmooth = false; }, true, false, true},
+        {"idle pointer shown", [](Plan&, Project& p) { p.hideIdleCursor = false; }, true, false, true},
+        {"crop", [](Plan& planned, Project& p) { p.crop = planned.crop = NRect(0.2, 0.1, 0.6, 0.8); }, true, false, true},
+        {"captions hidden", [](Plan&, Project& p) { p.showCaptions = false; }, true, true, false},
+        {"a word", [](Plan&, Project& p) { p.captions->edit()[1].text = "too"; }, true, true, false},
+        {"framing", [](Plan& planned, Project&) { planned.shots[1].view = NRect::centered(0.6, 0.5, 0.5, 0.5); }, false, true, true},
+        {"timing", [](Plan& planned, Project&) { planned.segments[1].speed = 8; }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Plan editedPlan = plan;
+        Project editedProject = project;
+        c.change(editedPlan, editedProject);
+        const Scene edited(editedPlan, editedProject, log, 60, &before);
+        const Scene fresh(editedPlan, editedProject, log, 60);
+        EXPECT_EQ(edited.sharesCameraWith(before), c.camera) << c.edit;
+        EXPECT_EQ(edited.sharesPointerWith(before), c.pointer) << c.edit;
+        EXPECT_EQ(edited.sharesCaptionsWith(before), c.captions) << c.edit;
+        for (double t = 0; t < 6.5; t += 0.05) ASSERT_EQ(edited.state(t), fresh.state(t)) << c.edit << " at " << t;
+    }
 }
 
 TEST(Scene, TitleEndAndClock) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace vi {
 namespace {
@@ -159,6 +160,56 @@ TEST(EditorModelEdits, ThePlayheadKeepsItsSourceMomentAcrossACut) {
     m.undo();
     f.planned();
     EXPECT_NEAR(m.time(), 30, 1e-9);
+}
+
+// An edit of what the plan is made from is planned again (off the GUI thread, so the plan is
+// pending at first); an edit of the look alone cannot change the plan and goes to the preview
+// with the plan in place. Either way the plan in place then is the edited project's.
+TEST(EditorModelEdits, OnlyEditsOfWhatThePlanReadsArePlannedAgain) {
+    struct Case {
+        const char* edit;
+        std::function<void(Project&)> change;
+        bool replans;
+    };
+    const Case cases[] = {
+        {"backdrop colour", [](Project& p) { p.solidColor = "#FF0000"; }, false},
+        {"corner radius and shadow", [](Project& p) { p.radius = 0.03; p.shadow = 0.2; }, false},
+        {"pointer", [](Project& p) { p.cursorSize = 2; p.cursorSmooth = false; }, false},
+        {"camera motion", [](Project& p) { p.motion = "smooth"; }, false},
+        {"captions", [](Project& p) { p.showCaptions = true; p.captions = std::vector<CaptionWord>{{"hi", 1, 2}}; }, false},
+        {"a title that stays hidden", [](Project& p) { p.title = "Demo"; }, false},
+        {"a new end title", [](Project& p) { p.endTitle = "Thanks"; }, false},
+        {"a split", [](Project& p) { p.splits.edit().push_back(20); }, false},
+        {"padding", [](Project& p) { p.padding = 0.2; }, true},
+        {"format", [](Project& p) { p.format = "9:16"; }, true},
+        {"crop", [](Project& p) { p.crop = NRect(0.1, 0.1, 0.5, 0.5); }, true},
+        {"a cut", [](Project& p) { p.cuts.edit().push_back({10, 20}); }, true},
+        {"trim start", [](Project& p) { p.trimStart = 5; }, true},
+        {"trim end", [](Project& p) { p.trimEnd = 50; }, true},
+        {"title shown", [](Project& p) { p.showTitle = true; p.title = "Demo"; }, true},
+        {"end card hidden", [](Project& p) { p.showEnd = false; }, true},
+        {"speed block", [](Project& p) { p.speedBlocks = std::vector<SpeedBlock>{SpeedBlock(5, 9, 3, SpeedSegment::Reason::manual)}; }, true},
+        {"zoom block", [](Project& p) { p.zoomBlocks = std::vector<ZoomBlock>{ZoomBlock(5, 9, 0.5, 0.5, 2)}; }, true},
+        {"speed cap", [](Project& p) { p.maxSpeed = 8; }, true},
+        {"zoom cap", [](Project& p) { p.maxZoom = 3; }, true},
+        {"no skipping", [](Project& p) { p.skipWaiting = false; }, true},
+        {"no following", [](Project& p) { p.followAction = false; }, true},
+    };
+    for (const Case& c : cases) {
+        Project project;
+        project.showEnd = true;
+        EditorFixture f(project);
+        auto& m = *f.model;
+        int plans = 0;
+        QObject::connect(&m, &EditorModel::planChanged, [&] { ++plans; });
+        m.update(std::nullopt, c.change);
+        EXPECT_EQ(m.planPending(), c.replans) << c.edit;
+        f.planned();
+        EXPECT_EQ(plans, c.replans ? 1 : 0) << c.edit;
+        EXPECT_EQ(m.plan(), Planner::plan(m.info(), m.samples(), m.log(), m.project(),
+                                          EditorModel::viewportAspect(m.project(), m.info())))
+            << c.edit;
+    }
 }
 
 TEST(EditorModelTransport, SeekStepAndPlayClampAndConvertThroughThePlan) {

@@ -186,24 +186,56 @@ TEST(Preview, PlaysAndALookSwappedInMidPlayIsUsedFromTheNextFrameOn) {
     const Project blue = plainProject("#0000FF");
     const auto built = Preview::build(recording.path, plan, blue, std::nullopt, std::nullopt);
 
+    // The player gives up every frame not made before the next is due, so frames are shown only
+    // while making one takes well under a frame's time on the player's clock. How long making
+    // takes here and now (the thread checker, cores shared with other suites) is measured, and
+    // the clock slowed until a frame's time holds the slowest of a few makings several times.
+    constexpr int kTimings = 3;
+    constexpr double kHeadroom = 4;
+    constexpr double kFastestRate = 0.25;
+    const auto source = solidFrame(plan.source.width, plan.source.height, 0, 160, 0);
+    media::PixelBufferPool canvases(media::PixelFormat::bgra, built.videoComposition.renderWidth,
+                                    built.videoComposition.renderHeight);
+    double slowestMaking = 0;
+    for (int i = 0; i < kTimings; ++i) {
+        const auto destination = canvases.acquire();
+        const auto started = std::chrono::steady_clock::now();
+        built.renderer->render(source, nullptr, 0.5, destination);
+        slowestMaking = std::max(slowestMaking,
+                                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    const double rate = std::min(kFastestRate, 1.0 / (Preview::frameRate * kHeadroom * slowestMaking));
+    const auto frameTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(1.0 / (Preview::frameRate * rate)));
+    // Long enough for the player to start (a seek, the decoders) on a loaded machine, and then
+    // for `frames` frames of the slowed clock.
+    const auto within = [&](int frames) { return 10s + frames * frameTime; };
+
     test::RecordingSink sink;
     media::PlayerOptions options;
     options.sound = false;
     media::Player player(sink, options);
     player.replaceItem(built.composition, built.videoComposition);
     ASSERT_TRUE(sink.waitFor(1, 10s));
-    // Slowly, so that a slow build (the thread checker) still shows frames before and after.
-    player.setRate(0.25);
+    player.setRate(rate);
     player.play();
-    ASSERT_TRUE(sink.waitFor(3, 30s));
+    ASSERT_TRUE(sink.waitFor(3, within(3)));
     const Project red = plainProject("#FF0000");
     int noticed = 0;
     built.renderer->onNextFrame([&] { ++noticed; });
     built.renderer->update(std::make_shared<const Scene>(plan, red, std::nullopt, 60),
                            Preview::compositor(plan, red, false));
     const size_t swappedAfter = sink.count();
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (player.isPlaying() && std::chrono::steady_clock::now() < deadline) spin(10ms);
+    const auto isRed = [](const test::RecordingSink::Shown& frame) { return pixel(frame.picture, 20, 20)[2] > 200; };
+    // The frames made ahead before the swap come first (a player makes at most its 6 workers and
+    // 2 more ahead), then those of the new look: two of them show what follows the first.
+    constexpr int kMostAhead = 8;
+    const auto redShown = [&] {
+        const auto frames = sink.frames();
+        return std::count_if(frames.begin(), frames.end(), isRed);
+    };
+    test::spinUntil([&] { return redShown() >= 2 || !player.isPlaying(); }, within(kMostAhead + 2));
+    player.pause();
     spin(30ms);
     EXPECT_EQ(noticed, 1);
 
@@ -211,16 +243,16 @@ TEST(Preview, PlaysAndALookSwappedInMidPlayIsUsedFromTheNextFrameOn) {
     const auto frames = sink.frames();
     bool sawRed = false;
     for (size_t i = 0; i < frames.size(); ++i) {
-        const bool isRed = pixel(frames[i].picture, 20, 20)[2] > 200;
+        const bool shownRed = isRed(frames[i]);
         if (sawRed) {
-            EXPECT_TRUE(isRed) << "frame " << i;
+            EXPECT_TRUE(shownRed) << "frame " << i;
         }
-        sawRed |= isRed;
+        sawRed |= shownRed;
         if (i < 3) {
-            EXPECT_FALSE(isRed) << "frame " << i;
+            EXPECT_FALSE(shownRed) << "frame " << i;
         }
     }
-    EXPECT_TRUE(sawRed);
+    EXPECT_TRUE(sawRed) << "rate " << rate << ", slowest making " << slowestMaking << " s";
     EXPECT_GT(frames.size(), swappedAfter);
 }
 
