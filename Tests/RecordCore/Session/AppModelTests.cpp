@@ -233,9 +233,9 @@ TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
     // Recorded before the disk fills, so that what is kept has a length worth measuring.
     constexpr auto beforeFull = 2500ms;
     // The picture changes this often, as a screen that changes now and then: few enough frames that
-    // the encoder keeps up on a busy machine, and far enough apart that an encoder holding frames
-    // back would keep seconds of them from the disk.
-    constexpr auto changeEvery = 100ms;
+    // capture and encoder keep up on two busy cores even under the thread checker, and far enough
+    // apart that an encoder holding frames back would keep seconds of them from the disk.
+    constexpr auto changeEvery = 250ms;
     // What a failed write may cost: the fragment being written (half a second), the quarter of a
     // second the file waits for the other tracks, and the frame being encoded.
     constexpr double mostLost = 1.0;
@@ -247,22 +247,28 @@ TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
     // Something to write: a changing picture, until `until` or the recording stops. Each change is
     // noted at the host time it was asked for: no frame taken earlier can show it.
     std::vector<double> changes;
-    const auto paintUntil = [&](std::chrono::steady_clock::time_point until) {
-        while (std::chrono::steady_clock::now() < until && model->isRecording()) {
+    const auto paintUntil = [&](std::chrono::steady_clock::time_point until, const auto& done) {
+        while (std::chrono::steady_clock::now() < until && model->isRecording() && !done()) {
             changes.push_back(capture::HostClock::now());
             canvas.fill(static_cast<std::uint32_t>(changes.size() * 0x010305));
             canvas.sync();
             test::spin(changeEvery);
         }
     };
-    paintUntil(std::chrono::steady_clock::now() + beforeFull);
+    const auto never = [] { return false; };
+    paintUntil(std::chrono::steady_clock::now() + beforeFull, never);
+    // The file's header waits for its first fragment, which a starved encoder or writer may not
+    // have made yet: the disk fills only once the file holds something to keep.
+    const auto holdsAFragment = [&] { return std::filesystem::file_size(folder / "recording.mp4") > 0; };
+    paintUntil(std::chrono::steady_clock::now() + sessionTimeout, holdsAFragment);
     ASSERT_TRUE(model->isRecording());
+    ASSERT_TRUE(holdsAFragment()) << "nothing was written in " << sessionTimeout.count() << " s";
     double filledAt = 0;
     {
         // The disk is full with what the recording has written so far: its next write fails.
         test::FileSizeLimit limit(std::filesystem::file_size(folder / "recording.mp4"));
         filledAt = capture::HostClock::now();
-        paintUntil(std::chrono::steady_clock::now() + sessionTimeout);
+        paintUntil(std::chrono::steady_clock::now() + sessionTimeout, never);
         ASSERT_FALSE(model->isRecording());
         // The disk is still full while the stop writes the small files: they fit all the same.
         ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
