@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +147,11 @@ int main(int argc, char** argv) {
     std::vector<double> voiceStarts;
     if (argc > 1) {
         recording = argv[1];
+        if (recording.empty() || !std::filesystem::is_regular_file(recording) || access(recording.c_str(), R_OK) != 0) {
+            std::fprintf(stderr, "CaptionsBenchmark: cannot read \"%s\" (usage: CaptionsBenchmark [recording])\n",
+                         recording.c_str());
+            return 2;
+        }
     } else {
         for (double at = 1; at + kLineEvery <= kScriptSeconds; at += kLineEvery)
             script.push_back({kSentences[script.size() % std::size(kSentences)], at});

@@ -39,11 +39,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +206,13 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     test::TempDir scratch;
     std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : scratch.path();
+    // A bad folder is answered in one line with status 2, as the other benchmarks do.
+    std::error_code made;
+    if (!folder.empty()) std::filesystem::create_directories(folder, made);
+    if (folder.empty() || made || !std::filesystem::is_directory(folder) || access(folder.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "EditorBenchmark: cannot write in \"%s\" (usage: EditorBenchmark [folder])\n", folder.c_str());
+        return 2;
+    }
     const auto session = test::makeSyntheticSession(kSeconds);
     if (!std::filesystem::exists(folder / "recording.mp4")) {
         std::filesystem::create_directories(folder);

@@ -223,6 +223,13 @@ int main(int argc, char** argv) {
     }
     const fs::path folder = argv[1];
     const fs::path source = folder / "recording.mp4";
+    // It writes its exports beside the recording: a folder without one, or one it cannot write
+    // in, is answered in one line with status 2.
+    if (folder.empty() || !fs::is_regular_file(source) || access(folder.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "ExportDriverBenchmark: \"%s\" is not a writable folder holding recording.mp4\n",
+                     folder.c_str());
+        return 2;
+    }
     const media::Asset asset = media::Asset::open(source);
     const media::TrackInfo video = asset.videoTracks().at(0);
 
