@@ -39,13 +39,12 @@ public:
             quit_ = true;
             dropped.swap(waiting_);
         }
-        stopping_.store(true);
         wake_.notify_all();
         for (auto& thread : threads_)
             if (thread.joinable()) thread.join();
     }
 
-    bool stopping() const { return stopping_.load(); }
+    bool stopping() const { return quit_.load(); }
 
 private:
     void run() {
@@ -66,8 +65,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> waiting_;
-    bool quit_ = false;
-    std::atomic<bool> stopping_{false};
+    // Set under the lock, so a waiting worker never misses it; read bare by `stopping`.
+    std::atomic<bool> quit_{false};
     std::vector<std::thread> threads_; // last: they start once the rest exists
 };
 

@@ -94,13 +94,13 @@ void RootView::showScreen() {
     case AppModel::Screen::Kind::home:
         break;
     case AppModel::Screen::Kind::working:
+        working_->setMessage(screen.message);
         next = working_;
         break;
     case AppModel::Screen::Kind::editor:
         next = editor_;
         break;
     }
-    if (screen.kind == AppModel::Screen::Kind::working) working_->setMessage(screen.message);
     // A new message on the working screen (the opening's progress) is no change of screen.
     if (next == screens_->currentWidget()) return;
     fade_->crossFade([&] { screens_->setCurrentWidget(next); });

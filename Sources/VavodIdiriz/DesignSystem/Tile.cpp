@@ -35,8 +35,7 @@ Tile::Tile(int height, QWidget* content, QWidget* parent) : PaintedControl(paren
             setAccessibleName(content_->accessibleName());
         }
     }
-    const double reach = shadowReach(glow());
-    glow_ = new Overhang(this, QMarginsF(reach, reach, reach, reach), Overhang::Stacking::BelowOwner,
+    glow_ = new Overhang(this, shadowMargins(glow()), Overhang::Stacking::BelowOwner,
                          [this](QPainter& painter) {
                              if (on_) {
                                  // The fill is nearly clear, so the glow comes from the border.

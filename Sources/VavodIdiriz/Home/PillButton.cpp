@@ -29,8 +29,7 @@ PillButton::PillButton(const QString& label, const ThemeColor& color, QWidget* p
     : PaintedControl(parent), label_(label), color_(color) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label);
-    const double reach = shadowReach({color_.resolved(), glowRadius, {}});
-    glow_ = new Overhang(this, QMarginsF(reach, reach, reach, reach), Overhang::Stacking::BelowOwner,
+    glow_ = new Overhang(this, shadowMargins({color_.resolved(), glowRadius, {}}), Overhang::Stacking::BelowOwner,
                          [this](QPainter& painter) {
                              drawShadow(painter, QRectF(rect()), height() / 2.0,
                                         {color_.withOpacity(glow), glowRadius, {}});

@@ -67,8 +67,7 @@ RecordButton::RecordButton(QWidget* parent) : PaintedControl(parent) {
     breathing_.setDuration(2 * breathHalfMs);
     breathing_.setLoopCount(-1);
     connect(&breathing_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    const double reach = shadowReach({Theme::red.resolved(), glowRadius, {}});
-    glow_ = new Overhang(this, QMarginsF(reach, reach, reach, reach), Overhang::Stacking::BelowOwner,
+    glow_ = new Overhang(this, shadowMargins({Theme::red.resolved(), glowRadius, {}}), Overhang::Stacking::BelowOwner,
                          [this](QPainter& painter) { drawGlow(painter, QRectF(rect()), glowOpacity(), fillOpacity()); });
 }
 
