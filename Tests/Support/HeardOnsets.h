@@ -11,6 +11,11 @@ namespace vi::test {
 // speakers' monitor in the player's tests): where the clicks of a click track were played.
 class HeardOnsets {
 public:
+    // What is heard is the speakers' monitor, and the server hands a monitor each block of sound
+    // when it is mixed, ahead of the speakers by the output's latency; that latency follows the
+    // shortest fragment any listener asks for. Short fragments keep the monitor's lead, and the
+    // wobble in how the monitor stamps what it hears, to a few milliseconds.
+    static inline const capture::AudioCapture::Options kListening{2'000, {}};
     // The delegate to capture with; the object must outlive the capture.
     capture::AudioCapture::Delegate delegate();
     std::vector<double> onsets() const;

@@ -26,6 +26,9 @@ namespace {
 
 constexpr double kClickEvery = 0.25;
 constexpr double kFrame = 1.0 / 60;
+// How long reading the clock may take for the reading to count: a small share of the frame
+// every heard click is judged against.
+constexpr double kPreciseReading = 0.0005;
 
 // A click at every quarter second of output time, for as long as it is read.
 class ClickTrack final : public SoundSource {
@@ -47,12 +50,15 @@ struct Reading {
     double clock;
 };
 
-// The clock's reading at a host time, between the two readings around it.
+// The clock's reading at a host time, between the two readings around it; NAN outside the
+// readings. Never extrapolated: two readings a few milliseconds apart, carried back or forward
+// tens of milliseconds, multiply the slightest error in either into a large one.
 double clockAt(const std::vector<Reading>& readings, double host) {
     for (size_t i = 1; i < readings.size(); ++i) {
         if (readings[i].host < host) continue;
         const auto& a = readings[i - 1];
         const auto& b = readings[i];
+        if (a.host > host) return NAN;
         const double f = b.host > a.host ? (host - a.host) / (b.host - a.host) : 0;
         return a.clock + f * (b.clock - a.clock);
     }
@@ -63,7 +69,7 @@ double clockAt(const std::vector<Reading>& readings, double host) {
 
 TEST(AudioOutput, WhatIsHeardMatchesTheClockAfterSeeksAndRateChanges) {
     vi::test::HeardOnsets heard;
-    vi::capture::AudioCapture capture(vi::capture::systemSoundSource, heard.delegate());
+    vi::capture::AudioCapture capture(vi::capture::systemSoundSource, heard.delegate(), vi::test::HeardOnsets::kListening);
     capture.start();
     ClickTrack clicks;
     AudioOutput output(clicks);
@@ -78,8 +84,12 @@ TEST(AudioOutput, WhatIsHeardMatchesTheClockAfterSeeksAndRateChanges) {
     auto playFor = [&](std::chrono::milliseconds span) {
         const auto end = std::chrono::steady_clock::now() + span;
         while (std::chrono::steady_clock::now() < end) {
-            const double host = HostClock::now();
-            readings.push_back({host, output.now()});
+            // A reading is kept only when the clock was read within a moment of the host time
+            // around it: on a busy machine this thread can be held up between the two.
+            const double before = HostClock::now();
+            const double clock = output.now();
+            const double after = HostClock::now();
+            if (after - before < kPreciseReading) readings.push_back({(before + after) / 2, clock});
             std::this_thread::sleep_for(2ms);
         }
     };
@@ -129,9 +139,12 @@ TEST(AudioOutput, WhatIsHeardMatchesTheClockAfterSeeksAndRateChanges) {
         std::vector<double> onsets;
         for (const double onset : heard.onsets())
             if (onset >= stretch.hostStart + 0.1 && onset <= stretch.hostEnd - 0.05) onsets.push_back(onset);
+        std::vector<Reading> during;
+        for (const auto& r : readings)
+            if (r.host >= stretch.hostStart && r.host <= stretch.hostEnd) during.push_back(r);
         int checked = 0;
         for (const double onset : vi::test::placedOnGrid(onsets, kClickEvery / stretch.rate)) {
-            const double clock = clockAt(inside, onset);
+            const double clock = clockAt(during, onset);
             if (std::isnan(clock)) continue;
             const double nearest = std::round(clock / kClickEvery) * kClickEvery;
             EXPECT_LT(std::abs(clock - nearest) / stretch.rate, kFrame)

@@ -147,7 +147,7 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
     const auto composition = straight(recording.path, 4, &track);
 
     vi::test::HeardOnsets heard;
-    vi::capture::AudioCapture capture(vi::capture::systemSoundSource, heard.delegate());
+    vi::capture::AudioCapture capture(vi::capture::systemSoundSource, heard.delegate(), vi::test::HeardOnsets::kListening);
     capture.start();
     RecordingSink sink;
     Player player(sink);
