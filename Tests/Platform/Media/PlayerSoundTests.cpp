@@ -208,6 +208,10 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
                 const auto code = vi::test::FrameBarcode::read(onScreen->picture.view());
                 ASSERT_TRUE(code.has_value());
                 const double pictureTime = *code / kFps;
+                // The picture is the one of the frame's own time: a player that picks the wrong
+                // picture for its clock is out of sync by that much, whatever the window below allows.
+                EXPECT_NEAR(pictureTime, onScreen->time, kFrame / 2)
+                    << "the frame of " << onScreen->time << " showed the picture of " << pictureTime;
                 const double click = std::round(pictureTime / kClickEvery) * kClickEvery;
                 // One frame either of output (the picture changes a frame at a time) or of what the
                 // viewer sees for (sped up, a frame of wall time spans several output frames).
