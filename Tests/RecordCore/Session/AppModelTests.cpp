@@ -237,8 +237,11 @@ TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
     // apart that an encoder holding frames back would keep seconds of them from the disk.
     constexpr auto changeEvery = 250ms;
     // What a failed write may cost: the fragment being written (half a second), the quarter of a
-    // second the file waits for the other tracks, and the frame being encoded.
-    constexpr double mostLost = 1.0;
+    // second the file waits for the other tracks, the next change's frame that lets it write what
+    // waited, and the grab that first shows a change (a change is noted when it is asked for, and
+    // the capture sees it at its next grab, up to one grab later).
+    constexpr double grabInterval = 1.0 / 60;
+    constexpr double mostLost = 0.5 + 0.25 + std::chrono::duration<double>(changeEvery).count() + grabInterval;
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x000000, "Canvas", "Canvas", 0, true});
     make();
     ASSERT_TRUE(startAndWait());
