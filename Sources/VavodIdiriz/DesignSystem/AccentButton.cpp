@@ -57,8 +57,7 @@ AccentButton::AccentButton(const QString& label, int height, QWidget* parent)
     : PaintedControl(parent), label_(label), height_(height), press_(new Tween(this, 0)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label);
-    const double reach = shadowReach(accentShadow());
-    shadow_ = new Overhang(this, QMarginsF(reach, reach, reach, reach + accentShadowDrop), Overhang::Stacking::BelowOwner,
+    shadow_ = new Overhang(this, shadowMargins(accentShadow()), Overhang::Stacking::BelowOwner,
                            [this](QPainter& painter) {
                                if (castsShadow()) {
                                    const double scale = 1 - (1 - accentPressedScale) * press_->value();
