@@ -277,6 +277,11 @@ int run(const Arguments& arguments)
                     "export/same-picture %.3f\n",
                     exportCpu, sourceRun.cpu, sameRun.cpu, exportCpu / sourceRun.cpu, exportCpu / sameRun.cpu);
         printStages(stats.cpu);
+        // The export cannot cost less than decoding the recording and encoding its own picture,
+        // whatever composing costs: the floor under export/source at this preset and bit rate.
+        const double floorCpu = stats.cpu.decode + stats.cpu.encode;
+        std::printf("  floor (decode + encode alone): %.2f cpu s, %.3f of the source transcode\n", floorCpu,
+                    floorCpu / sourceRun.cpu);
         std::fflush(stdout);
     }
     const Targets targets = targetsOf(arguments.project);

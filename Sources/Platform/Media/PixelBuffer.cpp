@@ -130,4 +130,17 @@ ImageView PixelBuffer::view() const
 
 AVFrame* PixelBuffer::avFrame() const { return storage_ ? storage_->frame : nullptr; }
 
+bool PixelBuffer::isSoleOwner() const
+{
+    // Acquire: whatever another owner did with the pixels before letting go happens before
+    // this one writes them.
+    if (!storage_ || storage_->references.load(std::memory_order_acquire) != 1)
+        return false;
+    for (const AVBufferRef* memory : storage_->frame->buf) {
+        if (memory && !av_buffer_is_writable(memory))
+            return false;
+    }
+    return true;
+}
+
 } // namespace vi::media

@@ -63,6 +63,10 @@ public:
     // The FFmpeg frame behind the buffer, for the media layer's own use.
     AVFrame* avFrame() const;
 
+    // Whether this handle is the only one left on the pixels: no copy of it and no FFmpeg
+    // reference to its memory (an encoder's, say) remains, so they may be written again.
+    bool isSoleOwner() const;
+
     explicit PixelBuffer(detail::PixelStorage* adopted) : storage_(adopted) {}
 
 private:

@@ -2,6 +2,7 @@
 #include "RecordCore/Composing/Compositor.h"
 
 #include "Platform/Raster/Composite.h"
+#include "Platform/Raster/RectSets.h"
 #include "Platform/Raster/Resample.h"
 #include "Platform/Raster/Shapes.h"
 #include "RecordCore/Composing/Overlays.h"
@@ -24,6 +25,7 @@ using raster::Color;
 using raster::Image;
 using raster::IntRect;
 using raster::RectF;
+using raster::united;
 
 // The pointer's size: this fraction of the window's height per unit of pointer scale, over the
 // view's height, so that it grows as the view zooms in. The pointer image is drawn for a base
@@ -110,14 +112,6 @@ Image sliding(const Image& card, double x, double y, double slide) {
     return raster::transformImage(card, 1, 1, restX, restY + slide, raster::ResampleFilter::bilinear);
 }
 
-IntRect united(const IntRect& a, const IntRect& b) {
-    if (a.isEmpty()) return b;
-    if (b.isEmpty()) return a;
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
-}
-
 // A rectangle grown to even corners, inside `bounds`: 4:2:0 pictures share each colour sample
 // between a 2 x 2 block, so areas redone in them must cover whole blocks.
 IntRect evenOutward(const IntRect& rect, const IntRect& bounds) {
@@ -132,23 +126,6 @@ IntRect evenOutward(const IntRect& rect, const IntRect& bounds) {
 void addChange(std::vector<IntRect>& changed, const IntRect& extent, const IntRect& bounds) {
     const IntRect rect = evenOutward(extent, bounds);
     if (!rect.isEmpty()) changed.push_back(rect);
-}
-
-// Joins areas that overlap into their bounding box until none do, so that no pixel is
-// painted and converted twice.
-void mergeOverlapping(std::vector<IntRect>& areas) {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < areas.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < areas.size(); ++j) {
-                if (areas[i].intersected(areas[j]).isEmpty()) continue;
-                areas[i] = united(areas[i], areas[j]);
-                areas.erase(areas.begin() + std::ptrdiff_t(j));
-                merged = true;
-                break;
-            }
-        }
-    }
 }
 
 bool usable(const NRect& v) {
@@ -200,7 +177,7 @@ public:
             for (const std::vector<IntRect>* areas : {&std::as_const(painted.overlays), &overlays}) {
                 for (const IntRect& rect : *areas) addChange(changed, rect, layers.whole);
             }
-            mergeOverlapping(changed);
+            raster::joinOverlapping(changed);
         }
         // The end card's veil spans the canvas whatever part is drawn: it is drawn in one piece.
         const bool banded = finished && !endCard;

@@ -4,13 +4,13 @@
 #include "Platform/Media/ColorConverter.h"
 #include "Platform/Media/MediaError.h"
 #include "RecordCore/Export/ExportOptions.h"
+#include "RecordCore/Export/KeptPictures.h"
 #include "Platform/Media/PixelBufferPool.h"
 #include "RecordCore/Composing/SourceChanges.h"
 
 #include <pthread.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace vi {
@@ -21,6 +21,9 @@ namespace {
 // while the writer takes its turn, few enough to bound the pictures held.
 constexpr int kFramesAheadPerComposer = 2;
 constexpr int kFramesAheadSlack = 2;
+// Pictures a composing thread keeps to write into again: with frames picked ahead of the
+// writer, one of them is usually free by the time the thread needs it.
+constexpr std::size_t kPicturesKept = kFramesAheadPerComposer + 2;
 
 void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
@@ -42,16 +45,16 @@ private:
 // keeps that frame's source (decoded and in BGRA), canvas and 4:2:0 picture.
 struct ComposerScratch {
     media::ColorConverter converter{false}; // several frames convert at once already
-    std::unique_ptr<media::PixelBufferPool> pictures; // for the source in BGRA
+    std::unique_ptr<media::PixelBufferPool> sourcePictures; // for the source in BGRA
     std::unique_ptr<media::PixelBufferPool> cameraPictures; // for camera frames in BGRA
     FrameRenderer::PicturePtr heldSource;   // the source frame the canvas was painted from
     media::PixelBuffer sourceBgra;          // it in BGRA (when decoded in another layout)
     raster::Image sourceImage;              // the BGRA source as the compositor reads it
     raster::Bitmap canvas;
     Compositor::Painted painted;
-    // The canvas in 4:2:0: the picture this thread handed to the writer last, shared with the
-    // encoder, which only reads it; so is it read here, for what the next frame keeps of it.
-    media::PixelBuffer yuv;
+    // The canvas in 4:2:0: the pictures this thread handed to the writer, shared with the
+    // encoder, which only reads them.
+    KeptPictures pictures{kPicturesKept};
 };
 
 raster::Image imageOf(const media::PixelBuffer& bgra)
@@ -74,41 +77,6 @@ media::ImageView partOf(const media::PixelBuffer& picture, const raster::IntRect
     for (int plane = 1; plane < 3; ++plane)
         part.data[size_t(plane)] += static_cast<std::ptrdiff_t>(area.y / 2) * part.stride[size_t(plane)] + area.x / 2;
     return part;
-}
-
-// Copies into `to` the rows and columns of `from` (4:2:0 pictures of the same size) that none
-// of `skipped` covers. The areas have even corners and do not overlap, so each pair of rows
-// shares one set of gaps with its row of colour samples.
-void copyOutside(const media::PixelBuffer& from, const media::PixelBuffer& to, const std::vector<raster::IntRect>& skipped)
-{
-    const int width = from.width() & ~1;
-    const int height = from.height() & ~1;
-    std::vector<std::pair<int, int>> covered; // [begin, end) columns of one pair of rows
-    const auto copyColumns = [&](int y, int begin, int end) {
-        if (end <= begin)
-            return;
-        for (int row = y; row < y + 2; ++row)
-            std::memcpy(to.data(0) + static_cast<std::ptrdiff_t>(row) * to.stride(0) + begin,
-                        from.data(0) + static_cast<std::ptrdiff_t>(row) * from.stride(0) + begin, size_t(end - begin));
-        for (int plane = 1; plane < 3; ++plane)
-            std::memcpy(to.data(plane) + static_cast<std::ptrdiff_t>(y / 2) * to.stride(plane) + begin / 2,
-                        from.data(plane) + static_cast<std::ptrdiff_t>(y / 2) * from.stride(plane) + begin / 2,
-                        size_t(end - begin) / 2);
-    };
-    for (int y = 0; y < height; y += 2) {
-        covered.clear();
-        for (const raster::IntRect& area : skipped) {
-            if (y >= area.y && y < area.bottom())
-                covered.emplace_back(std::clamp(area.x, 0, width), std::clamp(area.right(), 0, width));
-        }
-        std::sort(covered.begin(), covered.end());
-        int x = 0;
-        for (const auto& [begin, end] : covered) {
-            copyColumns(y, x, begin);
-            x = std::max(x, end);
-        }
-        copyColumns(y, x, width);
-    }
 }
 
 } // namespace
@@ -163,7 +131,7 @@ std::optional<std::vector<raster::IntRect>> takeSource(const FrameRenderer::Pict
         scratch.sourceImage = imageOf(native);
         return changes;
     }
-    auto& pool = scratch.pictures;
+    auto& pool = scratch.sourcePictures;
     if (!pool || pool->width() != native.width() || pool->height() != native.height()) {
         pool = std::make_unique<media::PixelBufferPool>(media::PixelFormat::bgra, native.width(), native.height());
         scratch.sourceBgra = pool->acquire();
@@ -381,11 +349,10 @@ void FrameRenderer::composeLoop()
                 const StageClock clock(spent.scene);
                 state = in_.scene.state(job.time);
             }
-            // The frame is written straight into a fresh picture: what was repainted is
-            // converted into it band by band, and the rest comes from the picture of the frame
-            // this thread made before, which the canvas held until now.
-            media::PixelBuffer yuv = yuvPool_->acquire();
-            const bool newPicture = !scratch.yuv;
+            // What is repainted is converted into the frame's picture band by band; the rest
+            // is brought up to date when the canvas is done.
+            media::PixelBuffer yuv = scratch.pictures.next(*yuvPool_);
+            const bool newPicture = scratch.pictures.startsAfresh();
             double converting = 0, composing = 0;
             const Compositor::FinishedArea convertBand = [&](const raster::IntRect& band) {
                 const StageClock clock(converting);
@@ -402,11 +369,10 @@ void FrameRenderer::composeLoop()
             spent.toYuv += converting;
             {
                 const StageClock clock(spent.toYuv);
-                if (newPicture)
-                    convertArea({0, 0, yuv.width(), yuv.height()}, scratch, yuv);
-                else
-                    copyOutside(scratch.yuv, yuv, repainted);
-                scratch.yuv = yuv;
+                yuv = scratch.pictures.finish(std::move(yuv), repainted,
+                                              [&](const raster::IntRect& area, const media::PixelBuffer& into) {
+                                                  convertArea(area, scratch, into);
+                                              });
             }
             const int index = job.index;
             job = {}; // lets the source and camera pictures go while the frame waits

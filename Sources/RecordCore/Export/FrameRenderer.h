@@ -35,8 +35,10 @@ namespace vi {
 // source changed, where overlays were and are), from the source's conversion to BGRA through
 // composing to the conversion to 4:2:0. Each band of rows is converted to 4:2:0 as soon as it
 // is composed, while it is still in the processor's cache, straight into the picture handed to
-// the writer; only the rest of that picture is copied, from the one the thread handed over
-// before. Camera frames are converted once.
+// the writer. That picture is one the thread handed over before and the encoder has let go of,
+// so only what was repainted since is converted again; while the encoder still holds every
+// one, a fresh picture copies the rest from the last one handed over. Camera frames are
+// converted once.
 class FrameRenderer {
 public:
     struct Inputs {
