@@ -97,6 +97,13 @@ VI_AVX2 void verticalAvx2(const std::uint8_t* const* rows, const std::int16_t* w
         return verticalFixed<10>(rows, weights, taps, count, out);
     case 12:
         return verticalFixed<12>(rows, weights, taps, count, out);
+    // Shrinks to a third or so (a camera picture into its bubble) read this many rows.
+    case 14:
+        return verticalFixed<14>(rows, weights, taps, count, out);
+    case 16:
+        return verticalFixed<16>(rows, weights, taps, count, out);
+    case 18:
+        return verticalFixed<18>(rows, weights, taps, count, out);
     default:
         return verticalFixed<0>(rows, weights, taps, count, out);
     }

@@ -1,6 +1,7 @@
 #include "RecordCore/Composing/WindowComposite.h"
 
 #include "Platform/Raster/PixelMath.h"
+#include "Platform/Raster/RectSets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,14 +41,6 @@ const Pixel* rowOver(const raster::Image& image, int y, int x, int width, std::v
     const int to = std::min(e.right(), x + width);
     if (y >= e.y && y < e.bottom() && to > from) copy(scratch.data() + (from - x), image.pixels(y - e.y) + (from - e.x), to - from);
     return scratch.data();
-}
-
-raster::IntRect united(const raster::IntRect& a, const raster::IntRect& b) {
-    if (a.isEmpty()) return b;
-    if (b.isEmpty()) return a;
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
 }
 
 } // namespace
@@ -116,7 +109,7 @@ void WindowComposite::compose(raster::Bitmap& canvas, const raster::Image& backd
 
 void composeBubble(raster::Bitmap& canvas, const raster::Image& under, const raster::Image& picture,
                    const raster::Image& mask, raster::WorkerPool& pool) {
-    const raster::IntRect area = united(under.isNull() ? raster::IntRect{} : under.extent(),
+    const raster::IntRect area = raster::united(under.isNull() ? raster::IntRect{} : under.extent(),
                                         mask.isNull() ? raster::IntRect{} : mask.extent())
                                      .intersected(canvas.extent());
     if (area.isEmpty()) return;
@@ -127,20 +120,33 @@ void composeBubble(raster::Bitmap& canvas, const raster::Image& under, const ras
             const Pixel* p = rowOver(picture, y, area.x, area.width, pictureRow);
             const Pixel* m = rowOver(mask, y, area.x, area.width, maskRow);
             Pixel* d = canvas.pixels(y - canvas.origin().y) + (area.x - canvas.origin().x);
-            for (int i = 0; i < area.width; ++i) {
-                const std::uint32_t cover = m[i].a;
-                if (cover == 255) {
-                    d[i] = p[i];
-                    continue;
+            // The bubble is convex: between its first and last fully covered pixels of a row
+            // it covers fully, and the picture is copied there as it is.
+            int fullBegin = 0;
+            while (fullBegin < area.width && m[fullBegin].a != 255) ++fullBegin;
+            int fullEnd = area.width;
+            while (fullEnd > fullBegin && m[fullEnd - 1].a != 255) --fullEnd;
+            const auto layEdge = [&](int begin, int end) {
+                for (int i = begin; i < end; ++i) {
+                    const std::uint32_t cover = m[i].a;
+                    if (cover == 255) {
+                        d[i] = p[i];
+                        continue;
+                    }
+                    // Beyond the shadow and outside the bubble nothing changes.
+                    if (cover == 0 && (u[i].a | u[i].b | u[i].g | u[i].r) == 0) continue;
+                    const std::uint32_t open = 255u - u[i].a;
+                    Pixel laid{std::uint8_t(u[i].b + mulDiv255(d[i].b, open)),
+                               std::uint8_t(u[i].g + mulDiv255(d[i].g, open)),
+                               std::uint8_t(u[i].r + mulDiv255(d[i].r, open)),
+                               std::uint8_t(u[i].a + mulDiv255(d[i].a, open))};
+                    if (cover != 0) blend(&laid, &p[i], &laid, &m[i], 1);
+                    d[i] = laid;
                 }
-                // Beyond the shadow and outside the bubble nothing changes.
-                if (cover == 0 && (u[i].a | u[i].b | u[i].g | u[i].r) == 0) continue;
-                const std::uint32_t open = 255u - u[i].a;
-                Pixel laid{std::uint8_t(u[i].b + mulDiv255(d[i].b, open)), std::uint8_t(u[i].g + mulDiv255(d[i].g, open)),
-                            std::uint8_t(u[i].r + mulDiv255(d[i].r, open)), std::uint8_t(u[i].a + mulDiv255(d[i].a, open))};
-                if (cover != 0) blend(&laid, &p[i], &laid, &m[i], 1);
-                d[i] = laid;
-            }
+            };
+            layEdge(0, fullBegin);
+            copy(d + fullBegin, p + fullBegin, fullEnd - fullBegin);
+            layEdge(fullEnd, area.width);
         }
     }, rowGrain);
 }

@@ -140,6 +140,10 @@ TEST(RasterResample, VectorAndPortableLoopsGiveIdenticalPixels) {
         {{-3, 2, 331, 197}, {1.45, 0, 249.2, 150.3}, {Edges::transparent, ResampleFilter::lanczos, false}},
         {{0.2, 0.9, 330, 196}, {0.7, 0.4, 205.9, 107.7}, {}},
         {{0.2, 0.9, 330, 196}, {0.1, 0.4, 131.5, 77.7}, {Edges::clamp, ResampleFilter::automatic, true}},
+        // Shrinks to a third or so, as of a camera picture into its bubble: 14 to 18 taps.
+        {{0.3, 0.5, 330, 196}, {0.2, 0.6, 141.3, 83.9}, {}},
+        {{0.3, 0.5, 330, 196}, {0.2, 0.6, 121.7, 72.2}, {}},
+        {{0.3, 0.5, 330, 196}, {0.2, 0.6, 106.1, 63.1}, {}},
     };
     for (const Case& c : cases) {
         Resampler portable;

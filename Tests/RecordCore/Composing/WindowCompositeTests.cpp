@@ -68,5 +68,42 @@ TEST(WindowComposite, InPlaceEqualsThePictureBlendedThroughTheMaskOverTheBackdro
     }
 }
 
+// The bubble in one pass: its shadow and ring laid over the canvas, then the camera picture
+// through its mask; for each shape, over a bubble that reaches past the canvas's edge too.
+TEST(WindowComposite, TheBubbleIsItsShadowOverTheCanvasThenThePictureThroughItsMask) {
+    constexpr int width = 96;
+    constexpr int height = 80;
+    struct Case {
+        const char* name;
+        raster::RectF place;
+        double radius;
+    };
+    const Case cases[] = {
+        {"circle", {20.3, 14.6, 51.2, 51.2}, 25.6},
+        {"rounded", {30.5, 20.1, 44.7, 44.7}, 9.3},
+        {"square", {10.2, 12.7, 40.4, 40.4}, 0},
+        {"past the edge", {60.6, 40.2, 50.8, 50.8}, 25.4},
+    };
+    raster::WorkerPool pool(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image mask = stretchedRoundedRectangle(c.place, c.radius, raster::Color::gray(1, 1));
+        const IntRect extent = mask.extent();
+        // A soft shadow beyond the bubble on every side, and the picture over all of it.
+        const Image under = noise({extent.x - 6, extent.y - 4, extent.width + 12, extent.height + 10}, 5);
+        const Image picture = noise(extent, 11);
+        const Image earlier = noise({0, 0, width, height}, 3);
+        Bitmap canvas = Bitmap::copyOf(earlier);
+        Bitmap expected = Bitmap::copyOf(earlier);
+        composeBubble(canvas, under, picture, mask, pool);
+
+        raster::compositeOver(expected, under, pool);
+        raster::blendWithMask(expected, picture, mask, pool);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) ASSERT_EQ(canvas.at(x, y), expected.at(x, y)) << "at " << x << ", " << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace vi
