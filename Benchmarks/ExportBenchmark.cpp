@@ -13,9 +13,14 @@
 //   so most of each frame is what the frame before showed;
 // - zooming: a new framing every second, in and out, so that nearly every frame's window moves:
 //   the case where nothing of the frame before can be kept;
-// - camera: the held view with a 30 fps 1280x720 camera file in the default bubble.
+// - camera: the held view with a 30 fps 1280x720 camera file in the default bubble;
+// - settling: one zoom in after a second, held to the end, as a recording with a single focus
+//   is: the view comes to rest and is then drawn again only where the recording changes.
 //
-// Usage: ExportBenchmark [recording folder] [rounds] [held|zooming|camera]
+// Each round also prints the floor under export/source: decoding the recording and encoding
+// the export's own picture alone, with composing free.
+//
+// Usage: ExportBenchmark [recording folder] [rounds] [held|zooming|camera|settling]
 #include "Platform/Media/Asset.h"
 #include "RecordCore/Export/Exporter.h"
 #include "RecordCore/Planning/Plan.h"
@@ -50,7 +55,7 @@ constexpr double kCameraFps = 30;
 constexpr double kZoom = 1.6; // how close the zooming project's closer framings are
 constexpr int kBadArgument = 2;
 
-enum class Case { held, zooming, camera };
+enum class Case { held, zooming, camera, settling };
 
 struct Arguments {
     fs::path folder;
@@ -64,6 +69,7 @@ const char* nameOf(Case project)
     case Case::held: return "held";
     case Case::zooming: return "zooming";
     case Case::camera: return "camera";
+    case Case::settling: return "settling";
     }
     return "";
 }
@@ -80,13 +86,15 @@ Targets targetsOf(Case project)
     case Case::held: return {1.15, 0.75, std::nullopt, std::nullopt};
     case Case::zooming: return {1.30, 1.25, 1.10, 0.90};
     case Case::camera: return {1.20, 1.25, std::nullopt, std::nullopt};
+    case Case::settling: return {1.15, 0.75, std::nullopt, std::nullopt}; // as the held view
     }
     return {};
 }
 
 [[noreturn]] void refuse(const std::string& why)
 {
-    std::fprintf(stderr, "ExportBenchmark: %s (usage: ExportBenchmark [recording folder] [rounds] [held|zooming|camera])\n",
+    std::fprintf(stderr,
+                 "ExportBenchmark: %s (usage: ExportBenchmark [recording folder] [rounds] [held|zooming|camera|settling])\n",
                  why.c_str());
     std::exit(kBadArgument);
 }
@@ -111,6 +119,8 @@ Arguments parse(int argc, char** argv)
             arguments.project = Case::zooming;
         else if (name == "camera")
             arguments.project = Case::camera;
+        else if (name == "settling")
+            arguments.project = Case::settling;
         else
             refuse("unknown case \"" + std::string(name) + "\"");
     }
@@ -205,6 +215,10 @@ Plan planOf(const media::Asset& asset, Case project)
             const NRect closer = NRect::centered(x, 0.5, base.w / kZoom, base.h / kZoom);
             plan.shots.push_back({double(second), second % 2 == 1 ? closer : base});
         }
+    }
+    if (project == Case::settling) {
+        const NRect base = plan.baseView();
+        plan.shots.push_back({1, NRect::centered(0.4, 0.5, base.w / kZoom, base.h / kZoom)});
     }
     return plan;
 }

@@ -15,6 +15,17 @@ void spring(double& position, double& velocity, double goal, double omega, doubl
     velocity = (velocity - omega * k * dt) * e;
 }
 
+// A spring only ever approaches its goal: once a coordinate is this close to it (0.02 of a
+// pixel across a 4K picture) and moves this slowly (per second), it is there. Held views then
+// come out exactly equal, frame after frame, so nothing downstream redraws a view that only
+// moved by amounts no picture can show.
+constexpr double settledDistance = 1e-5;
+constexpr double settledSpeed = 1e-4;
+
+bool settled(double position, double velocity, double goal) {
+    return std::abs(position - goal) < settledDistance && std::abs(velocity) < settledSpeed;
+}
+
 // Raised to at least 0, then lowered to at most 1 - size, so the view stays inside the source.
 double keptInside(double origin, double size) { return std::min(std::max(origin, 0.0), 1.0 - size); }
 
@@ -38,6 +49,12 @@ void Camera::advance(const Goal& g, double dt, double e) {
     spring(x, vx, g.x, stiffness, dt, e);
     spring(y, vy, g.y, stiffness, dt, e);
     spring(z, vz, g.z, stiffness, dt, e);
+    if (settled(x, vx, g.x) && settled(y, vy, g.y) && settled(z, vz, g.z)) {
+        x = g.x;
+        y = g.y;
+        z = g.z;
+        vx = vy = vz = 0;
+    }
 }
 
 NRect Camera::step(const NRect& target, double dt) {

@@ -81,6 +81,34 @@ TEST(CameraSpring, SettlesWithoutOvershoot) {
     }
 }
 
+// Once closer to its goal than a picture can show, the spring is on it exactly and stays: a
+// held view is the same view frame after frame. A spring passing its goal at speed is not
+// stopped there.
+TEST(CameraSpring, ComesToRestExactlyOnItsGoal) {
+    for (const double stiffness : {CameraPath::focusedStiffness, CameraPath::smoothStiffness}) {
+        Camera camera(NRect{0.3, 0.2, 0.5, 0.5}, 1, 1, stiffness);
+        const NRect goal{0, 0, 1, 1};
+        const NRect rest = Camera(goal, 1, 1, stiffness).current();
+        int arrived = -1;
+        for (int i = 1; i <= 60 * 20; ++i) {
+            const NRect view = camera.step(goal, 1.0 / 60);
+            if (arrived < 0 && view == rest) arrived = i;
+            if (arrived >= 0) {
+                ASSERT_EQ(view, rest) << "frame " << i;
+                ASSERT_EQ(camera.vx, 0);
+            }
+        }
+        // Within 0.02 % of the jump by about 2.5 s (focused) or 4.4 s (smooth); exactly there
+        // soon after, long before the arithmetic alone would get there.
+        EXPECT_GT(arrived, 60 * 2) << stiffness;
+        EXPECT_LT(arrived, 60 * 7) << stiffness;
+    }
+    Camera passing = restingAt(0.5);
+    passing.vx = 0.5;
+    passing.step(NRect{0, 0, 1, 1}, 1e-6);
+    EXPECT_NE(passing.vx, 0);
+}
+
 // A plan with a title hold, a speed-up, a cut, a zoom and a return to the base view.
 Plan editedPlan() {
     Plan plan;
