@@ -77,6 +77,13 @@ public:
         bool title = false;
         bool endCard = false;
         std::vector<raster::IntRect> overlays; // canvas areas of the overlays laid last time
+        // The window's picture as the source draws it in the view, kept beside the canvas where
+        // known: while the view holds, parts of the window repainted only for the overlays over
+        // them (a camera bubble, the pointer) are copied from here instead of drawn again.
+        struct WindowPicture {
+            raster::Bitmap picture;             // over the window's area, canvas coordinates
+            std::vector<raster::IntRect> known; // where it holds this view of this source, oldest first
+        } window;
     };
     // The same for a caller that keeps `canvas` between frames (an export's composing thread):
     // a screen recording mostly holds still, so only what can differ from the frame the canvas

@@ -59,6 +59,9 @@ constexpr double captionWidth = 0.86;
 // canvas then stays within a processor's second-level cache until it is converted. Even, for
 // 4:2:0.
 constexpr int bandRows = 32;
+// Areas of the window's kept picture known at once at most; the least recently used goes
+// first. A camera bubble's area in bands takes a dozen or so.
+constexpr std::size_t knownWindowAreas = 64;
 // Overlays larger than this many canvas sides are not drawn: only absurd sizes of a damaged
 // project reach it, and their images would not fit in memory.
 constexpr double largestOverlay = 4;
@@ -160,6 +163,20 @@ public:
         // to draw around the mask: both take the whole canvas, as does a canvas of unknown past.
         const bool whole = painted.by != &c_ || painted.endCard || endCard ||
                            (layers.hasWindow && layers.area != layers.masked);
+        // While the view holds, the window's kept picture stays true except where the source
+        // changed; a new view, or a source whose changes are unknown, leaves it nothing.
+        const bool viewHolds = !whole && sourceChanges && painted.view == view_ && layers.hasWindow;
+        Painted::WindowPicture& kept = painted.window;
+        if (!viewHolds || kept.picture.isNull() || kept.picture.extent() != layers.area) {
+            kept.known.clear();
+        } else {
+            for (const IntRect& rect : *sourceChanges) {
+                const IntRect reached = onCanvas(source, rect).intersected(layers.area);
+                std::erase_if(kept.known, [&](const IntRect& known) { return !known.intersected(reached).isEmpty(); });
+            }
+        }
+        if (viewHolds && (kept.picture.isNull() || kept.picture.extent() != layers.area)) kept.picture = Bitmap(layers.area);
+        kept_ = viewHolds ? &kept : nullptr;
         std::vector<IntRect> changed;
         if (whole) {
             changed.push_back(layers.whole);
@@ -193,7 +210,12 @@ public:
                 finished(band);
             }
         }
-        painted = Painted{&c_, view_, title, endCard, overlays};
+        painted.by = &c_;
+        painted.view = view_;
+        painted.title = title;
+        painted.endCard = endCard;
+        painted.overlays = overlays;
+        kept_ = nullptr;
         return changed;
     }
 
@@ -267,7 +289,11 @@ private:
             Bitmap window = canvas.region(windowPart);
             // Bands across the whole window share its column weights; other parts keep their own.
             const bool across = windowPart.x == layers.area.x && windowPart.width == layers.area.width;
-            drawSource(source, window, across ? Use::whole : Use::part);
+            if (kept_) {
+                drawKeptSource(source, window, across ? Use::whole : Use::part);
+            } else {
+                drawSource(source, window, across ? Use::whole : Use::part);
+            }
             for (const Laid& laid : layers.inWindow) layOver(window, laid.image, laid.opacity, pool_);
             drawTitleCard(window);
         }
@@ -320,6 +346,27 @@ private:
     void drawSource(const Image& source, Bitmap& layer, Use use) {
         const auto [from, to] = sourceMapping(source);
         threadResampler(pool_, use).render(source, from, to, layer);
+    }
+
+    // The window's picture in `layer` (a part of the canvas) copied from the kept picture
+    // where it is known there, or else drawn into the kept picture first.
+    void drawKeptSource(const Image& source, Bitmap& layer, Use use) {
+        const IntRect area = layer.extent();
+        std::vector<IntRect>& known = kept_->known;
+        const auto holding = std::find_if(known.begin(), known.end(),
+                                          [&](const IntRect& rect) { return rect.intersected(area) == area; });
+        if (holding != known.end()) {
+            std::rotate(holding, holding + 1, known.end()); // most recently used last
+        } else {
+            Bitmap part = kept_->picture.region(area);
+            drawSource(source, part, use);
+            if (known.size() >= knownWindowAreas) known.erase(known.begin());
+            known.push_back(area);
+        }
+        const raster::IntPoint from = kept_->picture.origin();
+        for (int y = 0; y < area.height; ++y) {
+            std::copy_n(kept_->picture.pixels(area.y - from.y + y) + (area.x - from.x), area.width, layer.pixels(y));
+        }
     }
 
     std::vector<Laid> ripples() const {
@@ -466,6 +513,7 @@ private:
     raster::WorkerPool& pool_;
     double pointerBase_ = 0;
     double largest_ = 0;
+    Painted::WindowPicture* kept_ = nullptr; // while an update's view holds
 };
 
 Image Compositor::frame(const Image& source, const FrameState& state, const Image* camera) const {
