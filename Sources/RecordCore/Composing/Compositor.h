@@ -76,7 +76,16 @@ public:
         NRect view;
         bool title = false;
         bool endCard = false;
-        std::vector<raster::IntRect> overlays; // canvas areas of the overlays laid last time
+        // An overlay as it was laid: its canvas area, its pictures (kept, so that the same pixel
+        // memory always means the same picture) and its opacity. One laid again exactly so
+        // over an unchanged canvas needs no repaint.
+        struct Overlay {
+            raster::IntRect area;
+            std::vector<raster::Image> pictures;
+            double opacity = 1;
+            bool sameAs(const Overlay& other) const;
+        };
+        std::vector<Overlay> overlays; // those laid last time
         // The window's picture as the source draws it in the view, kept beside the canvas where
         // known: while the view holds, parts of the window repainted only for the overlays over
         // them (a camera bubble, the pointer) are copied from here instead of drawn again.

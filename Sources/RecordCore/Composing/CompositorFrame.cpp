@@ -156,7 +156,7 @@ public:
     std::vector<IntRect> update(const Image& source, const std::optional<std::vector<IntRect>>& sourceChanges,
                                 const Image* camera, Bitmap& canvas, Painted& painted, const FinishedArea& finished) {
         const Layers layers = lay(camera);
-        const std::vector<IntRect> overlays = overlayAreas(layers);
+        const std::vector<Painted::Overlay> overlays = overlaysOf(layers);
         const bool title = titleCardShown();
         const bool endCard = endCardShown();
         // The end card covers everything, and a window reaching past its mask leaves backdrop
@@ -191,8 +191,16 @@ public:
                 }
             }
             // Overlays move and fade: where they were and where they are now.
-            for (const std::vector<IntRect>* areas : {&std::as_const(painted.overlays), &overlays}) {
-                for (const IntRect& rect : *areas) addChange(changed, rect, layers.whole);
+            // One laid again exactly as before stays as it is.
+            const auto among = [](const Painted::Overlay& overlay, const std::vector<Painted::Overlay>& others) {
+                return std::any_of(others.begin(), others.end(),
+                                   [&](const Painted::Overlay& other) { return overlay.sameAs(other); });
+            };
+            for (const Painted::Overlay& before : painted.overlays) {
+                if (!among(before, overlays)) addChange(changed, before.area, layers.whole);
+            }
+            for (const Painted::Overlay& now : overlays) {
+                if (!among(now, painted.overlays)) addChange(changed, now.area, layers.whole);
             }
             raster::joinOverlapping(changed);
         }
@@ -266,17 +274,20 @@ private:
         return layers;
     }
 
-    static std::vector<IntRect> overlayAreas(const Layers& layers) {
-        std::vector<IntRect> areas;
-        auto add = [&](const IntRect& rect) {
-            if (!rect.isEmpty()) areas.push_back(rect);
+    static std::vector<Painted::Overlay> overlaysOf(const Layers& layers) {
+        std::vector<Painted::Overlay> overlays;
+        auto add = [&](const IntRect& rect, std::vector<Image> pictures, double opacity) {
+            if (!rect.isEmpty()) overlays.push_back({rect, std::move(pictures), opacity});
         };
-        for (const Laid& laid : layers.inWindow) add(laid.image.extent().intersected(layers.area));
+        for (const Laid& laid : layers.inWindow) add(laid.image.extent().intersected(layers.area), {laid.image}, laid.opacity);
         for (const std::optional<Laid>* laid : {&layers.pill, &layers.clock, &layers.caption}) {
-            if (*laid) add((*laid)->image.extent().intersected(layers.whole));
+            if (*laid) add((*laid)->image.extent().intersected(layers.whole), {(*laid)->image}, (*laid)->opacity);
         }
-        if (layers.bubble) add(layers.bubble->extent().intersected(layers.whole));
-        return areas;
+        if (layers.bubble) {
+            const BubbleParts& bubble = *layers.bubble;
+            add(bubble.extent().intersected(layers.whole), {bubble.under, bubble.picture, bubble.mask}, 1);
+        }
+        return overlays;
     }
 
     // Paints the frame inside `rect` of the canvas, every pixel of it.
@@ -515,6 +526,17 @@ private:
     double largest_ = 0;
     Painted::WindowPicture* kept_ = nullptr; // while an update's view holds
 };
+
+bool Compositor::Painted::Overlay::sameAs(const Overlay& other) const {
+    if (area != other.area || opacity != other.opacity || pictures.size() != other.pictures.size()) return false;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Image& a = pictures[i];
+        const Image& b = other.pictures[i];
+        if (a.isNull() != b.isNull()) return false;
+        if (!a.isNull() && (!a.sharesPixelsWith(b) || a.extent() != b.extent() || a.stride() != b.stride())) return false;
+    }
+    return true;
+}
 
 Image Compositor::frame(const Image& source, const FrameState& state, const Image* camera) const {
     Bitmap canvas(width_, height_);

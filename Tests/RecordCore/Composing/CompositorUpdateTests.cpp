@@ -126,6 +126,60 @@ void keepCanvasThroughSteps(bool banded) {
     }
 }
 
+// Overlays laid again exactly as before (the same pictures at the same places and opacities)
+// over a canvas whose window did not change are left as they are; one whose picture changed
+// (the camera's next frame) or that moved is repainted, and the canvas stays whole.
+TEST(CompositorUpdate, OverlaysLaidAgainExactlyAreLeftAsTheyAre) {
+    const std::unique_ptr<Compositor> made = test::everyLayerCompositor();
+    const Compositor& compositor = *made;
+    const raster::Image cameraA = raster::solidImage({0.8, 0.6, 0.5}, {0, 0, 64, 48});
+    const raster::Image cameraB = raster::solidImage({0.3, 0.6, 0.9}, {0, 0, 64, 48});
+    const raster::Image source = screenWithSquareAt(30);
+    const auto stateWith = [](int clock, double pillOpacity) {
+        FrameState state(NRect::full());
+        state.clock = clock;
+        state.pill = FrameState::Pill{2, "fast-forward", pillOpacity};
+        return state;
+    };
+    struct Step {
+        FrameState state;
+        const raster::Image* camera;
+        bool pillRepainted, bubbleRepainted;
+    };
+    const Step steps[] = {
+        {stateWith(1, 0.8), &cameraA, true, true},  // the first frame: everything
+        {stateWith(1, 0.8), &cameraA, false, false}, // the same again: nothing of them
+        {stateWith(1, 0.8), &cameraB, false, true},  // the camera's next frame
+        {stateWith(1, 0.6), &cameraB, true, false},  // the pill fades
+        {stateWith(2, 0.6), &cameraB, false, false}, // the clock ticks
+    };
+    raster::Bitmap kept;
+    Compositor::Painted painted;
+    std::optional<raster::IntRect> pillArea, bubbleArea;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        const Step& step = steps[i];
+        const std::vector<raster::IntRect> changed = compositor.frameUpdate(
+            source, i == 0 ? std::nullopt : std::optional(std::vector<raster::IntRect>{}), step.state, step.camera, kept,
+            painted);
+        if (i == 0) {
+            // Where the pill and the bubble are: the only overlays of that frame beside the clock.
+            ASSERT_EQ(painted.overlays.size(), 3u);
+            pillArea = painted.overlays[0].area;
+            bubbleArea = painted.overlays[2].area;
+        }
+        const auto touches = [&](const raster::IntRect& area) {
+            return std::any_of(changed.begin(), changed.end(),
+                               [&](const raster::IntRect& rect) { return !rect.intersected(area).isEmpty(); });
+        };
+        EXPECT_EQ(touches(*pillArea), step.pillRepainted);
+        EXPECT_EQ(touches(*bubbleArea), step.bubbleRepainted);
+        const raster::Image expected = compositor.frame(source, step.state, step.camera);
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) ASSERT_EQ(kept.at(x, y), expected.at(x, y)) << "at " << x << ", " << y;
+    }
+}
+
 TEST(CompositorUpdate, KeptCanvasHoldsTheWholeFrameAfterEveryUpdate) {
     keepCanvasThroughSteps(false);
 }
