@@ -15,7 +15,7 @@ void spring(double& position, double& velocity, double goal, double omega, doubl
     velocity = (velocity - omega * k * dt) * e;
 }
 
-// A spring only ever approaches its goal: once a coordinate is this close to it (0.02 of a
+// A spring only ever approaches its goal: once a coordinate is this close to it (0.04 of a
 // pixel across a 4K picture) and moves this slowly (per second), it is there. Held views then
 // come out exactly equal, frame after frame, so nothing downstream redraws a view that only
 // moved by amounts no picture can show.
