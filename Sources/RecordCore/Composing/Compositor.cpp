@@ -4,6 +4,7 @@
 #include "Platform/Raster/Composite.h"
 #include "Platform/Raster/Gradient.h"
 #include "Platform/Raster/ImageFile.h"
+#include "Platform/Raster/RectSets.h"
 #include "Platform/Raster/Resample.h"
 #include "Platform/Raster/Shapes.h"
 #include "RecordCore/Composing/CompositorShapes.h"
@@ -183,10 +184,7 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
                                                     Color::gray(1, camera->border ? borderRingAlpha : thinRingAlpha));
         const IntRect canvasArea{0, 0, width_, height_};
         const IntRect shadowArea = shadow.isNull() ? band.extent() : shadow.extent();
-        const IntRect area{std::min(shadowArea.x, band.extent().x), std::min(shadowArea.y, band.extent().y),
-                           std::max(shadowArea.right(), band.extent().right()) - std::min(shadowArea.x, band.extent().x),
-                           std::max(shadowArea.bottom(), band.extent().bottom()) - std::min(shadowArea.y, band.extent().y)};
-        Bitmap under(area.intersected(canvasArea));
+        Bitmap under(raster::united(shadowArea, band.extent()).intersected(canvasArea));
         if (!under.isNull()) {
             raster::compositeOver(under, shadow, pool);
             raster::compositeOver(under, band, pool);

@@ -167,7 +167,8 @@ public:
         // changed; a new view, or a source whose changes are unknown, leaves it nothing.
         const bool viewHolds = !whole && sourceChanges && painted.view == view_ && layers.hasWindow;
         Painted::WindowPicture& kept = painted.window;
-        if (!viewHolds || kept.picture.isNull() || kept.picture.extent() != layers.area) {
+        const bool keptFits = !kept.picture.isNull() && kept.picture.extent() == layers.area;
+        if (!viewHolds || !keptFits) {
             kept.known.clear();
         } else {
             for (const IntRect& rect : *sourceChanges) {
@@ -175,7 +176,7 @@ public:
                 std::erase_if(kept.known, [&](const IntRect& known) { return !known.intersected(reached).isEmpty(); });
             }
         }
-        if (viewHolds && (kept.picture.isNull() || kept.picture.extent() != layers.area)) kept.picture = Bitmap(layers.area);
+        if (viewHolds && !keptFits) kept.picture = Bitmap(layers.area);
         kept_ = viewHolds ? &kept : nullptr;
         std::vector<IntRect> changed;
         if (whole) {
