@@ -28,7 +28,8 @@ public:
     // How many pictures are kept at most.
     explicit KeptPictures(std::size_t kept);
 
-    // The picture the next frame goes into; afterwards `converted` says what it holds already.
+    // The picture the next frame goes into; afterwards `startsAfresh` says whether it holds
+    // anything of the canvas yet.
     media::PixelBuffer next(media::PixelBufferPool& pool);
     // Whether the picture `next` gave is new to this thread's canvas: nothing was handed over
     // before, so it is converted whole by `finish` and repainted areas need not be converted
@@ -58,9 +59,5 @@ private:
     int reused_ = 0;
     int fresh_ = 0;
 };
-
-// Copies into `to` the rows and columns of `from` (4:2:0 pictures of the same size) that none
-// of `skipped` (areas with even corners that do not overlap) covers.
-void copyOutside(const media::PixelBuffer& from, const media::PixelBuffer& to, const std::vector<raster::IntRect>& skipped);
 
 } // namespace vi
