@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "Support/Editor/EditorFixture.h"
 #include "Platform/Media/MediaError.h"
 #include "RecordCore/Editor/Film.h"
 

@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "Support/Editor/EditorFixture.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/GuiEvents.h"
 #include "Support/PrivateBus.h"

@@ -1,5 +1,5 @@
-#include "EditorLoading.h"
-#include "ManualClock.h"
+#include "Support/Editor/EditorLoading.h"
+#include "Support/Editor/ManualClock.h"
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/History/Autosave.h"
 #include "Support/SyntheticRecording.h"

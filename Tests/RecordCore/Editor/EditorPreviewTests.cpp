@@ -1,5 +1,5 @@
-#include "EditorLoading.h"
-#include "ManualClock.h"
+#include "Support/Editor/EditorLoading.h"
+#include "Support/Editor/ManualClock.h"
 #include "Platform/Desktop/BackgroundWork.h"
 #include "Support/FrameBarcode.h"
 #include "Support/RecordingSink.h"

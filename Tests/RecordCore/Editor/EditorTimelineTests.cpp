@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "Support/Editor/EditorFixture.h"
 #include "RecordCore/Planning/Planner.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "Support/Editor/EditorFixture.h"
 #include "RecordCore/Editor/RecordingContents.h"
 #include "Support/FileSizeLimit.h"
 

@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "Support/Editor/EditorFixture.h"
 #include "RecordCore/History/EditHistory.h"
 
 #include <gtest/gtest.h>

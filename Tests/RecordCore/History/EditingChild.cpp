@@ -6,7 +6,7 @@
 // It then says whether it may write the folder and the padding of the project it opened, and
 // makes one edit per line read ("padding <value>"), telling its diagnostic lines and then its
 // save problem once the save is written. It ends when its input does.
-#include "ManualClock.h"
+#include "Support/Editor/ManualClock.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Editor/RecordingContents.h"
 #include "RecordCore/History/Autosave.h"

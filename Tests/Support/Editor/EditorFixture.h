@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditorLoading.h"
-#include "ManualClock.h"
+#include "Support/Editor/EditorLoading.h"
+#include "Support/Editor/ManualClock.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/History/Autosave.h"
 #include "Support/GuiEvents.h"
