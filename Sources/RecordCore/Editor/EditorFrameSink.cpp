@@ -5,6 +5,7 @@ namespace vi {
 void EditorFrameSink::present(const media::PixelBuffer& frame, media::MediaTime time) {
     std::lock_guard lock(mutex_);
     last_ = frame;
+    lastTime_ = time;
     // Under the lock, so a view being detached never receives a frame afterwards.
     if (view_) view_->present(frame, time);
 }
@@ -12,6 +13,8 @@ void EditorFrameSink::present(const media::PixelBuffer& frame, media::MediaTime 
 void EditorFrameSink::attach(media::FrameSink* view) {
     std::lock_guard lock(mutex_);
     view_ = view;
+    // Under the lock, like every frame: the next frame cannot overtake this one.
+    if (view_ && last_) view_->present(*last_, lastTime_);
 }
 
 std::optional<media::PixelBuffer> EditorFrameSink::lastFrame() const {

@@ -14,7 +14,9 @@ class EditorFrameSink final : public media::FrameSink {
 public:
     void present(const media::PixelBuffer& frame, media::MediaTime time) override;
 
-    // The view that shows the frames; null detaches it. The sink must outlive the attachment.
+    // The view that shows the frames; null detaches it. A view attached after a frame was shown
+    // is given that frame (with its time) at once, so a paused player is not blank in it. The
+    // sink must outlive the attachment.
     void attach(media::FrameSink* view);
     // The last frame shown, none before the first.
     std::optional<media::PixelBuffer> lastFrame() const;
@@ -22,6 +24,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::optional<media::PixelBuffer> last_;
+    media::MediaTime lastTime_;
     media::FrameSink* view_ = nullptr;
 };
 
