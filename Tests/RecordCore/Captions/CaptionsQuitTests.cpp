@@ -3,7 +3,7 @@
 // its own, since the quit stops the process's one captions thread for good.
 #include "RecordCore/Captions/CaptionWorker.h"
 #include "RecordCore/History/Autosave.h"
-#include "../Editor/EditorFixture.h"
+#include "Support/Editor/EditorFixture.h"
 #include "Platform/Desktop/ReadFile.h"
 #include "SpeechTest.h"
 #include "Support/SpokenSound.h"

@@ -1,4 +1,4 @@
-#include "../Editor/EditorFixture.h"
+#include "Support/Editor/EditorFixture.h"
 #include "RecordCore/Edits/Edits.h"
 
 #include <gtest/gtest.h>

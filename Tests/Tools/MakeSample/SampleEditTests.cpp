@@ -2,8 +2,8 @@
 // screen says something play in real time. The whole 90 s sample takes minutes to make, so this
 // draws one stretch of it with the same drawing and writer and opens it as the editor does.
 #include "Platform/Raster/Fonts.h"
-#include "RecordCore/Editor/EditorLoading.h"
-#include "RecordCore/Editor/ManualClock.h"
+#include "Support/Editor/EditorLoading.h"
+#include "Support/Editor/ManualClock.h"
 #include "SampleWriter.h"
 #include "Support/TestOutput.h"
 
