@@ -113,12 +113,16 @@ void ZoomPanel::loadStill() {
     const auto block = model_->zoomBlock(block_);
     if (!block) return;
     const double middle = (block->start + block->end) * 0.5;
+    setProperty("snapshotReady", false);
     std::weak_ptr<Inbox> inbox = inbox_;
     platform::runInBackground([source = model_->source(), middle, id = block_, inbox = std::move(inbox)] {
         QImage still = readStill(source, middle);
         platform::runOnGuiThread([inbox, id, still = std::move(still)]() mutable {
             const auto box = inbox.lock();
-            if (box && box->panel->block_ == id && !still.isNull()) box->panel->aim_->setStill(std::move(still));
+            if (!box || box->panel->block_ != id) return;
+            // A still that cannot be read leaves the one shown; either way the picture is done.
+            if (!still.isNull()) box->panel->aim_->setStill(std::move(still));
+            box->panel->setProperty("snapshotReady", true);
         });
     });
 }
