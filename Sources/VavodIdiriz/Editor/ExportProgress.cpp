@@ -32,10 +32,13 @@ public:
     QString text() const { return text_; }
     void setText(const QString& text) {
         if (text == text_) return;
-        const bool wider = textSize(text, font_()).width() != textSize(text_, font_()).width();
+        // A text of a fixed width (the percent) repaints alone; only a text that sizes itself asks
+        // the title bar for a new layout, and only when its width changed.
+        const bool resized = minimumWidth() != maximumWidth() &&
+                             textSize(text, font_()).width() != textSize(text_, font_()).width();
         text_ = text;
         setAccessibleName(text);
-        if (wider) updateGeometry();
+        if (resized) updateGeometry();
         update();
     }
     QSize sizeHint() const override { return textSize(text_, font_()).toSize() + QSize(1, 0); }
