@@ -26,6 +26,7 @@
 #include "RecordCore/Preview/Preview.h"
 #include "Support/FrameBarcode.h"
 #include "Support/GuiEvents.h"
+#include "Support/StolenTime.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/SyntheticSession.h"
 #include "Support/TestOutput.h"
@@ -33,15 +34,12 @@
 #include <QGuiApplication>
 
 #include <malloc.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -156,43 +154,6 @@ struct GuiHold {
         work();
         ms = std::max(ms, msSince(start));
     }
-};
-
-// The share of this process's cores that the hypervisor of a virtual machine gave to others
-// ("steal" in /proc/stat) since it was made: while it is high, stretches on the clock grow for
-// reasons no code here can change.
-class StolenTime {
-public:
-    StolenTime() : start_(read()) {}
-    double fraction() const {
-        const auto now = read();
-        const double total = now.first - start_.first;
-        return total > 0 ? (now.second - start_.second) / total : 0;
-    }
-
-private:
-    // (all ticks, stolen ticks) of the cores this process may run on.
-    static std::pair<double, double> read() {
-        cpu_set_t usable;
-        CPU_ZERO(&usable);
-        sched_getaffinity(0, sizeof usable, &usable);
-        std::ifstream stat("/proc/stat");
-        std::string name;
-        std::pair<double, double> ticks{0, 0};
-        while (stat >> name && name.rfind("cpu", 0) == 0) {
-            std::string rest;
-            std::getline(stat, rest);
-            if (name == "cpu" || !CPU_ISSET(std::stoi(name.substr(3)), &usable)) continue;
-            std::istringstream fields(rest);
-            double value = 0;
-            for (int i = 0; fields >> value; ++i) {
-                if (i < 8) ticks.first += value; // user .. steal; guest time is inside user
-                if (i == 7) ticks.second += value;
-            }
-        }
-        return ticks;
-    }
-    std::pair<double, double> start_;
 };
 
 // Waits until no background work of the model is running.
@@ -351,14 +312,14 @@ int main(int argc, char** argv) {
         // what the machine itself does to the GUI thread (a core taken by other work, or by the
         // hypervisor of a virtual machine) is seen beside what the drag does.
         GuiHold idle;
-        const StolenTime stolenIdle;
+        const test::StolenTime stolenIdle;
         const auto idleEnd = Clock::now() + std::chrono::microseconds(kDragEdits * 1000000 / 60);
         while (Clock::now() < idleEnd) idle.time(events);
         const double idleStolen = stolenIdle.fraction();
 
         GuiHold between; // running the GUI thread's events between edits
         GuiHold edit;    // one edit
-        const StolenTime stolen;
+        const test::StolenTime stolen;
         const auto dragStart = Clock::now();
         for (int i = 0; i < kDragEdits; ++i) {
             const auto due = dragStart + std::chrono::microseconds(i * 1000000 / 60);

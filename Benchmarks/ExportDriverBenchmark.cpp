@@ -17,8 +17,15 @@
 // sides pay for it alike, and its stretches there show what the export alone, with no driver and
 // no model, does to a thread that only waits for events.
 //
+// The drag case: while the driver writes one format, the zoom factor slider of a zoom block's
+// panel, shown in a window, is dragged back and forth at 60 moves a second, each move one edit of
+// the project (replanned off the GUI thread, the preview rebuilt), as a hand would while waiting
+// for an export. Every stretch between two returns to the event loop during the drag counts;
+// targets: 99th percentile <= 16.7 ms, longest <= 50 ms. Beside them it prints the share of the
+// cores the hypervisor took during the drag (steal time), since that stretches them too.
+//
 // Usage: ExportDriverBenchmark <recording folder with recording.mp4 and input.json, as
-// ExportBenchmark leaves it>
+// ExportBenchmark leaves it> [drag]  (with "drag", only the drag case)
 
 #include "Platform/Desktop/ReadFile.h"
 #include "Platform/Desktop/ThreadPriority.h"
@@ -28,11 +35,17 @@
 #include "RecordCore/Export/Exporter.h"
 #include "RecordCore/Planning/Planner.h"
 #include "Support/GuiEvents.h"
+#include "Support/StolenTime.h"
+#include "VavodIdiriz/DesignSystem/SliderRow.h"
+#include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +67,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFps = 60;
 constexpr double kRatioTarget = 1.05, kGuiTargetMs = 16;
+// The drag case: its targets, its pace and length, and the panel's size in the inspector.
+constexpr double kDragP99TargetMs = 16.7, kDragMaxTargetMs = 50;
+constexpr double kDragMovesPerSecond = 60;
+constexpr int kDragMoves = 600;
+constexpr int kDragSweepMoves = 120; // one sweep back and forth over the slider
+const QSize kPanelSize{318, 600};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 double msBetween(Clock::time_point from, Clock::time_point to) {
@@ -112,7 +131,9 @@ public:
     EventLoopWatch(Clock::time_point origin, std::function<std::string()> label)
         : origin_(origin), label_(std::move(label)), last_(threadClocks()) {}
 
-    void spinOnce() {
+    // `work` runs first, inside the stretch that ends at the next return (a delivered input event).
+    void spinOnce(const std::function<void()>& work = {}) {
+        if (work) work();
         const ThreadClocks before = threadClocks();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const ThreadClocks handled = threadClocks();
@@ -128,6 +149,7 @@ public:
         gap.sleepMs = msBetween(handled.wall, now.wall);
         last_ = now;
         longestMs_ = std::max(longestMs_, gap.heldMs());
+        held_.push_back(gap.heldMs());
         if (gap.heldMs() > kGuiTargetMs) {
             gap.label = label_();
             longGaps_.push_back(std::move(gap));
@@ -135,6 +157,15 @@ public:
     }
 
     double longestMs() const { return longestMs_; }
+    // The stretch that `share` of all stretches are at most (0.99: the 99th percentile).
+    double percentileMs(double share) const {
+        if (held_.empty()) return 0;
+        std::vector<double> sorted = held_;
+        std::sort(sorted.begin(), sorted.end());
+        const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+        return sorted[std::min(sorted.size() - 1, rank == 0 ? 0 : rank - 1)];
+    }
+    std::size_t stretches() const { return held_.size(); }
 
     // "stretches over 16 ms: N" and the longest `shown` of them, one a line.
     void print(std::size_t shown) {
@@ -150,6 +181,7 @@ private:
     std::function<std::string()> label_;
     ThreadClocks last_;
     double longestMs_ = 0;
+    std::vector<double> held_;
     std::vector<Gap> longGaps_;
 };
 
@@ -212,13 +244,70 @@ std::string threadSummary(const std::map<std::string, ThreadState>& now, const s
     return text;
 }
 
+void sendMouse(QWidget* target, QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF local(x, target->height() / 2.0);
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// The drag case (see the top): one format exported while the zoom panel's slider is dragged.
+void dragDuringExport(const std::shared_ptr<EditorModel>& model) {
+    if (model->zoomBlocks().empty()) model->addZoom({1, 3});
+    const Uuid id = model->zoomBlocks().front().id;
+    model->setSelection(EditorSelection::zoom(id));
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new ui::ZoomPanel(model, id);
+    column->addWidget(panel);
+    window.resize(kPanelSize);
+    window.show();
+    const auto shown = Clock::now();
+    while (!panel->property("snapshotReady").toBool() && secondsSince(shown) < 10) test::spin(std::chrono::milliseconds(5));
+
+    model->setExportFormats({OutputFormat::youtube});
+    model->exportVideos();
+    // The drag starts once every thread of the run is at work.
+    const auto started = Clock::now();
+    while (model->exportProgress() && *model->exportProgress() < 0.05 && secondsSince(started) < 60)
+        test::spin(std::chrono::milliseconds(5));
+    ui::SliderRow* slider = panel->zoomSlider();
+    const double width = slider->width();
+    const auto xAt = [&](int move) {
+        const double phase = 2 * M_PI * move / kDragSweepMoves;
+        return width * (0.2 + 0.6 * (0.5 - 0.5 * std::cos(phase)));
+    };
+    const test::StolenTime stolen;
+    const auto dragStart = Clock::now();
+    EventLoopWatch watch(dragStart, [&] { return model->exportLabel(); });
+    watch.spinOnce([&] { sendMouse(slider, QEvent::MouseButtonPress, xAt(0), Qt::LeftButton, Qt::LeftButton); });
+    int moves = 0;
+    for (; moves < kDragMoves && model->exportProgress(); ++moves) {
+        const auto due = dragStart + std::chrono::microseconds(static_cast<long long>(moves * 1e6 / kDragMovesPerSecond));
+        while (Clock::now() < due) watch.spinOnce();
+        watch.spinOnce([&] { sendMouse(slider, QEvent::MouseMove, xAt(moves), Qt::NoButton, Qt::LeftButton); });
+    }
+    watch.spinOnce([&] { sendMouse(slider, QEvent::MouseButtonRelease, xAt(moves), Qt::LeftButton, Qt::NoButton); });
+    const double stolenShare = stolen.fraction();
+    const double dragSeconds = secondsSince(dragStart);
+    std::printf("drag during an export: %d slider moves in %.1f s while one format was written; stretches between "
+                "returns to the event loop: %zu, 99th percentile %.1f ms (target <= %.1f), longest %.1f ms (target <= %.0f); "
+                "the hypervisor took %.0f %% of the cores meanwhile\n",
+                moves, dragSeconds, watch.stretches(), watch.percentileMs(0.99), kDragP99TargetMs, watch.longestMs(),
+                kDragMaxTargetMs, 100 * stolenShare);
+    watch.print(kDirectGapsShown);
+    while (model->exportProgress()) test::spin(std::chrono::milliseconds(10));
+    model->setSelection(EditorSelection::none());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ExportDriverBenchmark <recording folder>\n");
+    QApplication application(argc, argv);
+    const bool dragOnly = argc >= 3 && std::string(argv[2]) == "drag";
+    if (argc < 2 || (argc >= 3 && !dragOnly)) {
+        std::fprintf(stderr, "usage: ExportDriverBenchmark <recording folder> [drag]\n");
         return 2;
     }
     const fs::path folder = argv[1];
@@ -241,6 +330,23 @@ int main(int argc, char** argv) {
                      asset.hasAudio()};
     contents.log = InputLog::load(folder / "input.json");
     const std::vector<OutputFormat> formats{OutputFormat::youtube, OutputFormat::x, OutputFormat::shorts};
+    // A model whose first preview and filmstrip are made: they are not part of what is measured.
+    const auto settledModel = [&] {
+        EditorModel::Environment environment;
+        environment.player.sound = false;
+        auto made = EditorModel::make(contents, environment);
+        const auto settleStart = Clock::now();
+        while (made->filmstrip().empty() && secondsSince(settleStart) < 30) test::spin(std::chrono::milliseconds(10));
+        test::spin(std::chrono::milliseconds(500));
+        return made;
+    };
+    if (dragOnly) {
+        auto model = settledModel();
+        dragDuringExport(model);
+        model.reset();
+        test::spin(std::chrono::milliseconds(200));
+        return 0;
+    }
 
     // Directly: each format planned and exported in turn, as the driver does, on a thread at the
     // priority the driver gives its run, while this thread spins its event loop as it does
@@ -264,13 +370,7 @@ int main(int argc, char** argv) {
     direct.join();
     const double directSeconds = secondsSince(directStart);
 
-    EditorModel::Environment environment;
-    environment.player.sound = false;
-    auto model = EditorModel::make(std::move(contents), environment);
-    // The first preview and the filmstrip are not part of the race.
-    const auto settleStart = Clock::now();
-    while (model->filmstrip().empty() && secondsSince(settleStart) < 30) test::spin(std::chrono::milliseconds(10));
-    test::spin(std::chrono::milliseconds(500));
+    auto model = settledModel();
     model->setExportFormats(formats);
     model->setExportFPS(kFps);
     const auto threadsBefore = threadStates();
@@ -302,6 +402,7 @@ int main(int argc, char** argv) {
     std::printf("the same loop while the direct exports ran (no driver, no model): GUI thread held at most %.1f ms; ",
                 directWatch.longestMs());
     directWatch.print(kDirectGapsShown);
+    dragDuringExport(model);
     model.reset();
     test::spin(std::chrono::milliseconds(200));
     return 0;

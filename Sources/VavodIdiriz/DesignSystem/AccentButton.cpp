@@ -1,6 +1,7 @@
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
 
 #include "VavodIdiriz/DesignSystem/Overhang.h"
+#include "VavodIdiriz/Theme/Icons.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Shadows.h"
 #include "VavodIdiriz/Theme/Shapes.h"
@@ -26,6 +27,8 @@ constexpr double accentPressedDarkening = 0.04;
 constexpr double accentShadowOpacity = 0.35;
 constexpr double accentShadowRadius = 9;
 constexpr double accentShadowDrop = 4;
+constexpr double accentIconSide = 12.5;
+constexpr double accentIconGap = 7;
 
 constexpr double quietPadding = 14;
 constexpr double quietRadius = 11;
@@ -66,8 +69,23 @@ AccentButton::AccentButton(const QString& label, int height, QWidget* parent)
                            });
 }
 
+void AccentButton::setLabel(const QString& label) {
+    if (label == label_) return;
+    label_ = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+void AccentButton::setIcon(const QString& icon) {
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
 QSize AccentButton::sizeHint() const {
-    return {static_cast<int>(std::ceil(textSize(label_, accentFont()).width() + 2 * accentPadding)), height_};
+    const double icon = icon_.isEmpty() ? 0 : accentIconSide + accentIconGap;
+    return {static_cast<int>(std::ceil(icon + textSize(label_, accentFont()).width() + 2 * accentPadding)), height_};
 }
 
 QRectF AccentButton::face() const { return QRectF(rect()); }
@@ -90,7 +108,18 @@ void AccentButton::paintEvent(QPaintEvent*) {
     painter.scale(shape.width() / width(), shape.height() / height());
     painter.translate(-QRectF(rect()).center());
     const InactiveText inactive(!isEnabled());
-    drawText(painter, rect(), Qt::AlignCenter, label_, accentFont(), Theme::white);
+    if (icon_.isEmpty()) {
+        drawText(painter, rect(), Qt::AlignCenter, label_, accentFont(), Theme::white);
+    } else {
+        // Symbol and label centred together as one row.
+        const double labelWidth = std::min(textSize(label_, accentFont()).width() + 1,
+                                           width() - 2 * accentPadding - accentIconSide - accentIconGap);
+        const double left = (width() - accentIconSide - accentIconGap - labelWidth) / 2;
+        drawIcon(painter, icon_, QRectF(left, (height() - accentIconSide) / 2, accentIconSide, accentIconSide),
+                 Theme::white, isEnabled() ? 1.0 : accentDisabledOpacity, Weight::Bold);
+        drawText(painter, QRectF(left + accentIconSide + accentIconGap, 0, labelWidth, height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, label_, accentFont(), Theme::white);
+    }
     painter.restore();
     paintFocusRing(painter, face(), accentRadius);
 }

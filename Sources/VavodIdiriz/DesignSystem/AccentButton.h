@@ -17,6 +17,9 @@ public:
     AccentButton(const QString& label, int height, QWidget* parent = nullptr);
 
     QString label() const { return label_; }
+    void setLabel(const QString& label);
+    // A symbol drawn before the label (none by default).
+    void setIcon(const QString& icon);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The fill's opacity and whether a shadow is drawn, as shown now.
@@ -35,6 +38,7 @@ private:
     QRectF face() const;
 
     QString label_;
+    QString icon_;
     int height_;
     Tween* press_;
     Overhang* shadow_;

@@ -13,7 +13,6 @@ namespace vi::ui {
 
 namespace {
 
-constexpr int trackHeight = 6;
 constexpr int preferredWidth = 240;
 constexpr int smallestWidth = 40;
 // The fill never shrinks below this, so progress at 0 still reads as a bar that will grow.
@@ -26,7 +25,9 @@ constexpr double busyRestingPhase = 0.5;
 
 } // namespace
 
-ProgressTrack::ProgressTrack(QWidget* parent) : QWidget(parent) {
+ProgressTrack::ProgressTrack(QWidget* parent) : ProgressTrack(defaultHeight, parent) {}
+
+ProgressTrack::ProgressTrack(int trackHeight, QWidget* parent) : QWidget(parent), trackHeight_(std::max(1, trackHeight)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Progress"));
     slide_.setStartValue(0.0);
@@ -62,9 +63,9 @@ void ProgressTrack::setBusy() {
     update();
 }
 
-QSize ProgressTrack::sizeHint() const { return {preferredWidth, trackHeight}; }
+QSize ProgressTrack::sizeHint() const { return {preferredWidth, trackHeight_}; }
 
-QSize ProgressTrack::minimumSizeHint() const { return {smallestWidth, trackHeight}; }
+QSize ProgressTrack::minimumSizeHint() const { return {smallestWidth, trackHeight_}; }
 
 void ProgressTrack::showEvent(QShowEvent* event) {
     updateMotion();
@@ -89,6 +90,7 @@ void ProgressTrack::updateMotion() {
 void ProgressTrack::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const double trackHeight = trackHeight_;
     const QRectF track(0, (height() - trackHeight) / 2.0, width(), trackHeight);
     const double radius = trackHeight / 2.0;
     fillContinuous(painter, track, radius, Theme::well.resolved());

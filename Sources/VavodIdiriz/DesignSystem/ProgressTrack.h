@@ -10,7 +10,11 @@ namespace vi::ui {
 // still shows; while the amount is unknown (busy), a short segment slides along the track.
 class ProgressTrack : public QWidget {
 public:
+    static constexpr int defaultHeight = 6;
+
     explicit ProgressTrack(QWidget* parent = nullptr);
+    // A track `trackHeight` tall (the title bar's export progress is slimmer).
+    ProgressTrack(int trackHeight, QWidget* parent);
 
     // Clamped to 0...1; anything not a number counts as 0. Ends the busy look.
     void setFraction(double fraction);
@@ -32,6 +36,7 @@ protected:
 private:
     void updateMotion();
 
+    int trackHeight_ = defaultHeight;
     double fraction_ = 0;
     bool busy_ = false;
     QVariantAnimation slide_;

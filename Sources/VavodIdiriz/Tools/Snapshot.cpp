@@ -4,6 +4,7 @@
 #include "RecordCore/History/Autosave.h"
 #include "VavodIdiriz/Entry/SnapshotRenderer.h"
 #include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
@@ -25,6 +26,8 @@ namespace {
 
 // The home screen at the main window's usual size.
 constexpr QSize homeSize{1320, 788};
+// A block panel at the inspector's width and a height that holds all of it.
+constexpr QSize zoomPanelSize{318, 600};
 // Time for the preview, the filmstrip and the thumbnails to arrive before a picture.
 constexpr int settleMs = 2000;
 // Time for the edit's replanning and preview rebuild.
@@ -115,6 +118,21 @@ void release(std::shared_ptr<EditorModel> editor) {
     }
 }
 
+// panel-zoom.png: the panel of the first zoom block in effect, selected as a click would, when
+// the recording has one; the selection is cleared again afterwards.
+void saveZoomPanel(const std::shared_ptr<EditorModel>& editor, const std::filesystem::path& folder) {
+    if (editor->zoomBlocks().empty()) {
+        return;
+    }
+    const Uuid id = editor->zoomBlocks().front().id;
+    editor->setSelection(EditorSelection::zoom(id));
+    {
+        ui::ZoomPanel panel(editor, id);
+        save(folder, QStringLiteral("panel-zoom"), panel, zoomPanelSize);
+    }
+    editor->setSelection(EditorSelection::none());
+}
+
 } // namespace
 
 bool save(const std::filesystem::path& folder, const QString& name, QWidget& view, QSize size) {
@@ -148,7 +166,8 @@ int run(const ToolRequest& request) {
     waitFor(settleMs);
     // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
     waitFor(settleMs);
-    // The five panel pictures and panel-zoom.png come with the inspector's panels.
+    // The five panel pictures come with the inspector's panels.
+    saveZoomPanel(editor, folder);
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));
     waitFor(afterEditMs);

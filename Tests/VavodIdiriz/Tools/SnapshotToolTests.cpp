@@ -100,13 +100,22 @@ TEST(SnapshotTool, EndsWithTheProjectItBeganWithAndASecondRunStartsFromIt) {
         EXPECT_EQ(image.pixelColor(0, 0), darkInk) << picture;
     }
 
-    // A setting of the saved project survives a second run: it started from that file.
+    // A setting of the saved project survives a second run: it started from that file. A zoom
+    // block of its own is pictured in its panel.
     project["padding"] = 0.2;
+    project["zoomBlocks"] = nlohmann::json::array(
+        {{{"id", "6F9619FF-8B86-D011-B42D-00C04FC964FF"}, {"start", 10.0}, {"end", 14.0}, {"x", 0.3}, {"y", 0.4}, {"zoom", 2.0}}});
+    std::filesystem::remove(folder / "panel-zoom.png");
     std::ofstream(folder / "project.json") << project.dump();
     const ToolRun second = snapshot(work.path(), folder, recording.path);
     EXPECT_EQ(second.status, 0) << second.errors.toStdString();
     const nlohmann::json again = readJson(folder / "project.json");
     EXPECT_DOUBLE_EQ(again.value("padding", 0.0), 0.2);
+    ASSERT_TRUE(std::filesystem::exists(folder / "panel-zoom.png"));
+    const QImage zoomPanel(text(folder / "panel-zoom.png"));
+    EXPECT_EQ(zoomPanel.size(), listedSizes.at("panel-zoom"));
+    EXPECT_FALSE(isBlank(zoomPanel, darkInk));
+    keepForPeople({folder / "panel-zoom.png"});
     EXPECT_TRUE(!again.contains("cuts") || again["cuts"].empty());
 }
 

@@ -1,0 +1,48 @@
+#include "RecordCore/Look/LookPresetStore.h"
+
+#include "RecordCore/Documents/JsonCoding.h"
+#include "RecordCore/Look/LookPresets.h"
+
+#include <QByteArray>
+#include <QSettings>
+
+namespace vi {
+
+LookPresetStore::LookPresetStore(QSettings& settings, Diagnostics diagnostics)
+    : settings_(settings), diagnostics_(std::move(diagnostics)) {}
+
+LookPresetStore::Saved LookPresetStore::read() const {
+    const QVariant value = settings_.value(QLatin1String(key));
+    if (!value.isValid()) return {};
+    // Bytes as we write them; text as a hand-edited file may hold it. Anything else is damage.
+    const bool readable = value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::QString;
+    try {
+        if (!readable) throw DocumentError("the value is not text");
+        const QByteArray bytes = value.toByteArray();
+        return {lookPresets::decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), false};
+    } catch (const std::exception& error) {
+        if (diagnostics_) diagnostics_(std::string("looks: the saved looks could not be read: ") + error.what());
+        return {{}, true};
+    }
+}
+
+bool LookPresetStore::save(const LookPreset& look) {
+    const Saved saved = read();
+    std::string bytes;
+    try {
+        bytes = lookPresets::encode(lookPresets::withSaved(saved.looks, look));
+    } catch (const std::exception& error) {
+        if (diagnostics_) diagnostics_(std::string("looks: refused to save \"") + look.name + "\": " + error.what());
+        return false;
+    }
+    if (saved.damaged) settings_.setValue(QLatin1String(damagedKey), settings_.value(QLatin1String(key)));
+    settings_.setValue(QLatin1String(key), QByteArray::fromStdString(bytes));
+    settings_.sync();
+    if (settings_.status() != QSettings::NoError) {
+        if (diagnostics_) diagnostics_("looks: the settings file could not be written");
+        return false;
+    }
+    return true;
+}
+
+} // namespace vi

@@ -1,0 +1,47 @@
+#include "VavodIdiriz/DesignSystem/LinkButton.h"
+
+#include "VavodIdiriz/Theme/Icons.h"
+#include "VavodIdiriz/Theme/TextPainter.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace vi::ui {
+
+namespace {
+
+constexpr double iconSide = 12;
+constexpr double iconGap = 6;
+constexpr double verticalPadding = 4;
+constexpr double pressedOpacity = 0.6;
+
+QFont linkFont() { return Theme::font(12, Weight::Medium); }
+
+} // namespace
+
+LinkButton::LinkButton(const QString& icon, const QString& text, const ThemeColor& color, QWidget* parent)
+    : PaintedControl(parent), icon_(icon), text_(text), color_(color) {
+    setAccessibleName(text);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize LinkButton::sizeHint() const {
+    const QSizeF label = textSize(text_, linkFont());
+    return {static_cast<int>(std::ceil(iconSide + iconGap + label.width() + 2)),
+            static_cast<int>(std::ceil(std::max(label.height(), iconSide) + 2 * verticalPadding))};
+}
+
+void LinkButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double opacity = isPressed() ? pressedOpacity : 1.0;
+    drawIcon(painter, icon_, QRectF(0, (height() - iconSide) / 2, iconSide, iconSide), color_, opacity, Weight::Medium);
+    drawText(painter, QRectF(iconSide + iconGap, 0, width() - iconSide - iconGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+             text_, linkFont(), color_, opacity);
+    paintFocusRing(painter, rect(), 6);
+}
+
+} // namespace vi::ui

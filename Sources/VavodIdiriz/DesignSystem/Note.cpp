@@ -1,0 +1,93 @@
+#include "VavodIdiriz/DesignSystem/Note.h"
+
+#include "VavodIdiriz/Theme/Icons.h"
+#include "VavodIdiriz/Theme/Shapes.h"
+#include "VavodIdiriz/Theme/TextPainter.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace vi::ui {
+
+namespace {
+
+constexpr double padding = 13;
+constexpr double cornerRadius = 12;
+constexpr double iconSide = 13;
+constexpr double iconGap = 10;
+// Extra room between wrapped lines, for an easier read of a long note.
+constexpr double lineSpacing = 2;
+constexpr int preferredWidth = 280;
+
+QFont noteFont() { return Theme::font(12, Weight::Medium); }
+
+double textWidthIn(double width) { return std::max(1.0, width - 2 * padding - iconSide - iconGap); }
+
+// The note's lines, each as wide as `width` allows; words longer than a line break anywhere.
+std::vector<QString> wrapped(const QString& text, double width) {
+    std::vector<QString> lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, noteFont());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty()) lines.emplace_back();
+    }
+    return lines;
+}
+
+double lineHeight() { return QFontMetricsF(noteFont()).height(); }
+
+} // namespace
+
+Note::Note(const QString& icon, const QString& text, QWidget* parent) : QWidget(parent), icon_(icon), text_(text) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(text);
+}
+
+int Note::heightForWidth(int width) const {
+    const auto lines = wrapped(text_, textWidthIn(width));
+    const double count = static_cast<double>(std::max<std::size_t>(1, lines.size()));
+    const double text = count * lineHeight() + (count - 1) * lineSpacing;
+    return static_cast<int>(std::ceil(std::max(text, iconSide) + 2 * padding));
+}
+
+QSize Note::sizeHint() const { return {preferredWidth, heightForWidth(preferredWidth)}; }
+
+QSize Note::minimumSizeHint() const {
+    const int narrow = static_cast<int>(2 * padding + iconSide + iconGap + 40);
+    return {narrow, heightForWidth(narrow)};
+}
+
+void Note::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    fillContinuous(painter, bounds, cornerRadius, Theme::accentFaint.resolved());
+    strokeInside(painter, bounds, cornerRadius, Theme::accentSoft.resolved(), 1);
+
+    const double firstLine = lineHeight();
+    drawIcon(painter, icon_, QRectF(padding, padding + (firstLine - iconSide) / 2, iconSide, iconSide), Theme::accentLight,
+             1.0, Weight::Semibold);
+    const double left = padding + iconSide + iconGap;
+    const double width = textWidthIn(bounds.width());
+    double y = padding;
+    for (const QString& line : wrapped(text_, width)) {
+        drawText(painter, QRectF(left, y, width, firstLine), Qt::AlignLeft | Qt::AlignVCenter, line, noteFont(), Theme::dim);
+        y += firstLine + lineSpacing;
+    }
+}
+
+} // namespace vi::ui

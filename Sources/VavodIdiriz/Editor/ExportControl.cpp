@@ -1,0 +1,88 @@
+#include "VavodIdiriz/Editor/ExportControl.h"
+
+#include "Platform/Desktop/FileManager.h"
+#include "RecordCore/Editor/EditorModel.h"
+#include "VavodIdiriz/DesignSystem/AccentButton.h"
+#include "VavodIdiriz/Editor/ExportPopover.h"
+#include "VavodIdiriz/Editor/ExportProgress.h"
+#include "VavodIdiriz/Editor/ExportStatus.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QShortcut>
+
+
+namespace vi::ui {
+
+ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), progress_(new ExportProgress),
+      failed_(new ExportStatus(QString(), Theme::red, false)),
+      done_(new ExportStatus(QStringLiteral("checkmark.circle.fill"), Theme::green, true)), doneMenu_(new QMenu(this)),
+      export_(new AccentButton(QStringLiteral("Export"), buttonHeight)), popover_(new ExportPopover(model_, this)),
+      shortcut_(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    export_->setIcon(QStringLiteral("square.and.arrow.down"));
+    export_->setToolTip(QStringLiteral("Export (Ctrl+E)"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    row->addWidget(progress_);
+    row->addWidget(failed_);
+    row->addWidget(done_);
+    row->addWidget(export_);
+
+    connect(doneMenu_->addAction(QStringLiteral("Show in Files")), &QAction::triggered, this,
+            [this] { platform::FileManager::showItems(model_->exported()); });
+    connect(doneMenu_->addAction(QStringLiteral("Copy to paste into X or Slack")), &QAction::triggered, this,
+            [this] { model_->copyExported(); });
+    done_->action = [this] { doneMenu_->popup(done_->mapToGlobal(QPoint(0, done_->height()))); };
+
+    connect(export_, &AccentButton::clicked, this, &ExportControl::togglePopover);
+    // The editor's key handling leaves Ctrl+E to this shortcut; it lives as long as the control
+    // and answers wherever the control's window has the focus.
+    shortcut_->setContext(Qt::WindowShortcut);
+    connect(shortcut_, &QShortcut::activated, this, &ExportControl::togglePopover);
+
+    connect(model_.get(), &EditorModel::exportProgressChanged, this, [this] {
+        // Only a start or an end of a run changes the face; values in between touch the bar.
+        if (model_->exportProgress().has_value() == progress_->isHidden()) refreshFace();
+        refreshProgress();
+    });
+    connect(model_.get(), &EditorModel::exportLabelChanged, this, &ExportControl::refreshProgress);
+    connect(model_.get(), &EditorModel::exportedChanged, this, &ExportControl::refreshFace);
+    connect(model_.get(), &EditorModel::exportFailuresChanged, this, &ExportControl::refreshFace);
+    refreshFace();
+    refreshProgress();
+}
+
+ExportControl::~ExportControl() = default;
+
+void ExportControl::togglePopover() {
+    if (popover_->isVisible()) {
+        popover_->hide();
+    } else if (!export_->isHidden()) {
+        popover_->showBelow(export_);
+    }
+}
+
+void ExportControl::refreshFace() {
+    const bool running = model_->exportProgress().has_value();
+    const auto exported = static_cast<long long>(model_->exported().size());
+    const auto failures = static_cast<long long>(model_->exportFailures().size());
+    progress_->setVisible(running);
+    export_->setVisible(!running);
+    shortcut_->setEnabled(!running);
+    done_->setVisible(!running && exported > 0);
+    failed_->setVisible(!running && failures > 0);
+    done_->setText(QStringLiteral("%1 exported").arg(exported));
+    failed_->setText(QStringLiteral("%1 failed").arg(failures));
+    if (running) popover_->hide();
+}
+
+void ExportControl::refreshProgress() {
+    progress_->setLabel(QString::fromStdString(model_->exportLabel()));
+    progress_->setFraction(model_->exportProgress().value_or(0));
+}
+
+} // namespace vi::ui
