@@ -53,7 +53,8 @@ InputFormat openInput(const std::filesystem::path& path)
     AVFormatContext* raw = nullptr;
     int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (result < 0) {
-        const std::string detail = ffmpegDetail("avformat_open_input " + path.string(), result);
+        // The caller names the file: the detail says only what FFmpeg found.
+        const std::string detail = ffmpegDetail("avformat_open_input", result);
         if (result == AVERROR(EACCES) || result == AVERROR(EPERM))
             throw MediaError(MediaErrorKind::openFailed, "it cannot be read", detail, Unreadable::noPermission);
         if (result == AVERROR(EIO))
@@ -67,7 +68,7 @@ InputFormat openInput(const std::filesystem::path& path)
     result = avformat_find_stream_info(format.get(), nullptr);
     if (result < 0)
         throw MediaError(MediaErrorKind::openFailed, "it is damaged",
-                         ffmpegDetail("avformat_find_stream_info " + path.string(), result), Unreadable::cutShort);
+                         ffmpegDetail("avformat_find_stream_info", result), Unreadable::cutShort);
     return format;
 }
 
