@@ -129,8 +129,7 @@ void InputMonitor::report(const InputEvent& event) {
 }
 
 InputMonitor::~InputMonitor() {
-    heldBack_.clear(); // a monitor never stopped reports nothing more, not even these
-    stop();
+    endThread(); // a monitor never stopped reports nothing more, not even presses held back
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
@@ -140,12 +139,17 @@ void InputMonitor::start() {
     thread_ = std::thread([this] { run(); });
 }
 
-void InputMonitor::stop() {
+void InputMonitor::endThread() {
     if (!thread_.joinable()) return;
     stopping_ = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
     thread_.join();
+}
+
+void InputMonitor::stop() {
+    if (!thread_.joinable()) return;
+    endThread();
     // Modifier presses still held back were no chord: they are the user's.
     reportHeldBack();
 }

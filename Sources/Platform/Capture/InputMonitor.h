@@ -61,6 +61,7 @@ public:
 
 private:
     void run();
+    void endThread();
     void handle(int type, std::uint32_t detail, std::uint32_t flags, std::uint32_t serverTime);
     void readKeyboard(const KeyChord& chord);
     std::uint16_t modifierOf(std::uint32_t keycode) const;

@@ -117,11 +117,18 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
     EditorModel::Contents contents;
     contents.source = request.source;
     contents.log = request.log;
-    // The activity cache is the longest read: it goes on beside the rest.
+    // Only read here: the default folder is made once the load is sure to go on.
+    contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
+    // The activity cache, or else the analysis an earlier opening kept in the folder, is the
+    // longest read: it goes on beside the rest.
     const auto cacheFile = request.source.parent_path() / kActivityFileName;
     std::error_code missing;
-    const bool hasCache = std::filesystem::exists(cacheFile, missing);
-    auto cache = std::async(std::launch::async, [cacheFile] { return cachedActivity(cacheFile); });
+    const bool hasCache = std::filesystem::exists(cacheFile, missing) ||
+                          std::filesystem::exists(contents.folder / KeptAnalysis::fileName, missing);
+    auto cache = std::async(std::launch::async, [cacheFile, folder = contents.folder, source = request.source] {
+        auto cached = cachedActivity(cacheFile);
+        return cached ? cached : keptAnalysis(folder, source);
+    });
     std::optional<media::Asset> asset;
     try {
         asset = media::Asset::open(request.source);
@@ -130,20 +137,13 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
         diagnostics.push_back(readFailureLine(request.source, error));
         rethrowAsRecordError(error);
     }
-    // Only read here: the default folder is made once the load is sure to go on.
-    contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
     std::vector<std::string> projectLines; // told only when the load goes on
     contents.project = projectIn(contents.folder, contents.damagedProjectFile, projectLines);
-    // Without "activity.json", an earlier opening's analysis may be kept in the editor's folder.
-    std::optional<std::vector<ActivitySample>> kept;
-    if (!hasCache) kept = keptAnalysis(contents.folder, request.source);
-    if (known && (hasCache || kept)) known(contents.project, contents.info);
+    if (known && hasCache) known(contents.project, contents.info);
 
     bool analysed = false;
     try {
-        auto cached = cache.get();
-        if (!cached) cached = kept ? std::move(kept) : keptAnalysis(contents.folder, request.source);
-        if (cached) {
+        if (auto cached = cache.get()) {
             contents.samples = std::move(*cached);
             if (opened) *opened = std::move(asset);
         } else {
