@@ -4,10 +4,14 @@
 // 16.7 ms (one frame at 60 Hz) and at most twice the bare walk.
 // And one thumbnail of a 1080p60 recording against a bare decode of the same frame with
 // VideoTrackReader: the scaling and turning must not cost more than a third of the decode.
+// And opening an hour-long video that has no "activity.json" in the editor a second time, against
+// its first opening, which analysed it: the kept analysis must spare at least 95% of the time.
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/VideoTrackReader.h"
+#include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Session/Library.h"
 
+#include "Support/Editor/EditorLoading.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
 
@@ -20,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,11 @@ constexpr double kListingTargetRatio = 2;
 constexpr double kThumbnailTargetRatio = 1.3;
 constexpr int kListingRounds = 21;
 constexpr int kThumbnailRounds = 9;
+constexpr double kHourSeconds = 3600;
+constexpr double kHourFramesPerSecond = 5;
+constexpr double kReopenTargetRatio = 0.05;
+// An hour's analysis takes about a minute; a slow machine gets more.
+constexpr std::chrono::seconds kOpenLimit{600};
 
 // Median of interleaved rounds: both sides see the same moments of a busy machine.
 std::pair<double, double> medianMilliseconds(int rounds, const std::function<void()>& ours,
@@ -65,6 +75,24 @@ std::size_t bareWalk(const fs::path& root) {
 }
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+// Milliseconds until the editor model of `video` exists (its folder chosen in `library`); none
+// when it does not load.
+std::optional<double> openMilliseconds(const fs::path& video, const fs::path& library) {
+    EditorModel::LoadRequest request;
+    request.source = video;
+    request.libraryRoot = library;
+    request.environment.player.sound = false;
+    const auto start = std::chrono::steady_clock::now();
+    auto result = test::loadNow(std::move(request), kOpenLimit);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!result.model) {
+        std::fprintf(stderr, "LibraryBenchmark: %s did not open: %s\n", video.c_str(), result.error.c_str());
+        return std::nullopt;
+    }
+    test::release(std::move(result.model));
+    return ms;
+}
 
 } // namespace
 
@@ -110,5 +138,28 @@ int main(int argc, char** argv) {
                 "ratio %.2f (target <= %.1f: %s)\n",
                 thumbnailSize.width(), thumbnailSize.height(), decodedWidth, thumbnail, decode, thumbnail / decode,
                 kThumbnailTargetRatio, verdict(thumbnail / decode <= kThumbnailTargetRatio));
+
+    // A screen recording of an hour opened as a file of its own: 1080p, the picture changing all
+    // along and written five times a second (capture writes a frame only when the screen changed),
+    // and no "activity.json" beside it.
+    std::printf("making a one-hour 1080p video...\n");
+    std::fflush(stdout);
+    test::RecordingSpec hour;
+    hour.width = 1920;
+    hour.height = 1080;
+    hour.fps = 60;
+    hour.duration = kHourSeconds;
+    hour.motionStart = 0;
+    for (int frame = 0; frame < kHourSeconds * kHourFramesPerSecond; ++frame) {
+        hour.frameTimes.push_back(frame / kHourFramesPerSecond);
+    }
+    fs::create_directories(dir / "Downloads");
+    const auto hourVideo = test::makeRecording(dir / "Downloads" / "An hour.mp4", hour);
+    const auto first = openMilliseconds(hourVideo.path, root);
+    const auto second = first ? openMilliseconds(hourVideo.path, root) : std::nullopt;
+    if (!second) return 1;
+    std::printf("second opening of a one-hour video without activity.json: %.0f ms, first opening (analysed) %.0f ms, "
+                "ratio %.3f (target <= %.2f: %s)\n",
+                *second, *first, *second / *first, kReopenTargetRatio, verdict(*second / *first <= kReopenTargetRatio));
     return 0;
 }

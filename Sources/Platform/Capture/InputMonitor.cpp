@@ -4,12 +4,16 @@
 #include "Platform/Capture/WindowOwner.h"
 #include "Platform/Capture/XConnection.h"
 
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xinput.h>
 
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vi::capture {
 
@@ -36,14 +40,21 @@ xcb_window_t topLevelUnderPointer(XConnection& x) {
     return under ? under->child : xcb_window_t{XCB_WINDOW_NONE};
 }
 
+// The core protocol's modifier rows: Shift, Lock, Control, Mod1 to Mod5.
+constexpr int modifierRows = 8;
+// Caps Lock held down is no part of a chord (the global key is grabbed with and without it).
+constexpr std::uint16_t lockMask = XCB_MOD_MASK_LOCK;
+
 struct RawMask {
     xcb_input_event_mask_t head;
     std::uint32_t bits;
 };
 } // namespace
 
-InputMonitor::InputMonitor(Handler onEvent, std::vector<std::uint32_t> ownPids, const char* display)
-    : connection_(std::make_shared<XConnection>(display)), onEvent_(std::move(onEvent)), ownPids_(std::move(ownPids)) {
+InputMonitor::InputMonitor(Handler onEvent, std::vector<std::uint32_t> ownPids, const char* display,
+                           std::optional<KeyChord> leaveOut)
+    : connection_(std::make_shared<XConnection>(display)), onEvent_(std::move(onEvent)), ownPids_(std::move(ownPids)),
+      leaveOut_(leaveOut) {
     auto* c = connection_->get();
     const auto* extension = xcb_get_extension_data(c, &xcb_input_id);
     if (!extension || !extension->present) return;
@@ -53,17 +64,72 @@ InputMonitor::InputMonitor(Handler onEvent, std::vector<std::uint32_t> ownPids, 
     if (!version || version->major_version < xiMajor) return;
     const bool rawEverywhere = version->major_version > xiMajor || version->minor_version >= xiMinorForRawEverywhere;
 
-    RawMask mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+    // Releases tell which modifiers are down when a chord's key is pressed.
+    std::uint32_t events = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
+    if (leaveOut_) events |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    RawMask mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, events};
     auto cookie = xcb_input_xi_select_events_checked(c, connection_->root(), 1, &mask.head);
     XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
     watching_ = !error;
     seesKeys_ = watching_ && rawEverywhere;
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (leaveOut_) readKeyboard(*leaveOut_);
+}
+
+void InputMonitor::readKeyboard(const KeyChord& chord) {
+    auto* c = connection_->get();
+    if (xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c)) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, chord.keysym);
+        for (const xcb_keycode_t* code = codes; code != nullptr && *code != XCB_NO_SYMBOL; ++code) {
+            chordKeys_.push_back(*code);
+        }
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+    }
+    modifierKeys_.assign(modifierRows, {});
+    XcbReply<xcb_get_modifier_mapping_reply_t> mapping(
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    if (!mapping) return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping.get());
+    const int perRow = mapping->keycodes_per_modifier;
+    for (int row = 0; row < modifierRows; ++row) {
+        for (int slot = 0; slot < perRow; ++slot) {
+            if (const xcb_keycode_t code = codes[row * perRow + slot]; code != 0) modifierKeys_[row].push_back(code);
+        }
+    }
+}
+
+std::uint16_t InputMonitor::modifierOf(std::uint32_t keycode) const {
+    std::uint16_t mask = 0;
+    for (std::size_t row = 0; row < modifierKeys_.size(); ++row) {
+        if (std::ranges::find(modifierKeys_[row], keycode) != modifierKeys_[row].end()) {
+            mask = static_cast<std::uint16_t>(mask | (1u << row));
+        }
+    }
+    return mask;
+}
+
+std::uint16_t InputMonitor::heldModifiers() const {
+    std::uint16_t mask = 0;
+    for (const std::uint32_t key : heldKeys_) mask = static_cast<std::uint16_t>(mask | modifierOf(key));
+    return static_cast<std::uint16_t>(mask & ~lockMask);
+}
+
+void InputMonitor::reportHeldBack() {
+    auto heldBack = std::move(heldBack_);
+    heldBack_.clear();
+    for (const auto& [key, event] : heldBack) {
+        if (onEvent_) onEvent_(event);
+    }
+}
+
+void InputMonitor::report(const InputEvent& event) {
+    reportHeldBack(); // they came first
+    if (onEvent_) onEvent_(event);
 }
 
 InputMonitor::~InputMonitor() {
-    stop();
+    endThread(); // a monitor never stopped reports nothing more, not even presses held back
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
@@ -73,12 +139,19 @@ void InputMonitor::start() {
     thread_ = std::thread([this] { run(); });
 }
 
-void InputMonitor::stop() {
+void InputMonitor::endThread() {
     if (!thread_.joinable()) return;
     stopping_ = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
     thread_.join();
+}
+
+void InputMonitor::stop() {
+    if (!thread_.joinable()) return;
+    endThread();
+    // Modifier presses still held back were no chord: they are the user's.
+    reportHeldBack();
 }
 
 void InputMonitor::run() {
@@ -106,13 +179,31 @@ void InputMonitor::handle(int type, std::uint32_t detail, std::uint32_t flags, s
     const double time = serverTime_.hostTime(serverTime, HostClock::now());
     InputEvent event{InputEvent::Kind::leftDown, time};
     auto& x = *connection_;
+    if (type == XCB_INPUT_RAW_KEY_RELEASE) {
+        heldKeys_.erase(detail);
+        // A held-back modifier let go without its chord was a press of its own.
+        if (std::ranges::any_of(heldBack_, [&](const auto& held) { return held.first == detail; })) reportHeldBack();
+        return;
+    }
     if (type == XCB_INPUT_RAW_KEY_PRESS) {
         // Auto-repeat is a held key, not new presses.
         if (flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) return;
+        const std::uint16_t modifier = leaveOut_ ? modifierOf(detail) : 0;
+        if (modifier != 0) heldKeys_.insert(detail);
         XcbReply<xcb_get_input_focus_reply_t> focus(
             xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
         if (focus && windowBelongsTo(x, focus->focus, ownPids_)) return;
         event.kind = InputEvent::Kind::keyDown;
+        if (leaveOut_) {
+            if ((modifier & leaveOut_->modifiers) != 0) {
+                heldBack_.emplace_back(detail, event);
+                return;
+            }
+            if (std::ranges::find(chordKeys_, detail) != chordKeys_.end() && heldModifiers() == leaveOut_->modifiers) {
+                heldBack_.clear(); // the chord, with the modifier presses that made it
+                return;
+            }
+        }
     } else if (type == XCB_INPUT_RAW_BUTTON_PRESS) {
         if (detail == buttonLeft) {
             event.kind = InputEvent::Kind::leftDown;
@@ -127,7 +218,7 @@ void InputMonitor::handle(int type, std::uint32_t detail, std::uint32_t flags, s
     } else {
         return;
     }
-    if (onEvent_) onEvent_(event);
+    report(event);
 }
 
 } // namespace vi::capture

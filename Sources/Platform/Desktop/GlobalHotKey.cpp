@@ -21,9 +21,10 @@ namespace vi::platform {
 
 namespace {
 
-constexpr xcb_keysym_t keysymR = 0x0072;       // XK_r
+constexpr xcb_keysym_t keysymR = GlobalHotKey::keysym; // XK_r
 constexpr xcb_keysym_t keysymNumLock = 0xff7f; // XK_Num_Lock
-constexpr std::uint16_t combination = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+constexpr std::uint16_t combination = GlobalHotKey::modifiers;
+static_assert(combination == (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
 // The X protocol's error code for a grab that another client holds.
 constexpr std::uint8_t badAccess = 10;
 

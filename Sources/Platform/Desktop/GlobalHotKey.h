@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -21,6 +22,11 @@ public:
         taken,     // another X client holds the combination (the grab failed with BadAccess)
         noDisplay, // no X display to grab on (DISPLAY unset, or the server does not answer)
     };
+
+    // The combination: the key that gives the keysym "r", with Control (the core modifier mask 4)
+    // and Mod1, Alt (8).
+    static constexpr std::uint32_t keysym = 0x0072;
+    static constexpr std::uint16_t modifiers = 4 | 8;
 
     // Grabs at once, on the calling thread, so the status is known when this returns.
     explicit GlobalHotKey(std::function<void()> pressed);

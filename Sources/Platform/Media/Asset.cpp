@@ -132,12 +132,14 @@ Asset Asset::open(const std::filesystem::path& path)
     }
 
     if (asset.tracks_.empty())
-        throw MediaError(MediaErrorKind::openFailed, "it holds no video or sound", "no audio or video stream");
+        throw MediaError(MediaErrorKind::openFailed, "it holds no video or sound", "no audio or video stream",
+                         Unreadable::notVideo);
     // A file whose tracks know their length and have nothing in them (a recording that never got
     // a frame) is empty; a file that simply does not say how long it is may still be read.
     const bool lengthUnknown = format->duration == AV_NOPTS_VALUE && longest.value == 0;
     if (!anySamples && !lengthUnknown)
-        throw MediaError(MediaErrorKind::openFailed, "it holds no frames or sound", "every stream is empty");
+        throw MediaError(MediaErrorKind::openFailed, "it holds no frames or sound", "every stream is empty",
+                         Unreadable::empty);
     asset.duration_ = longest.value > 0 || format->duration == AV_NOPTS_VALUE || format->duration <= 0
                           ? longest
                           : toMediaTime(format->duration, AV_TIME_BASE_Q);

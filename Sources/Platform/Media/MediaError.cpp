@@ -26,9 +26,10 @@ std::string sentenceFor(MediaErrorKind kind, const std::string& reason)
 
 } // namespace
 
-MediaError::MediaError(MediaErrorKind kind, std::string reason, std::string detail)
+MediaError::MediaError(MediaErrorKind kind, std::string reason, std::string detail, Unreadable why)
     : std::runtime_error(sentenceFor(kind, reason))
     , kind_(kind)
+    , why_(why)
     , reason_(std::move(reason))
     , detail_(std::move(detail))
     , message_(std::runtime_error::what())

@@ -15,20 +15,33 @@ enum class MediaErrorKind {
     invalidArgument, // a caller asked for something impossible (sizes, order of calls, times)
 };
 
+// Why a file could not be read, in the terms a person acts on; `unknown` when the layer cannot
+// tell (a failure of the library itself, a fault in the middle of a file that opened).
+enum class Unreadable {
+    unknown,
+    missing,      // nothing at that path
+    noPermission, // there, but this user may not read it
+    notVideo,     // a folder, or a file that is no video or sound this computer can read
+    empty,        // a file with nothing in it, or tracks with no frames
+    cutShort,     // a known kind of file that ends early or is damaged (a copy or recording cut off)
+};
+
 // An error of the media layer. `message()` is a finished sentence a person can be shown;
 // `reason()` is its short core ("the disk is full"), for callers that frame it in a sentence
 // of their own; `detail()` carries the library's own text for the diagnostic log.
 class MediaError : public std::runtime_error {
 public:
-    MediaError(MediaErrorKind kind, std::string reason, std::string detail = {});
+    MediaError(MediaErrorKind kind, std::string reason, std::string detail = {}, Unreadable why = Unreadable::unknown);
 
     MediaErrorKind kind() const { return kind_; }
+    Unreadable why() const { return why_; }
     const std::string& message() const { return message_; }
     const std::string& reason() const { return reason_; }
     const std::string& detail() const { return detail_; }
 
 private:
     MediaErrorKind kind_;
+    Unreadable why_;
     std::string reason_;
     std::string detail_;
     std::string message_;

@@ -19,7 +19,7 @@ constexpr double kMissingEndTolerance = 2.0;
 
 MediaError damaged(const std::string& step, int result)
 {
-    return MediaError(MediaErrorKind::readFailed, "the file is damaged", ffmpegDetail(step, result));
+    return MediaError(MediaErrorKind::readFailed, "the file is damaged", ffmpegDetail(step, result), Unreadable::cutShort);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ TrackDecoder::TrackDecoder(const Asset& asset, TrackKind kind, int indexOfKind, 
     const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!decoder)
         throw MediaError(MediaErrorKind::readFailed, "its " + track_.codec + " encoding is not supported",
-                         "no decoder for " + track_.codec);
+                         "no decoder for " + track_.codec, Unreadable::notVideo);
     codec_.reset(avcodec_alloc_context3(decoder));
     if (!codec_)
         throw std::bad_alloc();
@@ -96,10 +96,10 @@ bool TrackDecoder::feedDecoder()
             const bool atEnd = result == AVERROR_EOF || (format_->pb && avio_feof(format_->pb));
             if (!atEnd)
                 throw MediaError(MediaErrorKind::readFailed, "the file could not be read to the end",
-                                 ffmpegDetail("av_read_frame", result));
+                                 ffmpegDetail("av_read_frame", result), Unreadable::cutShort);
             if (endsEarly())
                 throw MediaError(MediaErrorKind::readFailed, "the file ends before its recorded length",
-                                 ffmpegDetail("av_read_frame", result));
+                                 ffmpegDetail("av_read_frame", result), Unreadable::cutShort);
             draining_ = true;
             result = avcodec_send_packet(codec_.get(), nullptr);
             return result == 0 || result == AVERROR_EOF;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Media/MediaError.h"
+
 #include <exception>
 #include <string>
 
@@ -13,6 +15,8 @@ public:
     static RecordError writeFailed(std::string message);
     static RecordError noVideoTrack();
     static RecordError readFailed();
+    // A video that cannot be read, saying why in plain words when the media layer knows.
+    static RecordError unreadable(media::Unreadable why);
 
     Kind kind() const { return kind_; }
     // The message of a failed write (empty for the other kinds).
@@ -22,6 +26,7 @@ public:
 
 private:
     RecordError(Kind kind, std::string message);
+    RecordError(Kind kind, std::string message, std::string description);
 
     Kind kind_;
     std::string message_;

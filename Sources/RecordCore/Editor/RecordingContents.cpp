@@ -4,6 +4,8 @@
 #include "Platform/Media/MediaError.h"
 #include "RecordCore/Analysis/ActivityAnalyzer.h"
 #include "RecordCore/Documents/RecordError.h"
+#include "RecordCore/Editor/FolderClaim.h"
+#include "RecordCore/Editor/KeptAnalysis.h"
 #include "RecordCore/History/Autosave.h"
 
 #include <algorithm>
@@ -33,6 +35,25 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
+// `samples` when they can be used: at least one, all finite and in time order.
+std::optional<std::vector<ActivitySample>> usableList(std::vector<ActivitySample> samples) {
+    if (samples.empty()) return std::nullopt;
+    double previous = -INFINITY;
+    for (const auto& s : samples) {
+        if (!usable(s, previous)) return std::nullopt;
+        previous = s.t;
+    }
+    return samples;
+}
+
+// The analysis kept for `source` in the folder the editor owns for it, when still good.
+std::optional<std::vector<ActivitySample>> keptAnalysis(const std::filesystem::path& folder,
+                                                        const std::filesystem::path& source) {
+    auto kept = KeptAnalysis::load(folder, source);
+    if (!kept) return std::nullopt;
+    return usableList(std::move(*kept));
+}
+
 void throwIfCancelled(const EditorModel::LoadRequest& request) {
     if (request.cancel && request.cancel->load()) throw Cancelled();
 }
@@ -40,7 +61,14 @@ void throwIfCancelled(const EditorModel::LoadRequest& request) {
 // The media layer's errors as the core library's, whose messages are the ones to show.
 [[noreturn]] void rethrowAsRecordError(const media::MediaError& error) {
     if (error.kind() == media::MediaErrorKind::noVideoTrack) throw RecordError::noVideoTrack();
-    throw RecordError::readFailed();
+    throw RecordError::unreadable(error.why());
+}
+
+// The log's line for a video that cannot be read: why, and the library's own words when they add to it.
+std::string readFailureLine(const std::filesystem::path& source, const media::MediaError& error) {
+    std::string line = "editor: failed to read " + source.string() + ": " + error.reason();
+    if (!error.detail().empty() && error.detail() != source.string()) line += " (" + error.detail() + ")";
+    return line;
 }
 
 } // namespace
@@ -67,13 +95,7 @@ std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem:
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (samples.empty()) return std::nullopt;
-    double previous = -INFINITY;
-    for (const auto& s : samples) {
-        if (!usable(s, previous)) return std::nullopt;
-        previous = s.t;
-    }
-    return samples;
+    return usableList(std::move(samples));
 }
 
 std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, const std::filesystem::path& source) {
@@ -82,7 +104,11 @@ std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, co
         auto candidate = libraryRoot / (number == 1 ? name : name + " " + std::to_string(number));
         const auto video = candidate / kRecordingFileName;
         std::error_code error;
-        if (!std::filesystem::exists(video, error) || sameFile(video, source)) return candidate;
+        if (std::filesystem::exists(video, error)) {
+            if (sameFile(video, source)) return candidate;
+            continue;
+        }
+        if (FolderClaim::serves(candidate, source)) return candidate;
     }
 }
 
@@ -91,25 +117,31 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
     EditorModel::Contents contents;
     contents.source = request.source;
     contents.log = request.log;
-    // The activity cache is the longest read: it goes on beside the rest.
+    // Only read here: the default folder is made once the load is sure to go on.
+    contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
+    // The activity cache, or else the analysis an earlier opening kept in the folder, is the
+    // longest read: it goes on beside the rest.
     const auto cacheFile = request.source.parent_path() / kActivityFileName;
     std::error_code missing;
-    const bool hasCache = std::filesystem::exists(cacheFile, missing);
-    auto cache = std::async(std::launch::async, [cacheFile] { return cachedActivity(cacheFile); });
+    const bool hasCache = std::filesystem::exists(cacheFile, missing) ||
+                          std::filesystem::exists(contents.folder / KeptAnalysis::fileName, missing);
+    auto cache = std::async(std::launch::async, [cacheFile, folder = contents.folder, source = request.source] {
+        auto cached = cachedActivity(cacheFile);
+        return cached ? cached : keptAnalysis(folder, source);
+    });
     std::optional<media::Asset> asset;
     try {
         asset = media::Asset::open(request.source);
         contents.info = ActivityAnalyzer::sourceInfo(*asset);
     } catch (const media::MediaError& error) {
-        diagnostics.push_back("editor: failed to read " + request.source.string() + ": " + error.detail());
+        diagnostics.push_back(readFailureLine(request.source, error));
         rethrowAsRecordError(error);
     }
-    // Only read here: the default folder is made once the load is sure to go on.
-    contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
     std::vector<std::string> projectLines; // told only when the load goes on
     contents.project = projectIn(contents.folder, contents.damagedProjectFile, projectLines);
     if (known && hasCache) known(contents.project, contents.info);
 
+    bool analysed = false;
     try {
         if (auto cached = cache.get()) {
             contents.samples = std::move(*cached);
@@ -130,11 +162,12 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
             progress(1.0);
             contents.info = analysis.info;
             contents.samples = std::move(analysis.samples);
+            analysed = true;
         }
     } catch (const ActivityAnalyzer::Cancelled&) {
         throw Cancelled();
     } catch (const media::MediaError& error) {
-        diagnostics.push_back("editor: failed to read " + request.source.string() + ": " + error.detail());
+        diagnostics.push_back(readFailureLine(request.source, error));
         rethrowAsRecordError(error);
     }
     throwIfCancelled(request);
@@ -143,7 +176,10 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
     if (!request.folder) {
         std::error_code error; // a folder that cannot be made shows as a failed save later
         std::filesystem::create_directories(contents.folder, error);
+        // A recording's own folder names its video already; any other is claimed for this one.
+        if (!sameFile(contents.folder / kRecordingFileName, request.source)) FolderClaim::claim(contents.folder, request.source);
     }
+    if (analysed) KeptAnalysis::save(contents.folder, request.source, contents.samples);
     return contents;
 }
 

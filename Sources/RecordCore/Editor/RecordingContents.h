@@ -25,7 +25,8 @@ std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem:
 
 // The folder a recording's project lives in when none is given: the source's name without its
 // extension inside the library, followed by " 2", " 3" and so on while that folder belongs to
-// another recording (it holds a "recording.mp4" that is not this source).
+// another video: it holds a "recording.mp4" that is not this source, or it was made for another
+// video (FolderClaim), or it holds something else without naming a video.
 std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, const std::filesystem::path& source);
 
 // The project of a recording folder: its "project.json"; when that exists but does not load
@@ -34,6 +35,8 @@ Project projectIn(const std::filesystem::path& folder, bool& damaged, std::vecto
 
 // Everything a model is made of. Throws RecordError (its message is the one to show) when the
 // video cannot be read, Cancelled when `cancel` is set. `diagnostics` collects lines for the log.
+// A video without a usable "activity.json" is analysed once: the analysis is kept in its folder
+// (KeptAnalysis) and taken from there while the video is unchanged.
 // `opened` (when given) receives the recording as opened for its facts, so the first preview
 // need not open it again. The project and those facts are read while the activity cache is, and
 // when there is a cache to read, `known` (when set) is told them on this thread before the

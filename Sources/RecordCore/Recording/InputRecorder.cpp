@@ -8,6 +8,7 @@
 #include "Platform/Capture/PointerTracker.h"
 #include "Platform/Capture/Windows.h"
 #include "Platform/Capture/XConnection.h"
+#include "Platform/Desktop/GlobalHotKey.h"
 #include "RecordCore/Recording/EventPlacement.h"
 
 #include <pthread.h>
@@ -73,9 +74,11 @@ InputRecorder::Point InputRecorder::pointerNow(capture::PointerTracker& pointer)
 
 void InputRecorder::start() {
     if (!connection_ || sampler_.joinable()) return;
+    // The global key that stops the recording is the application's control, not the user's typing.
     monitor_ = std::make_unique<capture::InputMonitor>(
         [this](const capture::InputEvent& event) { onEvent(static_cast<int>(event.kind), event.time); },
-        std::vector<std::uint32_t>{static_cast<std::uint32_t>(getpid())});
+        std::vector<std::uint32_t>{static_cast<std::uint32_t>(getpid())}, nullptr,
+        capture::KeyChord{platform::GlobalHotKey::keysym, platform::GlobalHotKey::modifiers});
     {
         std::lock_guard lock(mutex_);
         seesKeys_ = monitor_->seesKeys();

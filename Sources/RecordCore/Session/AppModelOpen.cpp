@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -26,12 +27,15 @@ namespace fs = std::filesystem;
 const QString watching = QStringLiteral("Watching your recording\u2026");
 
 // The input log in `file`, or none when it is missing or does not decode (the file stays as it is).
-std::optional<InputLog> readLog(const fs::path& file) {
+// A log that is there but cannot be used is told to `log` with why: the edit then lacks the
+// pointer, the clicks and the typing, and that must be traceable.
+std::optional<InputLog> readLog(const fs::path& file, const std::function<void(const std::string&)>& log) {
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return std::nullopt;
     try {
         return InputLog::load(file);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        log("editor: input log " + file.string() + " not used: " + failure.what());
         return std::nullopt;
     }
 }
@@ -103,7 +107,8 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
     if (openCancel_) openCancel_->store(true);
     openCancel_ = std::make_shared<std::atomic<bool>>(false);
     setScreen(Screen::working(watching));
-    this->log("editor: loading " + video.filename().string());
+    // The file name alone is "recording.mp4" for every recording: its folder tells them apart.
+    this->log("editor: loading " + video.filename().string() + " from " + video.parent_path().string());
 
     EditorModel::LoadRequest request;
     request.source = video;
@@ -131,7 +136,7 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
         ++self->openGeneration_; // its late progress reports are void now
         if (result.cancelled) return;
         if (!result.model) {
-            self->log("editor: failed " + result.error);
+            self->log("editor: failed: " + result.error);
             self->setProblem(QStringLiteral("Couldn't open that video: ") + QString::fromStdString(result.error));
             self->backHome();
             return;
@@ -147,7 +152,7 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
 void AppModel::open(const Recording& recording) {
     if (opensNothing()) return;
     std::optional<InputLog> inputLog;
-    if (const auto file = recording.log()) inputLog = readLog(*file);
+    if (const auto file = recording.log()) inputLog = readLog(*file, [this](const std::string& line) { log(line); });
     open(recording.video, std::move(inputLog), recording.folder);
 }
 
@@ -156,7 +161,9 @@ void AppModel::openVideo(const fs::path& video) {
     if (editor_ && editor_->playing()) editor_->togglePlay();
     // A folder's input log belongs to its recording, not to an export saved beside it.
     std::optional<InputLog> inputLog;
-    if (video.filename() == "recording.mp4") inputLog = readLog(video.parent_path() / "input.json");
+    if (video.filename() == "recording.mp4") {
+        inputLog = readLog(video.parent_path() / "input.json", [this](const std::string& line) { log(line); });
+    }
     open(video, std::move(inputLog), std::nullopt);
 }
 

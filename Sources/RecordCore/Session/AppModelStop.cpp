@@ -47,6 +47,15 @@ void writeDocuments(const std::filesystem::path& folder, const InputLog& log,
     if (!activity) problems.push_back("record: activity.json not written: " + activity.error);
 }
 
+// What the recorders noted of how the recording went (the encoder, the pictures lost, sound or
+// camera trouble), for the log; read once they have stopped.
+void logRecorderNotes(const ScreenRecorder& screen, const CameraRecorder* camera,
+                      const std::function<void(const std::string&)>& log) {
+    for (const auto& line : screen.diagnostics()) log("record: " + line);
+    if (camera == nullptr) return;
+    for (const auto& line : camera->diagnostics()) log("record: " + line);
+}
+
 } // namespace
 
 bool AppModel::recordingRuns() const { return isRecording_ && recorder_ && input_ && folder_; }
@@ -84,6 +93,7 @@ void AppModel::stopRecording() {
     setScreen(Screen::working(QString::fromStdString(finishingText)));
     showMain();
     stopRecorders([this](std::shared_ptr<Stopped> stopped) {
+        logRecorderNotes(*stopped->recorder, stopped->camera.get(), [this](const std::string& line) { log(line); });
         if (stopped->failure) return failStop(std::move(stopped));
         finishStop(std::move(stopped));
     });
@@ -145,6 +155,7 @@ void AppModel::discardRecording() {
     log("record: discarded after " + wholeSeconds(elapsed_) + " s");
     endRecordingPhase();
     stopRecorders([this](std::shared_ptr<Stopped> stopped) {
+        logRecorderNotes(*stopped->recorder, stopped->camera.get(), [this](const std::string& line) { log(line); });
         // A failed stop does not matter: the recording is thrown away.
         input_->stop(0);
         cameraRecorder_.reset();
@@ -183,6 +194,7 @@ void AppModel::finishBeforeQuit() {
         log("record: save failed " + errorDescription(error));
     }
     if (cameraRecorder_) cameraRecorder_->stop();
+    logRecorderNotes(*recorder_, cameraRecorder_.get(), [this](const std::string& line) { log(line); });
     InputLog inputLog = input_->stop(recorder_->firstFrameTime().value_or(0.0));
     if (cameraRecorder_ && cameraRecorder_->firstFrameTime() && recorder_->firstFrameTime()) {
         inputLog.cameraOffset = *cameraRecorder_->firstFrameTime() - *recorder_->firstFrameTime();

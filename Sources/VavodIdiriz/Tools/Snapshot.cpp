@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace vi::app::Snapshot {
@@ -41,6 +43,8 @@ constexpr double pieceTo = 46.0;
 constexpr int releaseLimitMs = 10000;
 // How long an edit's plan may take to arrive (a long recording's, on a busy machine).
 constexpr int planLimitMs = 10000;
+// The recording could not be opened: the run made none of its pictures.
+constexpr int failedStatus = 1;
 
 void report(const std::string& line) { std::fprintf(stderr, "vavod-idiriz: --snapshot: %s\n", line.c_str()); }
 
@@ -135,15 +139,39 @@ void saveZoomPanel(const std::shared_ptr<EditorModel>& editor, const std::filesy
 
 } // namespace
 
-bool save(const std::filesystem::path& folder, const QString& name, QWidget& view, QSize size) {
+namespace {
+
+QString pngPath(const std::filesystem::path& folder, const QString& name) {
+    return QString::fromStdString((folder / (name.toStdString() + ".png")).string());
+}
+
+// `view` at `size` over the ink fill, dark, at scale 1; none, with one line on standard error,
+// when it cannot be drawn.
+std::optional<QImage> picture(const std::filesystem::path& folder, const QString& name, QWidget& view, QSize size) {
     QString error;
-    const auto snapshot = ui::renderSnapshot(view, {size, ui::Appearance::Dark, 1.0}, &error);
-    const QString path = QString::fromStdString((folder / (name.toStdString() + ".png")).string());
-    if (!snapshot || !ui::savePng(snapshot->image, path, &error)) {
+    auto snapshot = ui::renderSnapshot(view, {size, ui::Appearance::Dark, 1.0}, &error);
+    if (!snapshot) {
+        report("cannot write " + pngPath(folder, name).toStdString() + ": " + error.toStdString());
+        return std::nullopt;
+    }
+    return std::move(snapshot->image);
+}
+
+bool write(const std::filesystem::path& folder, const QString& name, const QImage& image) {
+    QString error;
+    const QString path = pngPath(folder, name);
+    if (!ui::savePng(image, path, &error)) {
         report("cannot write " + path.toStdString() + ": " + error.toStdString());
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool save(const std::filesystem::path& folder, const QString& name, QWidget& view, QSize size) {
+    const auto image = picture(folder, name, view, size);
+    return image && write(folder, name, *image);
 }
 
 int run(const ToolRequest& request) {
@@ -151,18 +179,20 @@ int run(const ToolRequest& request) {
     const std::filesystem::path& video = request.paths.at(1);
     ui::Theme::installApplicationStyle();
     ui::Theme::setAppearance(ui::Appearance::Dark);
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
 
-    // The home screen right after the start, before the recording is opened: a recording
-    // that does not load still leaves this picture.
+    // The home screen right after the start, drawn before the recording is opened but written
+    // only once it has: a run that cannot open its recording leaves nothing behind.
+    const QString homeName = QStringLiteral("home");
     Home home;
-    save(folder, QStringLiteral("home"), home.view(), homeSize);
+    const std::optional<QImage> homePicture = picture(folder, homeName, home.view(), homeSize);
 
     std::shared_ptr<EditorModel> editor = load(video, folder);
     if (editor == nullptr) {
-        return 0;
+        return failedStatus;
     }
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    if (homePicture) write(folder, homeName, *homePicture);
     waitFor(settleMs);
     // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
     waitFor(settleMs);

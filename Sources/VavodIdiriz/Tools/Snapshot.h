@@ -16,8 +16,8 @@ namespace vi::app::Snapshot {
 // background work as a person would, makes the scripted cuts, moves the playhead, selects a
 // piece, and writes the interface's pictures into <folder> as it goes; at the end the cuts are
 // taken back out, so the saved project is the one the run began with. Returns 0; a recording
-// that does not load ends the run after the home picture, and it, or a picture that cannot be
-// written, gets one line on standard error.
+// that does not load ends the run with status 1 and one line on standard error, before anything
+// is written (not even the folder). A picture that cannot be written gets one line too.
 int run(const ToolRequest& request);
 
 // Writes <folder>/<name>.png: `view` at `size` points over the ink fill, dark, at scale 1.

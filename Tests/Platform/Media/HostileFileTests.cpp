@@ -82,6 +82,7 @@ TEST(HostileFiles, AVideoCutShortOfItsDeclaredLengthFailsToReadInsteadOfEndingEa
     } catch (const MediaError& error) {
         EXPECT_EQ(error.kind(), MediaErrorKind::readFailed);
         EXPECT_EQ(error.reason(), "the file ends before its recorded length");
+        EXPECT_EQ(error.why(), Unreadable::cutShort);
     }
 }
 
@@ -95,13 +96,14 @@ TEST(HostileFiles, OpeningGivesAClearErrorNeverACrash)
         const char* name;
         std::function<fs::path()> make;
         const char* reason;
+        Unreadable why;
     };
     const Case cases[] = {
-        {"missing", [&] { return dir / "nothing-here.mp4"; }, "it does not exist"},
-        {"folder", [&] { return dir.path(); }, "it is a folder, not a file"},
-        {"empty", [&] { writeBytes(dir / "empty.mp4", ""); return dir / "empty.mp4"; }, "the file is empty"},
+        {"missing", [&] { return dir / "nothing-here.mp4"; }, "it does not exist", Unreadable::missing},
+        {"folder", [&] { return dir.path(); }, "it is a folder, not a file", Unreadable::notVideo},
+        {"empty", [&] { writeBytes(dir / "empty.mp4", ""); return dir / "empty.mp4"; }, "the file is empty", Unreadable::empty},
         {"text", [&] { writeBytes(dir / "notes.mp4", "These are my notes, not a video.\n"); return dir / "notes.mp4"; },
-         "it is not a video or sound file that can be read"},
+         "it is not a video or sound file that can be read", Unreadable::notVideo},
         {"noise",
          [&] {
              std::mt19937 random(7);
@@ -111,12 +113,13 @@ TEST(HostileFiles, OpeningGivesAClearErrorNeverACrash)
              writeBytes(dir / "noise.mp4", noise);
              return dir / "noise.mp4";
          },
-         "it is not a video or sound file that can be read"},
+         "it is not a video or sound file that can be read", Unreadable::notVideo},
+        // A file that begins as a video and breaks off is ours cut short, not something else.
         {"header only", [&] { writeBytes(dir / "head.mp4", goodBytes.substr(0, 40)); return dir / "head.mp4"; },
-         "it is not a video or sound file that can be read"},
+         "it is damaged", Unreadable::cutShort},
         // The index of an unfragmented file comes last: without it nothing can be found.
         {"truncated", [&] { writeBytes(dir / "cut.mp4", goodBytes.substr(0, goodBytes.size() * 6 / 10)); return dir / "cut.mp4"; },
-         "it is not a video or sound file that can be read"},
+         "it is damaged", Unreadable::cutShort},
         {"zero duration",
          [&] {
              AssetWriter writer(dir / "zero.mp4");
@@ -126,7 +129,7 @@ TEST(HostileFiles, OpeningGivesAClearErrorNeverACrash)
              writer.finish(MediaTime{});
              return dir / "zero.mp4";
          },
-         "it holds no video or sound"},
+         "it holds no video or sound", Unreadable::notVideo},
     };
     for (const Case& c : cases) {
         const fs::path path = c.make();
@@ -137,6 +140,7 @@ TEST(HostileFiles, OpeningGivesAClearErrorNeverACrash)
             EXPECT_EQ(error.kind(), MediaErrorKind::openFailed) << c.name;
             EXPECT_EQ(error.reason(), c.reason) << c.name;
             EXPECT_EQ(error.message(), std::string("Could not open the file: ") + c.reason + ".") << c.name;
+            EXPECT_EQ(error.why(), c.why) << c.name;
             EXPECT_FALSE(error.detail().empty()) << c.name;
         }
     }

@@ -1,6 +1,8 @@
 #include "Support/Editor/EditorLoading.h"
 #include "Support/Editor/ManualClock.h"
 #include "RecordCore/Documents/ActivitySample.h"
+#include "RecordCore/Documents/Project.h"
+#include "RecordCore/Editor/KeptAnalysis.h"
 #include "RecordCore/History/Autosave.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -99,6 +101,75 @@ TEST(EditorLoad, TheDefaultFolderNeverBelongsToAnotherRecording) {
     test::release(std::move(reopened.model));
 }
 
+// A folder made for a video opened by itself serves that video alone: another video of the same
+// name gets the next free name, and the same video (opened again, or moved) its own folder again,
+// with its own edits.
+TEST(EditorLoad, TwoVideosOfOneNameNeverShareAFolderOrItsEdits) {
+    test::TempDir dir;
+    const auto library = dir / "Library";
+    const auto first = recordingAt(dir / "one" / "recording.mp4").path;
+    const auto second = recordingAt(dir / "two" / "recording.mp4").path;
+    const auto open = [&](const std::filesystem::path& source) {
+        auto result = test::loadNow(requestFor(source, library));
+        EXPECT_TRUE(result.model) << source << ": " << result.error;
+        std::pair<std::filesystem::path, double> opened{{}, -1};
+        if (result.model) opened = {result.model->folder(), result.model->project().padding};
+        test::release(std::move(result.model));
+        return opened;
+    };
+    ASSERT_EQ(open(first).first, library / "recording");
+    Project edited;
+    edited.padding = 0.2;
+    ASSERT_TRUE(edited.save(library / "recording" / "project.json"));
+
+    const auto other = open(second);
+    EXPECT_EQ(other.first, library / "recording 2");
+    EXPECT_NE(other.second, 0.2) << "another video's edits";
+    EXPECT_EQ(open(first), std::make_pair(library / "recording", 0.2)) << "the same video again";
+    EXPECT_EQ(open(second).first, library / "recording 2");
+    std::filesystem::create_directories(dir / "moved");
+    std::filesystem::rename(first, dir / "moved" / "recording.mp4");
+    EXPECT_EQ(open(dir / "moved" / "recording.mp4"), std::make_pair(library / "recording", 0.2)) << "moved";
+
+    // A folder that holds something without naming a video is not taken for one.
+    std::filesystem::create_directories(library / "Notes");
+    std::ofstream(library / "Notes" / "todo.txt") << "mine\n";
+    EXPECT_EQ(open(recordingAt(dir / "Notes.mp4").path).first, library / "Notes 2");
+}
+
+// A video without "activity.json" is analysed once: the analysis is kept in the folder the editor
+// owns for it (never beside the video) and taken from there while the video is unchanged.
+TEST(EditorLoad, TheAnalysisIsKeptInTheEditorsFolderAndReusedWhileTheVideoIsUnchanged) {
+    test::TempDir dir;
+    const auto library = dir / "Library";
+    const auto source = recordingAt(dir / "outside" / "Demo.mp4").path;
+    const auto open = [&](std::vector<ActivitySample>* samples = nullptr) {
+        ProgressLog progress;
+        auto request = requestFor(source, library);
+        request.progress = progress.callback();
+        auto result = test::loadNow(std::move(request));
+        EXPECT_TRUE(result.model) << result.error;
+        if (result.model && samples) *samples = result.model->samples();
+        test::release(std::move(result.model));
+        std::lock_guard lock(progress.mutex);
+        return !progress.fractions.empty(); // analysed
+    };
+    std::vector<ActivitySample> measured, kept;
+    ASSERT_TRUE(open(&measured));
+    EXPECT_TRUE(std::filesystem::exists(library / "Demo" / KeptAnalysis::fileName));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "outside"), {}), 1) << "written beside the video";
+    EXPECT_FALSE(open(&kept)) << "analysed again";
+    EXPECT_EQ(kept, measured);
+
+    // A changed video (its modification time) is analysed again, and so is one whose kept
+    // analysis does not read back.
+    std::filesystem::last_write_time(source, std::filesystem::last_write_time(source) + 1s);
+    EXPECT_TRUE(open());
+    EXPECT_FALSE(open());
+    std::ofstream(library / "Demo" / KeptAnalysis::fileName, std::ios::trunc) << "{\"size\": 1, \"samp";
+    EXPECT_TRUE(open());
+}
+
 TEST(EditorLoad, TheActivityCacheIsUsedExactlyWhenItHoldsOrderedSamples) {
     struct Case {
         const char* name;
@@ -122,6 +193,7 @@ TEST(EditorLoad, TheActivityCacheIsUsedExactlyWhenItHoldsOrderedSamples) {
     const auto source = recordingAt(dir / "rec" / "recording.mp4").path;
     for (const auto& c : cases) {
         std::filesystem::remove(dir / "rec" / "activity.json");
+        std::filesystem::remove(dir / "rec" / KeptAnalysis::fileName); // an earlier case's analysis
         if (c.file) std::ofstream(dir / "rec" / "activity.json") << *c.file;
         ProgressLog progress;
         auto request = requestFor(source, dir / "Library");
@@ -175,7 +247,7 @@ TEST(EditorLoad, AFileWithoutVideoFailsWithTheMessageToShow) {
     std::ofstream(dir / "junk.mp4") << "not a video";
     result = test::loadNow(requestFor(dir / "junk.mp4", dir / "Library"));
     EXPECT_FALSE(result.model);
-    EXPECT_EQ(result.error, "Could not read the video.");
+    EXPECT_EQ(result.error, "It isn't a video this computer can read.");
 }
 
 TEST(EditorLoad, TheFilmstripArrivesOnceWithSixtyStills) {

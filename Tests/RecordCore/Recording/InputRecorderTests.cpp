@@ -4,6 +4,7 @@
 #include "Platform/Capture/XConnection.h"
 #include "RecordCore/Recording/InputRecorder.h"
 #include "Support/FakeInput.h"
+#include "Support/RecordKeyPress.h"
 #include "Support/SchedulingProbe.h"
 #include "Support/X11TestWindow.h"
 
@@ -78,6 +79,36 @@ TEST(InputRecorder, AWindowRegionFollowsTheWindowAndKeepsKeysOutsideIt) {
     ASSERT_FALSE(log.cursor().empty());
     EXPECT_NEAR(log.cursor().back().x, 0.5, 0.01);
     EXPECT_GE(log.cursor().front().t, 0.0);
+}
+
+// The global key that stops a recording is the application's control, not the user's work: neither
+// its key nor the modifiers pressed for it are logged, while the same keys used otherwise are.
+TEST(InputRecorder, TheGlobalKeyIsNotLoggedAsTyping) {
+    vi::test::X11TestWindow window({{200, 100, 400, 300}, 0x446622, "Terminal", "Terminal", 7101, true});
+    capture::XConnection x;
+    InputRecorder recorder(InputRecorder::Region::display(capture::listDisplays(x).front().id));
+    const double origin = capture::HostClock::now();
+    recorder.start();
+    vi::test::FakeInput input;
+    input.focus(window.id());
+    const auto control = input.keycodeOf(vi::test::controlKeysym);
+    const auto alt = input.keycodeOf(vi::test::altKeysym);
+    const auto r = input.keycodeOf(vi::test::rKeysym);
+    input.press(control); // Ctrl+A: two presses
+    input.key(vi::test::FakeInput::someKey);
+    input.release(control);
+    input.key(r);         // r alone: one
+    input.press(alt);     // Alt alone: one
+    input.release(alt);
+    input.press(control); // Ctrl+R (not the global key): two
+    input.key(r);
+    input.release(control);
+    vi::test::pressRecordKey(input); // none
+    std::this_thread::sleep_for(200ms);
+    const auto log = recorder.stop(origin);
+    const auto keys = std::ranges::count_if(log.events(), [](const auto& e) { return e.kind == InputLog::Event::Kind::key; });
+    EXPECT_EQ(keys, 6);
+    EXPECT_TRUE(std::ranges::is_sorted(log.events(), {}, [](const auto& e) { return e.t; }));
 }
 
 TEST(InputRecorder, StopWithoutStartGivesAnEmptyLogAndDropsWhatCameBeforeTheOrigin) {

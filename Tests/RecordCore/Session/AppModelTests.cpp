@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <regex>
 
 namespace vi {
 namespace {
@@ -163,14 +164,18 @@ TEST_F(Session, CountsDownRecordsAndStopsIntoASavedFolder) {
     EXPECT_FALSE(log.cameraOffset);
     EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
 
+    // The recorder's own notes come between the stop and the save: how it encoded and what it lost.
     const std::vector<std::string> record = linesStartingWith("record: ");
-    ASSERT_EQ(record.size(), 6u);
+    ASSERT_EQ(record.size(), 8u) << logText();
     EXPECT_EQ(record[0], "record: start (window none, camera false, mic true, sound true)");
     EXPECT_EQ(record[1], "record: countdown done, folder Recording 1");
     EXPECT_EQ(record[2], "record: microphone Microphone");
     EXPECT_EQ(record[3], "record: capturing");
     EXPECT_EQ(record[4].rfind("record: stop after ", 0), 0u);
-    EXPECT_EQ(record[5], "record: saved, opening the editor");
+    EXPECT_EQ(record[5].rfind("record: Screen recording: H.264 (libx264 ", 0), 0u) << record[5];
+    EXPECT_TRUE(std::regex_match(record[6], std::regex(R"(record: Screen recording: [1-9][0-9]* frames, [0-9]+ pictures lost \(.*\))")))
+        << record[6];
+    EXPECT_EQ(record[7], "record: saved, opening the editor");
     EXPECT_GE(recentsReloads, 2); // at creation and after the save
 }
 

@@ -53,6 +53,8 @@ struct Openings {
         : sample(makeRecording(sampleDir.path() / "sample.mp4", {.duration = 3, .motionStart = 1}).path),
           session(windows, {}, [this](SessionServices& s) {
               s.sampleVideo = [this] { return std::optional<fs::path>(sample); };
+              // The editor's lines go to the one log, as in the application.
+              s.editor.diagnostics = [this](const std::string& line) { session.lines.push_back(line); };
           }) {
         QObject::connect(&session.model, &AppModel::screenChanged, [this] {
             const auto& screen = session.model.screen();
@@ -190,7 +192,7 @@ TEST(Opening, WhatEachRequestOpensAndWhichOfTwoDecides) {
     struct Case {
         std::string name;
         std::function<void()> act;
-        std::vector<std::string> loaded;  // the files the requests load, in order
+        std::vector<std::string> loaded;  // the files the requests load and their folders, in order
         std::vector<std::string> busyTexts; // the opening texts shown, "editor" for the editor
         std::optional<fs::path> source;   // the editor's video after; none: the editor is as it was
         std::optional<InputLog> log;
@@ -212,9 +214,9 @@ TEST(Opening, WhatEachRequestOpensAndWhichOfTwoDecides) {
              EXPECT_FALSE(fs::exists(root / AppModel::sampleFolderName)) << "the sample was installed";
          },
          {}, {}, std::nullopt, std::nullopt},
-        {"a folder's recording with its input log", [&] { model.openVideo(recorded); }, {"recording.mp4"},
+        {"a folder's recording with its input log", [&] { model.openVideo(recorded); }, {"recording.mp4 from " + folder.string()},
          {watching, editor}, recorded, inputLog},
-        {"an export beside it without", [&] { model.openVideo(exported); }, {"export.mp4"}, {watching, editor},
+        {"an export beside it without", [&] { model.openVideo(exported); }, {"export.mp4 from " + folder.string()}, {watching, editor},
          exported, std::nullopt},
         {"the later of two openings",
          [&] {
@@ -225,7 +227,8 @@ TEST(Opening, WhatEachRequestOpensAndWhichOfTwoDecides) {
              ASSERT_TRUE(waitUntil([&] { return fs::exists(root / "sample"); }, openTimeout));
              model.openVideo(recorded);
          },
-         {"sample.mp4", "recording.mp4"}, {watching, watching, editor}, recorded, inputLog},
+         {"sample.mp4 from " + openings.sampleDir.path().string(), "recording.mp4 from " + folder.string()},
+         {watching, watching, editor}, recorded, inputLog},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +277,9 @@ TEST(Opening, BusyTextsTruncateTowardZeroAndSayNoNumberForANonFiniteReport) {
     for (const Case& c : cases) EXPECT_EQ(AppModel::watchingText(c.fraction), QString::fromUtf8(c.text)) << c.fraction;
 }
 
-// What cannot be opened gives the message and the home screen, and leaves the folder as it was.
-TEST(Opening, DamagedInputsGiveTheMessageAndLeaveEveryFileAsItWas) {
+// What cannot be opened says why in plain words, gives the home screen, and leaves the folder as
+// it was; the log has the technical reason, once, not the path twice.
+TEST(Opening, DamagedInputsSayWhyAndLeaveEveryFileAsItWas) {
     Openings openings;
     AppModel& model = openings.session.model;
     const fs::path root = openings.session.dir / "Videos" / "Vavod Idiriz";
@@ -289,51 +293,78 @@ TEST(Opening, DamagedInputsGiveTheMessageAndLeaveEveryFileAsItWas) {
     struct Case {
         std::string name;
         fs::path folder;
-        std::string problemStart;
+        std::string problem;
+        std::string logged; // the log's reason after "editor: failed to read <video>: " (empty: none)
     };
     const std::string couldnt = "Couldn't open that video: ";
     std::vector<Case> cases{
         {"truncated", folderWith("Truncated", [&](const fs::path& video) {
              const std::string whole = bytesOf(makeRecording(video, {.duration = 2}).path);
              std::ofstream(video, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 3);
-         }), couldnt},
+         }), couldnt + "The video is cut short or damaged.", "it is damaged (avformat_open_input: Invalid data"},
         {"sound only", folderWith("Sound only", [&](const fs::path& video) {
              makeAudioOnlyFile(video, {SoundSpec{}}, 1);
-         }), couldnt + "The file has no video track."},
+         }), couldnt + "The file has no video track.", ""},
         {"text", folderWith("Text", [&](const fs::path& video) { std::ofstream(video) << "just some words\n"; }),
-         couldnt},
+         couldnt + "It isn't a video this computer can read.", "it is not a video or sound file that can be read ("},
+        {"empty", folderWith("Empty", [&](const fs::path& video) { std::ofstream{video}; }),
+         couldnt + "The file is empty.", "the file is empty (0 bytes)"},
+        {"missing", folderWith("Missing", [&](const fs::path&) {}),
+         couldnt + "The file isn't there: it was moved, renamed or deleted.", "it does not exist (no such file)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto before = contentsOf(c.folder);
+        const std::size_t linesBefore = openings.session.lines.size();
         model.open(Recording{c.folder, c.folder / "recording.mp4", Recording::distantPast});
-        ASSERT_TRUE(openings.settled()) << c.name;
-        EXPECT_EQ(model.screen(), AppModel::Screen::home()) << c.name;
-        ASSERT_TRUE(model.problem().has_value()) << c.name;
-        EXPECT_TRUE(model.problem()->toStdString().starts_with(c.problemStart)) << c.name << ": "
-                                                                                << model.problem()->toStdString();
-        if (c.problemStart != couldnt) {
-            EXPECT_EQ(model.problem()->toStdString(), c.problemStart) << c.name;
+        ASSERT_TRUE(openings.settled());
+        EXPECT_EQ(model.screen(), AppModel::Screen::home());
+        ASSERT_TRUE(model.problem().has_value());
+        EXPECT_EQ(model.problem()->toStdString(), c.problem);
+        const std::vector<std::string> lines(openings.session.lines.begin() + static_cast<std::ptrdiff_t>(linesBefore),
+                                             openings.session.lines.end());
+        const std::string video = (c.folder / "recording.mp4").string();
+        const std::string readFailure = "editor: failed to read " + video + ": ";
+        const auto failure = std::ranges::find_if(lines, [&](const std::string& line) { return line.starts_with(readFailure); });
+        if (!c.logged.empty()) {
+            ASSERT_NE(failure, lines.end());
+            EXPECT_TRUE(failure->substr(readFailure.size()).starts_with(c.logged)) << *failure;
+            EXPECT_EQ(failure->find(video, readFailure.size()), std::string::npos) << "the path twice: " << *failure;
         }
+        EXPECT_TRUE(std::ranges::count(lines, "editor: failed: " + c.problem.substr(couldnt.size())) == 1);
         spin(200ms);
-        EXPECT_EQ(contentsOf(c.folder), before) << c.name;
+        EXPECT_EQ(contentsOf(c.folder), before);
         model.clearProblem();
     }
 }
 
-// An input log that does not decode is passed over, and stays as it was.
-TEST(Opening, ABadInputLogOpensWithoutOneAndIsKept) {
+// An input log that is there but cannot be used (cut short, numbers JSON cannot hold) is passed
+// over, says why in the log, and stays as it was.
+TEST(Opening, ABadInputLogOpensWithoutOneSaysWhyAndIsKept) {
     Openings openings;
     AppModel& model = openings.session.model;
     const fs::path folder = openings.session.dir / "Videos" / "Vavod Idiriz" / "Recording 2026-12-11 at 14.05.00";
     fs::create_directories(folder);
     makeRecording(folder / "recording.mp4", {.duration = 2});
-    std::ofstream(folder / "input.json") << "[1, 2";
-    const std::string log = bytesOf(folder / "input.json");
-    model.openVideo(folder / "recording.mp4");
-    ASSERT_TRUE(openings.settled());
-    ASSERT_EQ(model.screen(), AppModel::Screen::editor()) << (model.problem() ? model.problem()->toStdString() : "");
-    EXPECT_FALSE(model.editor()->log().has_value());
-    EXPECT_EQ(bytesOf(folder / "input.json"), log);
+    const std::string cursor = R"({"cursor":[{"t":0,"x":0.5,"y":0.5}],"events":[{"t":0.5,"kind":"click","x":)";
+    for (const std::string& bad : {std::string("[1, 2"), cursor + "NaN,\"y\":0.5}]}", cursor + "1e999,\"y\":0.5}]}"}) {
+        SCOPED_TRACE(bad);
+        std::ofstream(folder / "input.json", std::ios::trunc) << bad;
+        const std::size_t linesBefore = openings.session.lines.size();
+        model.openVideo(folder / "recording.mp4");
+        ASSERT_TRUE(openings.settled());
+        ASSERT_EQ(model.screen(), AppModel::Screen::editor()) << (model.problem() ? model.problem()->toStdString() : "");
+        EXPECT_FALSE(model.editor()->log().has_value());
+        EXPECT_EQ(bytesOf(folder / "input.json"), bad);
+        const std::string notUsed = "editor: input log " + (folder / "input.json").string() + " not used: ";
+        const auto said = std::find_if(openings.session.lines.begin() + static_cast<std::ptrdiff_t>(linesBefore),
+                                       openings.session.lines.end(),
+                                       [&](const std::string& line) { return line.starts_with(notUsed); });
+        ASSERT_NE(said, openings.session.lines.end());
+        EXPECT_GT(said->size(), notUsed.size()) << "no reason given";
+        openings.editorIdle();
+        model.backHome();
+    }
 }
 
 } // namespace

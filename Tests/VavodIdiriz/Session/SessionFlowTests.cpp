@@ -250,9 +250,11 @@ TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
     EXPECT_EQ(sounds[1].codec, "aac");
     EXPECT_TRUE(std::filesystem::exists(folder / "input.json"));
     EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
+    // The session's own steps; the recorder's notes between the stop and the save (how it encoded,
+    // what it lost) are the session model's test's.
     std::vector<std::string> record;
     for (const auto& line : session.lines) {
-        if (line.rfind("record: ", 0) == 0) record.push_back(line);
+        if (line.rfind("record: ", 0) == 0 && line.rfind("record: Screen recording", 0) != 0) record.push_back(line);
     }
     ASSERT_EQ(record.size(), 6u);
     EXPECT_EQ(record[0], "record: start (window none, camera false, mic true, sound true)");

@@ -119,20 +119,21 @@ TEST(SnapshotTool, EndsWithTheProjectItBeganWithAndASecondRunStartsFromIt) {
     EXPECT_TRUE(!again.contains("cuts") || again["cuts"].empty());
 }
 
-// The home screen is pictured before the recording is opened; nothing of the recording is.
-TEST(SnapshotTool, AnUnreadableVideoWritesOnlyTheHomePictureAndSaysSoOnce) {
+// A video that cannot be opened (not a video, missing) fails the run, which says so once and
+// writes nothing at all, not even its folder.
+TEST(SnapshotTool, AVideoThatCannotBeOpenedFailsTheRunAndWritesNothing) {
     TempDir work;
     std::ofstream(work / "broken.mp4") << "this is not a video";
-    const auto folder = work / "pictures";
-    const ToolRun run = snapshot(work.path(), folder, work / "broken.mp4");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors.count(u'\n'), 1) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("vavod-idiriz: --snapshot: cannot open "))) << run.errors.toStdString();
-    ASSERT_TRUE(std::filesystem::exists(folder));
-    const auto written = pictures(folder);
-    ASSERT_EQ(written.size(), 1U);
-    EXPECT_EQ(written[0].filename(), "home.png");
-    EXPECT_FALSE(std::filesystem::exists(folder / "project.json"));
+    for (const char* name : {"broken.mp4", "missing.mp4"}) {
+        SCOPED_TRACE(name);
+        const auto folder = work / (std::string("pictures of ") + name);
+        const ToolRun run = snapshot(work.path(), folder, work / name);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.errors.count(u'\n'), 1) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("vavod-idiriz: --snapshot: cannot open ")))
+            << run.errors.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
 
 } // namespace
