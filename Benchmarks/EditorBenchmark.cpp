@@ -22,6 +22,7 @@
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/History/Autosave.h"
+#include "RecordCore/History/EditHistory.h"
 #include "RecordCore/Planning/Planner.h"
 #include "RecordCore/Preview/Preview.h"
 #include "Support/FrameBarcode.h"
@@ -39,6 +40,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -164,6 +166,9 @@ void settle(const std::shared_ptr<EditorModel>& model) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Nothing here is shown: without a platform asked for, the offscreen one serves, so the
+    // benchmark runs on a machine without a display as the headless tools do.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     test::TempDir scratch;
     std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : scratch.path();
@@ -389,20 +394,26 @@ int main(int argc, char** argv) {
 
     // ---- history ----
     {
-        // Measured once the preview work the edits started has come back and what it replaced
-        // is let go, so that a scene or compositor on its way does not count: the one in place
-        // replaces the one before.
-        constexpr auto kLetGo = 200ms;
+        // The steps alone, as the model keeps them: the edited project before each of 200 edits,
+        // in the model's own history type. Measured around the model's updates, the heap also
+        // counted the preview work each edit starts and what it replaces, whose size depends on
+        // what was shown before: a replaced compositor holding more pictures than the new one
+        // could outweigh every step, and the difference, clamped, read "0.0 MB (0.0)". With the
+        // model settled nothing else allocates meanwhile.
         settle(model);
-        test::spin(kLetGo);
+        Project current = model->project();
+        EditHistory steps;
         const size_t historyBefore = heapInUse();
-        for (int i = 0; i < kHistorySteps; ++i) model->update(std::nullopt, [i](Project& p) { p.radius = 0.001 * (i + 1); });
-        settle(model);
-        test::spin(kLetGo);
-        const size_t after = heapInUse();
-        const size_t history = after > historyBefore ? after - historyBefore : 0;
-        std::printf("%d history steps: %.1f MB (baseline one project %.2f MB, ratio %.1f; target <= 3)\n", kHistorySteps,
-                    history / 1e6, oneProject / 1e6, double(history) / double(oneProject));
+        for (int i = 0; i < kHistorySteps; ++i) {
+            Project next = current;
+            next.radius = 0.001 * (i + 1);
+            steps.record(current, std::nullopt, double(i));
+            current = std::move(next);
+        }
+        const auto history = double(heapInUse()) - double(historyBefore);
+        if (steps.undoCount() != size_t(kHistorySteps)) std::printf("(the history kept %zu steps)\n", steps.undoCount());
+        std::printf("%d history steps: %.2f MB (baseline one project %.2f MB, ratio %.2f; target <= 3)\n", kHistorySteps,
+                    history / 1e6, oneProject / 1e6, history / double(oneProject));
     }
     model->attachView(nullptr);
     model.reset();

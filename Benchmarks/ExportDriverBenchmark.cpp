@@ -24,8 +24,13 @@
 // targets: 99th percentile <= 16.7 ms, longest <= 50 ms. Beside them it prints the share of the
 // cores the hypervisor took during the drag (steal time), since that stretches them too.
 //
+// Then an export of 16:9 at 1080p60 started at once after opening the recording, while the
+// filmstrip would still be decoding, against the same export opened afresh once the filmstrip is
+// there: the filmstrip waits while an export runs (target <= 1.10).
+//
 // Usage: ExportDriverBenchmark <recording folder with recording.mp4 and input.json, as
-// ExportBenchmark leaves it> [drag]  (with "drag", only the drag case)
+// ExportBenchmark leaves it> [drag | filmstrip]  (with "drag" only the drag case, with
+// "filmstrip" only the last comparison)
 
 #include "Platform/Desktop/ReadFile.h"
 #include "Platform/Desktop/ThreadPriority.h"
@@ -52,6 +57,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -300,14 +307,73 @@ void dragDuringExport(const std::shared_ptr<EditorModel>& model) {
     model->setSelection(EditorSelection::none());
 }
 
+constexpr double kFilmstripRatioTarget = 1.10;
+
+// Opens the recording as the editor does, into a folder of its own, with one format to export.
+std::shared_ptr<EditorModel> openForExport(const fs::path& source, const fs::path& folder, const InputLog& log) {
+    fs::create_directories(folder);
+    EditorModel::LoadRequest request;
+    request.source = source;
+    request.folder = folder;
+    request.log = log;
+    request.environment.player.sound = false;
+    std::optional<EditorModel::LoadResult> result;
+    EditorModel::load(request, [&](EditorModel::LoadResult loaded) { result = std::move(loaded); });
+    while (!result) test::spin(std::chrono::milliseconds(1));
+    if (!result->model) {
+        std::fprintf(stderr, "ExportDriverBenchmark: the recording did not open: %s\n", result->error.c_str());
+        return nullptr;
+    }
+    result->model->setExportFormats({OutputFormat::youtube});
+    result->model->setExportFPS(kFps);
+    return result->model;
+}
+
+double exportSeconds(EditorModel& model) {
+    const auto start = Clock::now();
+    model.exportVideos();
+    while (model.exportProgress()) test::spin(std::chrono::milliseconds(5));
+    return secondsSince(start);
+}
+
+// Seconds until the model's filmstrip is there, at most `limit`.
+double waitForFilmstrip(EditorModel& model, double limit) {
+    const auto start = Clock::now();
+    while (model.filmstrip().empty() && secondsSince(start) < limit) test::spin(std::chrono::milliseconds(10));
+    return secondsSince(start);
+}
+
+int filmstripRace(const fs::path& folder) {
+    constexpr double kFilmstripLimit = 120;
+    const fs::path source = folder / "recording.mp4";
+    const InputLog log = InputLog::load(folder / "input.json");
+    double atOnce = 0, stripAfter = 0, afterStrip = 0;
+    {
+        const auto model = openForExport(source, folder / "export-at-once", log);
+        if (!model) return 1;
+        atOnce = exportSeconds(*model);
+        stripAfter = waitForFilmstrip(*model, kFilmstripLimit);
+    }
+    {
+        const auto model = openForExport(source, folder / "export-after-filmstrip", log);
+        if (!model) return 1;
+        waitForFilmstrip(*model, kFilmstripLimit);
+        afterStrip = exportSeconds(*model);
+    }
+    test::spin(std::chrono::milliseconds(200));
+    std::printf("16:9 export started at once after opening: %.2f s, the filmstrip there %.2f s after it ended; "
+                "the same export once the filmstrip was there: %.2f s; ratio %.3f (target <= %.2f)\n",
+                atOnce, stripAfter, afterStrip, atOnce / afterStrip, kFilmstripRatioTarget);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const bool dragOnly = argc >= 3 && std::string(argv[2]) == "drag";
-    if (argc < 2 || (argc >= 3 && !dragOnly)) {
-        std::fprintf(stderr, "usage: ExportDriverBenchmark <recording folder> [drag]\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ExportDriverBenchmark <recording folder> [drag | filmstrip]\n");
         return 2;
     }
     const fs::path folder = argv[1];
@@ -319,6 +385,13 @@ int main(int argc, char** argv) {
                      folder.c_str());
         return 2;
     }
+    const bool dragOnly = argc > 2 && std::string(argv[2]) == "drag";
+    const bool filmstripOnly = argc > 2 && std::string(argv[2]) == "filmstrip";
+    if (argc > 2 && !dragOnly && !filmstripOnly) {
+        std::fprintf(stderr, "ExportDriverBenchmark: the second argument can only be \"drag\" or \"filmstrip\", not \"%s\"\n", argv[2]);
+        return 2;
+    }
+    if (filmstripOnly) return filmstripRace(folder);
     const media::Asset asset = media::Asset::open(source);
     const media::TrackInfo video = asset.videoTracks().at(0);
 
@@ -405,5 +478,5 @@ int main(int argc, char** argv) {
     dragDuringExport(model);
     model.reset();
     test::spin(std::chrono::milliseconds(200));
-    return 0;
+    return filmstripRace(folder);
 }

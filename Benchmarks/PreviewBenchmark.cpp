@@ -18,6 +18,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <sched.h>
@@ -150,6 +151,9 @@ void report(const char* name, const PlayResult& result, double outputSeconds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Nothing here is shown: without a platform asked for, the offscreen one serves, so the
+    // benchmark runs on a machine without a display as the headless tools do.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     test::TempDir folder;

@@ -1,11 +1,18 @@
 # The application finds its resources in <build>/Resources beside <build>/bin: the interface
 # fonts that scripts/setup installed (with their licences) and our own files in Resources/.
+# scripts/install-fonts puts them in $VI_FONTS_DIR, else the user's data folder, else (run as
+# root) the machine's folder that every user shares.
+set(_system_fonts "/usr/local/share/vavod-idiriz-fonts")
 if(DEFINED ENV{VI_FONTS_DIR})
   set(_fonts_default "$ENV{VI_FONTS_DIR}")
 elseif(DEFINED ENV{XDG_DATA_HOME})
   set(_fonts_default "$ENV{XDG_DATA_HOME}/vavod-idiriz-fonts")
 else()
   set(_fonts_default "$ENV{HOME}/.local/share/vavod-idiriz-fonts")
+endif()
+if(NOT DEFINED ENV{VI_FONTS_DIR} AND NOT EXISTS "${_fonts_default}/PlusJakartaSans/OFL.txt"
+   AND EXISTS "${_system_fonts}/PlusJakartaSans/OFL.txt")
+  set(_fonts_default "${_system_fonts}")
 endif()
 set(VI_FONTS_DIR "${_fonts_default}" CACHE PATH "Folder with the interface fonts (scripts/setup fills it)")
 set(VI_RESOURCES_DIR "${CMAKE_BINARY_DIR}/Resources")

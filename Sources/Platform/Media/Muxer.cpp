@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <new>
+#include <string>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -25,7 +26,11 @@ constexpr double kShortestFragmentSeconds = 0.05;
 
 std::filesystem::path temporaryPathFor(const std::filesystem::path& destination)
 {
-    return destination.parent_path() / ("." + destination.filename().string() + ".writing");
+    // Appended piece by piece: GCC's optimiser misreads `"." + name + ".writing"` as an overlapping copy.
+    std::string name = ".";
+    name += destination.filename().string();
+    name += ".writing";
+    return destination.parent_path() / name;
 }
 
 } // namespace

@@ -119,7 +119,7 @@ std::vector<std::filesystem::path> interfaceFontPlaces(const std::filesystem::pa
     } else {
         development = platform::xdgDataHome() / "vavod-idiriz-fonts";
     }
-    return {resources / "Fonts", resources, development};
+    return {resources / "Fonts", resources, development, systemFontsFolder};
 }
 
 std::size_t facesAddedInProcess() {

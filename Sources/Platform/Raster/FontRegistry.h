@@ -37,9 +37,12 @@ private:
     bool digits_ = false;
 };
 
-// Where the application looks, in order: <resources>/Fonts, <resources>, and the folder
-// scripts/setup fills ($VI_FONTS_DIR, default $XDG_DATA_HOME/vavod-idiriz-fonts) for a build
-// whose resources lack the fonts.
+// The folder scripts/setup fills when run as root, shared by every user of the machine.
+inline const std::filesystem::path systemFontsFolder{"/usr/local/share/vavod-idiriz-fonts"};
+
+// Where the application looks, in order: <resources>/Fonts, <resources>, and for a build whose
+// resources lack the fonts the folders scripts/setup fills: the user's ($VI_FONTS_DIR, default
+// $XDG_DATA_HOME/vavod-idiriz-fonts), then the machine's.
 std::vector<std::filesystem::path> interfaceFontPlaces(const std::filesystem::path& resources);
 
 // How many face files this process has handed to Qt, over all registries.

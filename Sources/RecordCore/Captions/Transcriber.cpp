@@ -3,10 +3,12 @@
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Speech/SpeechSoundReader.h"
+#include "RecordCore/Captions/VoiceCheck.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vi {
@@ -124,7 +126,10 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
         speech::SpeechSoundReader sound(asset, track);
         std::vector<CaptionWord> all;
         int recognised = 0;
+        // The chunk's sound as the engine heard it, to check each word has a voice under it.
+        std::vector<int16_t> chunkSound;
         for (const Chunk& chunk : plan) {
+            chunkSound.clear();
             bool heard = true;
             try {
                 listener->begin();
@@ -135,6 +140,7 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
             // with its own sound.
             sound.readUntil(chunk.end, [&](std::span<const int16_t> samples) {
                 if (!heard) return;
+                chunkSound.insert(chunkSound.end(), samples.begin(), samples.end());
                 try {
                     listener->feed(samples);
                 } catch (const speech::SpeechError&) {
@@ -145,7 +151,21 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
             if (heard) {
                 try {
                     const std::vector<CaptionWord> words = captionWords(listener->end(), chunk.start);
-                    all.insert(all.end(), words.begin(), words.end());
+                    const VoiceCheck voice(chunkSound, speech::kSpeechSampleRate);
+                    for (const CaptionWord& word : words) {
+                        const double from = word.start - chunk.start;
+                        const double to = word.end - chunk.start;
+                        if (voice.voiceLike(from, to)) {
+                            all.push_back(word);
+                        } else {
+                            char line[160];
+                            std::snprintf(line, sizeof line,
+                                          "left out \"%s\" at %.2f s: no voice under it (loud %.2f s, tone share %.2f)",
+                                          word.text.c_str(), word.start, voice.loudSeconds(from, to),
+                                          voice.toneShare(from, to));
+                            log(line);
+                        }
+                    }
                     ++recognised;
                 } catch (const speech::SpeechError&) {
                     heard = false;

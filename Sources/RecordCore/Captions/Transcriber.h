@@ -67,13 +67,14 @@ public:
         // Makes the engine, on the transcribing thread; none makes the recogniser of `modelFolder`.
         // Throws speech::SpeechError when it cannot.
         std::function<std::unique_ptr<speech::Listener>()> makeListener;
-        // Lines for the diagnostic log: why the engine or the file failed, and each chunk that
-        // could not be recognised.
+        // Lines for the diagnostic log: why the engine or the file failed, each chunk that
+        // could not be recognised, and each word left out for having no voice under it.
         std::function<void(const std::string&)> log;
     };
 
     // The words heard in the last sound track of `video` (the microphone when one was recorded),
-    // in time order. Throws Failure with the user's message (also when the file or its sound
+    // in time order; a word over sound no voice could make (a beep, a click, hiss) is left out
+    // (see VoiceCheck). Throws Failure with the user's message (also when the file or its sound
     // cannot be read) or Stopped. Blocks for minutes on a long recording: call it off the GUI
     // thread.
     static std::vector<CaptionWord> words(const std::filesystem::path& video, const Options& options);

@@ -4,6 +4,7 @@
 #include "Platform/Desktop/GuiThread.h"
 #include "Platform/Desktop/ThreadPriority.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Export/ExportActivity.h"
 #include "RecordCore/Export/Exporter.h"
 #include "RecordCore/Planning/Planner.h"
 
@@ -84,6 +85,8 @@ void EditorModel::exportVideos() {
         // priority as they start, so this comes before anything is opened.
         pthread_setname_np(pthread_self(), exportThreadName);
         platform::yieldToInterface();
+        // Held for the whole run, so waiting work does not start between its formats.
+        const ExportActivity::Running running;
         // Calls come back to the GUI thread in order; the model outlives this thread.
         const auto back = [this](std::function<void()> call) { platform::runOnGuiThread(std::move(call), this); };
         const double n = static_cast<double>(run.formats.size());

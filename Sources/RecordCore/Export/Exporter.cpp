@@ -8,6 +8,7 @@
 #include "Platform/Media/VideoTrackReader.h"
 #include "Platform/Raster/WorkerPool.h"
 #include "RecordCore/Composing/Compositor.h"
+#include "RecordCore/Export/ExportActivity.h"
 #include "RecordCore/Export/FrameRenderer.h"
 #include "RecordCore/Documents/RecordError.h"
 #include "RecordCore/Composing/Scene.h"
@@ -125,6 +126,8 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
                         const std::filesystem::path& to, const std::function<void(double)>& progress,
                         std::stop_token stop)
 {
+    // Work that can wait (the editor's filmstrip) gives the export the cores until it ends.
+    const ExportActivity::Running running;
     const auto started = std::chrono::steady_clock::now();
     const double processBegin = platform::processCpuSeconds();
     if (!positiveFinite(options.fps))

@@ -107,7 +107,7 @@ void RootView::showScreen() {
 }
 
 QMessageBox* RootView::makeProblemAlert(const QString& problem, QWidget* parent) {
-    auto* alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Vavod Idiriz"), problem, QMessageBox::Ok, parent);
+    auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vavod Idiriz"), problem, QMessageBox::Ok, parent);
     alert->setObjectName(QStringLiteral("problem"));
     return alert;
 }

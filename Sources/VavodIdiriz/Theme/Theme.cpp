@@ -1,12 +1,14 @@
 #include "VavodIdiriz/Theme/Theme.h"
 
+#include "Platform/Capture/Compositing.h"
 #include "VavodIdiriz/App/Fonts.h"
+#include "VavodIdiriz/Theme/AppStyle.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyleFactory>
+#include <QToolTip>
 #include <QWidget>
 
 namespace vi::ui {
@@ -19,6 +21,11 @@ Appearance current = Appearance::Dark;
 constexpr double pointsPerInch = 72.0;
 // What Qt assumes when no screen exists yet.
 constexpr double fallbackLogicalDpi = 96.0;
+
+// Text sizes of Qt's own widgets: menu rows, message boxes and tool tips.
+constexpr double menuTextSize = 13;
+constexpr double messageTextSize = 13.5;
+constexpr double tipTextSize = 12;
 
 bool interfaceFontsReady() { return app::Fonts::ready(); }
 
@@ -53,6 +60,7 @@ void Theme::setAppearance(Appearance appearance) {
     current = appearance;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         QApplication::setPalette(palette());
+        QToolTip::setPalette(palette());
         for (QWidget* widget : QApplication::allWidgets()) {
             widget->update();
         }
@@ -84,8 +92,20 @@ QFont Theme::tracked(QFont font, double tracking) {
 }
 
 void Theme::installApplicationStyle() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // See-through rounded corners need a compositor on X11; the offscreen platform of the
+    // pictures and tools composes itself.
+    const bool translucentPanels =
+        QGuiApplication::platformName() != QStringLiteral("xcb") || capture::compositingManagerRunning();
+    QApplication::setStyle(new AppStyle(translucentPanels));
     QApplication::setPalette(palette());
+    // Menus, tool tips and message boxes are Qt's own widgets: they take the interface font
+    // from here, and tool tips their colours, which Qt keeps apart from the application's.
+    const QFont rows = font(menuTextSize, Weight::Medium);
+    QApplication::setFont(rows, "QMenu");
+    QApplication::setFont(rows, "QMenuBar");
+    QApplication::setFont(font(messageTextSize, Weight::Regular), "QMessageBox");
+    QToolTip::setFont(font(tipTextSize, Weight::Medium));
+    QToolTip::setPalette(palette());
 }
 
 QPalette Theme::palette() {

@@ -67,8 +67,10 @@ public:
     // The application palette made from the colours in effect, so menus, tooltips and text
     // fields never take the desktop's theme.
     static QPalette palette();
-    // Gives the application the Fusion style with that palette, so nothing of the desktop's
-    // theme shows. Called once a QApplication exists, before any window.
+    // Gives the application its style (Fusion, with menus, tool tips and message boxes drawn
+    // from the Theme; see AppStyle), that palette and the interface font for Qt's own widgets,
+    // so nothing of the desktop's theme shows. Called once a QApplication exists and the fonts
+    // are registered, before any window.
     static void installApplicationStyle();
 
 signals:

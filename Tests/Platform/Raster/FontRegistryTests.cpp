@@ -80,11 +80,14 @@ TEST(FontRegistryTests, PlacesAreTheResourcesThenTheSetupFolder) {
     {
         const ScopedVariable fonts("VI_FONTS_DIR", "/opt/fonts");
         EXPECT_EQ(interfaceFontPlaces("/app/Resources"),
-                  (std::vector<fs::path>{"/app/Resources/Fonts", "/app/Resources", "/opt/fonts"}));
+                  (std::vector<fs::path>{"/app/Resources/Fonts", "/app/Resources", "/opt/fonts",
+                                         "/usr/local/share/vavod-idiriz-fonts"}));
     }
     const ScopedVariable fonts("VI_FONTS_DIR", nullptr);
     const ScopedVariable data("XDG_DATA_HOME", "/data");
-    EXPECT_EQ(interfaceFontPlaces("/r").back(), fs::path("/data/vavod-idiriz-fonts"));
+    const auto places = interfaceFontPlaces("/r");
+    ASSERT_EQ(places.size(), 4U);
+    EXPECT_EQ(places[2], fs::path("/data/vavod-idiriz-fonts"));
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,25 @@ private:
     Hearing& hearing_;
 };
 
+constexpr int kRate = 48000;
+
+// A voice-like sound: a 120 Hz buzz rich in harmonics whose loudness rises and falls four times a
+// second like syllables, so the words the stand-in engine hears in it are kept.
+test::SoundSpec buzz(double seconds) {
+    constexpr double kPitch = 120;
+    constexpr int kHarmonics = 24;
+    constexpr double kSyllablesPerSecond = 4;
+    auto samples = std::make_shared<std::vector<int16_t>>(size_t(seconds * kRate));
+    for (size_t i = 0; i < samples->size(); ++i) {
+        const double t = double(i) / kRate;
+        double value = 0;
+        for (int k = 1; k <= kHarmonics; ++k) value += std::sin(2 * std::numbers::pi * kPitch * k * t) / std::sqrt(k);
+        const double loudness = 0.3 + 0.7 * std::abs(std::sin(std::numbers::pi * kSyllablesPerSecond * t));
+        (*samples)[i] = int16_t(0.05 * 32767 * loudness * value);
+    }
+    return test::SoundSpec::of(samples);
+}
+
 struct Outcome {
     std::vector<CaptionWord> words;
     std::string failure; // the user's message, "" when words came back
@@ -117,7 +140,7 @@ void expectProgressOfBothChunks(const std::vector<double>& progress) {
 
 TEST(TranscriberSound, AChunkTheEngineFailsOnAddsNoWordsAndOnlyAllFailingIsUnavailable) {
     test::TempDir folder;
-    const auto file = test::makeAudioOnlyFile(folder / "sound.m4a", {test::SoundSpec::tone(440, 0.3)}, kSoundSeconds);
+    const auto file = test::makeAudioOnlyFile(folder / "sound.m4a", {buzz(kSoundSeconds)}, kSoundSeconds);
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -149,7 +172,7 @@ TEST(TranscriberSound, AChunkTheEngineFailsOnAddsNoWordsAndOnlyAllFailingIsUnava
 
 TEST(TranscriberSound, AFileThatDoesNotSayHowLongItIsIsMeasuredByItsSound) {
     test::TempDir folder;
-    const auto plain = test::makeAudioOnlyFile(folder / "sound.m4a", {test::SoundSpec::tone(440, 0.3)}, kSoundSeconds);
+    const auto plain = test::makeAudioOnlyFile(folder / "sound.m4a", {buzz(kSoundSeconds)}, kSoundSeconds);
     // Matroska written as a stream carries no length at all, like a recording cut short.
     const auto streamed = folder / "streamed.mkv";
     const std::string remux = "ffmpeg -v error -nostdin -i '" + plain.string() + "' -c copy -f matroska - > '" +
@@ -162,6 +185,62 @@ TEST(TranscriberSound, AFileThatDoesNotSayHowLongItIsIsMeasuredByItsSound) {
     EXPECT_EQ(run.words, heardIn({0, 1}));
     expectProgressOfBothChunks(run.progress);
     expectEachChunkFedItsOwnSound(hearing);
+}
+
+// Hears one word in each second of the sound, ten frames in.
+class OneWordASecond : public speech::Listener {
+public:
+    void begin() override { fed_ = 0; }
+    void feed(std::span<const int16_t> samples) override { fed_ += int64_t(samples.size()); }
+    std::vector<speech::RecognizedWord> end() override {
+        std::vector<speech::RecognizedWord> words;
+        for (int second = 0; second < int(fed_ / speech::kSpeechSampleRate); ++second) {
+            const int frame = second * speech::kSpeechFramesPerSecond + 10;
+            words.push_back({"word" + std::to_string(second), frame, frame + 29});
+        }
+        return words;
+    }
+
+private:
+    int64_t fed_ = 0;
+};
+
+// Words the engine names over sound no voice makes are left out, each with a line for the log.
+TEST(TranscriberSound, WordsOverAToneAClickOrHissAreLeftOut) {
+    // Longer than the five seconds heard: the resampler keeps back a few samples at the end.
+    constexpr double kSeconds = 5.5;
+    auto samples = std::make_shared<std::vector<int16_t>>(size_t(kSeconds * kRate));
+    const auto place = [&](const std::vector<int16_t>& sound, double at) {
+        std::copy(sound.begin(), sound.end(), samples->begin() + std::ptrdiff_t(at * kRate));
+    };
+    // Second 0: a voice; 1: a steady 1 kHz beep of 0.2 s; 2: a click, 3 ms of noise; 3: a voice
+    // over a quieter 50 Hz hum; 4: silence. The words lie 0.1 to 0.4 s into their second.
+    place(*buzz(1).samples, 0);
+    std::vector<int16_t> beep(size_t(0.2 * kRate));
+    for (size_t i = 0; i < beep.size(); ++i) beep[i] = int16_t(16000 * std::sin(2 * std::numbers::pi * 1000 * double(i) / kRate));
+    place(beep, 1.15);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-20000, 20000);
+    std::vector<int16_t> click(size_t(0.003 * kRate));
+    for (int16_t& sample : click) sample = int16_t(noise(random));
+    place(click, 2.2);
+    std::vector<int16_t> humming = *buzz(1).samples;
+    for (size_t i = 0; i < humming.size(); ++i) humming[i] = int16_t(humming[i] + 1500 * std::sin(2 * std::numbers::pi * 50 * double(i) / kRate));
+    place(humming, 3);
+
+    test::TempDir folder;
+    const auto file = test::makeAudioOnlyFile(folder / "sounds.m4a", {test::SoundSpec::of(samples)}, kSeconds);
+    Transcriber::Options options;
+    options.language = "en-US";
+    options.makeListener = [] { return std::make_unique<OneWordASecond>(); };
+    std::vector<std::string> logged;
+    options.log = [&](const std::string& line) { logged.push_back(line); };
+    std::vector<std::string> kept;
+    for (const CaptionWord& word : Transcriber::words(file, options)) kept.push_back(word.text);
+    std::string lines;
+    for (const std::string& line : logged) lines += line + "\n";
+    EXPECT_EQ(kept, (std::vector<std::string>{"word0", "word3"})) << lines;
+    EXPECT_EQ(logged.size(), 3u) << lines;
 }
 
 TEST(TranscriberSound, AFileThatCannotBeReadIsToldAsUnreadableSound) {

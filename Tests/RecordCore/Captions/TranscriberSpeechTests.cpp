@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
 #include <set>
 
 namespace vi {
@@ -90,6 +93,36 @@ TEST_F(TranscriberSpeech, SpeechInTheSecondChunkIsTimedInSourceSeconds) {
     ASSERT_EQ(progress.size(), 2u);
     EXPECT_NEAR(progress[0], 50.0 / 55.0, 0.01);
     EXPECT_DOUBLE_EQ(progress[1], 1.0);
+}
+
+// A short beep between two sentences is no speech, though the engine names a word for it.
+TEST_F(TranscriberSpeech, ABeepBetweenTwoSpokenLinesGivesNoWord) {
+    constexpr double kBeepStart = 3.0;
+    constexpr double kBeepLength = 0.1;
+    constexpr double kBeepFrequency = 1000;
+    constexpr double kBeepAmplitude = 0.5;
+    constexpr int kRate = 48000;
+    test::TempDir folder;
+    const test::SpokenSound spoken = test::speak({{"open the window", 0.8}, {"close the door", 4.2}}, 6.5);
+    auto samples = std::make_shared<std::vector<int16_t>>(*spoken.sound.samples);
+    for (int i = 0; i < int(kBeepLength * kRate); ++i) {
+        const double value = kBeepAmplitude * 32767 * std::sin(2 * std::numbers::pi * kBeepFrequency * i / kRate);
+        samples->at(size_t(kBeepStart * kRate) + size_t(i)) += int16_t(value);
+    }
+    const auto file = test::makeAudioOnlyFile(folder / "beep.m4a", {SoundSpec::of(samples)}, 6.5);
+
+    const std::vector<CaptionWord> words = Transcriber::words(file, english());
+    std::string heard;
+    for (const CaptionWord& word : words) heard += word.text + "@" + std::to_string(word.start) + " ";
+    bool firstLine = false;
+    bool secondLine = false;
+    for (const CaptionWord& word : words) {
+        EXPECT_FALSE(word.end > kBeepStart - 0.1 && word.start < kBeepStart + kBeepLength + 0.1)
+            << "\"" << word.text << "\" over the beep; heard: " << heard;
+        firstLine = firstLine || word.end < kBeepStart;
+        secondLine = secondLine || word.start > kBeepStart + kBeepLength;
+    }
+    EXPECT_TRUE(firstLine && secondLine) << "the spoken lines are kept; heard: " << heard;
 }
 
 TEST_F(TranscriberSpeech, NoSoundAShortFileAndSilenceGiveTheirOutcomes) {

@@ -3,6 +3,7 @@
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/Project.h"
 #include "RecordCore/Editor/KeptAnalysis.h"
+#include "RecordCore/Export/ExportActivity.h"
 #include "RecordCore/History/Autosave.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 namespace vi {
 namespace {
@@ -266,6 +268,30 @@ TEST(EditorLoad, TheFilmstripArrivesOnceWithSixtyStills) {
     ASSERT_EQ(result.model->filmstrip().size(), 60u);
     EXPECT_EQ(result.model->filmstrip().front().width(), 240);
     EXPECT_EQ(result.model->filmstrip().front().height(), 135);
+    test::release(std::move(result.model));
+}
+
+// An export has the cores: the filmstrip makes no still while one runs, and comes whole after it.
+TEST(EditorLoad, TheFilmstripWaitsWhileAnExportRunsAndArrivesAfterIt) {
+    // Well beyond the moment the filmstrip of this short recording arrives when nothing runs.
+    constexpr auto kHeld = 1500ms;
+    test::TempDir dir;
+    const auto source = recordingAt(dir / "rec" / "recording.mp4").path;
+    auto request = requestFor(source, dir / "Library");
+    request.folder = dir / "rec";
+    auto exporting = std::make_optional<ExportActivity::Running>();
+    auto result = test::loadNow(std::move(request));
+    ASSERT_TRUE(result.model) << result.error;
+    int published = 0;
+    QObject::connect(result.model.get(), &EditorModel::filmstripChanged, [&] { ++published; });
+    test::spin(kHeld);
+    EXPECT_EQ(published, 0) << "the filmstrip was made during the export";
+
+    exporting.reset();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (published == 0 && std::chrono::steady_clock::now() < deadline) test::spin(5ms);
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(result.model->filmstrip().size(), 60u);
     test::release(std::move(result.model));
 }
 

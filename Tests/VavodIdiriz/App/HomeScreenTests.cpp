@@ -26,8 +26,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,86 @@ double redShare(const QIcon& icon) {
     return static_cast<double>(red) / (picture.width() * picture.height());
 }
 
+// Panels of desktops, light and dark, with the tray icon on them at the sizes trays ask for.
+constexpr QRgb lightPanel = 0xEDEDED;
+constexpr QRgb darkPanel = 0x242424;
+constexpr int trayIconSizes[] = {16, 22, 24, 32};
+
+class TrayIconPanels : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const int strip = height() / 2;
+        for (const QRgb panel : {lightPanel, darkPanel}) {
+            const int top = panel == lightPanel ? 0 : strip;
+            painter.fillRect(0, top, width(), strip, QColor(panel));
+            int x = 12;
+            for (const QIcon& icon : {TrayIcon::outlineIcon(), TrayIcon::filledIcon()}) {
+                for (const int side : trayIconSizes) {
+                    icon.paint(&painter, QRect(x, top + (strip - side) / 2, side, side));
+                    x += side + 12;
+                }
+            }
+        }
+    }
+};
+
+// The highest contrast ratio between the icon, drawn over a panel, and the panel itself.
+double contrastOnPanel(const QIcon& icon, QRgb panel, int side) {
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(QColor(panel));
+    QPainter painter(&picture);
+    icon.paint(&painter, picture.rect());
+    painter.end();
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double ground = luminance(QColor(panel));
+    double best = 1;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const double l = luminance(picture.pixelColor(x, y));
+            best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+        }
+    }
+    return best;
+}
+
+// The idle icon is a light ring: on a light panel it needs its dark disc to be seen at all.
+TEST(TrayIconLook, TheIdleIconReadsOnLightAndDarkPanels) {
+    constexpr double readable = 3.0; // the floor for graphical objects
+    for (const QRgb panel : {lightPanel, darkPanel, QRgb(0xFFFFFF), QRgb(0x000000)}) {
+        for (const int side : trayIconSizes) {
+            EXPECT_GE(contrastOnPanel(TrayIcon::outlineIcon(), panel, side), readable)
+                << "panel " << std::hex << panel << std::dec << " at " << side;
+        }
+    }
+    renderSnapshotCases(QStringLiteral("HomeScreen"), {
+        {QStringLiteral("tray-icon-panels"), {400, 80}, [] { return std::make_unique<TrayIconPanels>(); }},
+    });
+}
+
+// The tool tip Qt shows for a control, drawn into a holder the size of the case.
+class ShownToolTip : public QWidget {
+public:
+    explicit ShownToolTip(const QString& text) {
+        QToolTip::hideText();
+        QToolTip::showText(QPoint(40, 40), text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible()) {
+                widget->render(&painter, QPoint(16, 16), QRegion(), QWidget::DrawChildren);
+                return;
+            }
+        }
+    }
+};
+
 // The filled disk covers about half of the icon's square; the outline has no red at all.
 constexpr double filledShare = 0.25;
 constexpr double outlineShare = 0.02;
@@ -129,6 +211,7 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
     ASSERT_TRUE(camera.model.camera());
     ASSERT_TRUE(spinUntil([&] { return !camera.cameraPreview.picture().isNull(); }, 5s));
 
+    std::vector<std::unique_ptr<MainWindow>> windows;
     std::vector<std::unique_ptr<TrayIcon>> trays;
     const auto trayMenu = [&](bool recording) {
         trays.push_back(std::make_unique<TrayIcon>(session.model, [] {}, [] {}));
@@ -147,6 +230,13 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
         {QStringLiteral("source-menu"), {360, 150}, [&] {
              return std::unique_ptr<QWidget>(buildSourceMenu(session.model, nullptr));
          }},
+        {QStringLiteral("source-menu-hover"), {360, 150}, [&] {
+             // The pointer over the first window's row.
+             std::unique_ptr<QMenu> menu(buildSourceMenu(session.model, nullptr));
+             QAction* row = menu->actions().value(3);
+             if (row != nullptr) menu->setActiveAction(row);
+             return std::unique_ptr<QWidget>(std::move(menu));
+         }},
         {QStringLiteral("working"), {640, 400}, [] {
              auto screen = std::make_unique<WorkingScreen>();
              screen->setMessage(AppModel::watchingText(0.426));
@@ -156,6 +246,16 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
              return std::unique_ptr<QWidget>(RootView::makeProblemAlert(
                  QStringLiteral("Couldn't open that video: The file has no video track."), nullptr));
          }},
+        {QStringLiteral("file-menu"), {320, 160}, [&] {
+             // The window keeps the menu's actions: it lives on while the menu is pictured.
+             windows.push_back(std::make_unique<MainWindow>());
+             windows.back()->attach(session.model, [] { return false; });
+             std::unique_ptr<QWidget> menu(windows.back()->fileMenu());
+             menu->setParent(nullptr);
+             return menu;
+         }},
+        {QStringLiteral("tooltip"), {260, 70},
+         [] { return std::make_unique<ShownToolTip>(QStringLiteral("Record the whole screen")); }},
         {QStringLiteral("tray-idle"), {330, 110}, [&] { return trayMenu(false); }},
         {QStringLiteral("tray-recording"), {330, 130}, [&] { return trayMenu(true); }},
     });

@@ -54,6 +54,11 @@ std::vector<std::string> splitLines(const std::string& text) {
 class UpdateTestRun : public testing::Test {
 public:
     void SetUp() override {
+        if (!VI_UPDATE_TEST_TRUST) {
+            // The run's feed is signed with a key made for the test, which only a build that
+            // trusts the information file's key accepts; a release build rightly refuses it.
+            GTEST_SKIP() << "This build has no update signing key (configured without VI_UPDATE_TEST_TRUST).";
+        }
         fs::create_directories(VI_TREES_DIR);
         std::string pattern = (fs::path(VI_TREES_DIR) / "run-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
