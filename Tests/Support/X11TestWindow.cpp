@@ -66,6 +66,39 @@ X11TestWindow::X11TestWindow(const Options& options) {
             return viewable;
         },
         std::chrono::seconds(2));
+    if (options.keptAbove) {
+        keepAbove(screen->root);
+    }
+}
+
+// The test environment's window manager keeps no "above" state of its own and writes the state
+// list afresh whenever the focus moves, in its own time after a window maps. So the window takes
+// the focus first, and says it is kept above once the manager has made it the active window.
+void X11TestWindow::keepAbove(xcb_window_t root) {
+    const xcb_atom_t active = intern(connection_, "_NET_ACTIVE_WINDOW");
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = active;
+    message.data.data32[0] = 2; // from a pager, acting for the user
+    xcb_send_event(connection_, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    sync();
+    waitUntil(
+        [&] {
+            auto* reply = xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            const bool isActive = reply && xcb_get_property_value_length(reply) == 4 &&
+                                  *static_cast<const xcb_window_t*>(xcb_get_property_value(reply)) == window_;
+            std::free(reply);
+            return isActive;
+        },
+        std::chrono::seconds(2));
+    const xcb_atom_t above = intern(connection_, "_NET_WM_STATE_ABOVE");
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, intern(connection_, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 1, &above);
+    sync();
 }
 
 X11TestWindow::~X11TestWindow() {
