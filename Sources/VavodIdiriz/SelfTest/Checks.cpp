@@ -28,10 +28,10 @@ std::optional<std::string> soundTracks(std::size_t found, std::size_t setUp,
     return std::nullopt;
 }
 
-std::optional<std::string> pointerSamples(std::size_t samples, double recordedSeconds) {
-    const double fewest = fewestPointerSamplesPerSecond * recordedSeconds;
+std::optional<std::string> pointerSamples(std::size_t samples, double loggedSeconds) {
+    const double fewest = fewestPointerSamplesPerSecond * loggedSeconds;
     if (static_cast<double>(samples) < fewest) {
-        return formatted("%zu pointer samples in %.1f s, fewer than %.0f", samples, recordedSeconds, std::ceil(fewest));
+        return formatted("%zu pointer samples in %.1f s, fewer than %.0f", samples, loggedSeconds, std::ceil(fewest));
     }
     return std::nullopt;
 }

@@ -20,7 +20,7 @@ inline constexpr double fewestPointerSamplesPerSecond = 30.0;
 std::optional<std::string> soundTracks(std::size_t found, std::size_t setUp,
                                        const std::vector<ScreenRecorder::UnrecordedInput>& unrecorded,
                                        const std::vector<ScreenRecorder::LostInput>& lost);
-std::optional<std::string> pointerSamples(std::size_t samples, double recordedSeconds);
+std::optional<std::string> pointerSamples(std::size_t samples, double loggedSeconds);
 std::optional<std::string> recordingLength(double fileSeconds);
 std::optional<std::string> activity(std::size_t analysedSamples);
 // An export writes one frame per frame time of its output: floor(seconds x rate).

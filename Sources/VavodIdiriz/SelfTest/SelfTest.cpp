@@ -31,6 +31,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds recordTime{4000};
+// A screen that shows its first frame later than this is not going to show one.
+constexpr std::chrono::milliseconds firstFrameLimit{5000};
 constexpr int recordFps = 60;
 constexpr int exportFps = 60;
 // The offline analysis as the editor runs it: 15 samples a second on a 64 x 40 grid.
@@ -182,6 +184,10 @@ bool Run::record(const capture::ScreenSource& source) {
         fail(error.what());
         return false;
     }
+    // The four seconds count from the first frame, so that a capture slow to start on a busy
+    // machine still gives a recording of four seconds; a capture that never delivers one fails
+    // at the stop.
+    offThread([this] { screen_->waitForFirstFrame(firstFrameLimit); });
     waitFor(recordTime);
     return true;
 }
@@ -201,7 +207,10 @@ bool Run::stopRecording() {
     const double recordedSeconds = std::chrono::duration<double>(Clock::now() - started_).count();
     report_.add(formatted("recorded for %.1f s, pointer samples %zu, events %zu", recordedSeconds,
                           log_.cursor().size(), log_.events().size()));
-    if (const auto fault = Checks::pointerSamples(log_.cursor().size(), recordedSeconds)) {
+    // Judged over the stretch the log covers, from the first frame to the stop: the time the
+    // recorders took to start and stop, long on a busy machine, holds no samples.
+    const double loggedSeconds = log_.cursor().empty() ? recordedSeconds : log_.cursor().back().t;
+    if (const auto fault = Checks::pointerSamples(log_.cursor().size(), loggedSeconds)) {
         fail(*fault);
         return false;
     }

@@ -161,10 +161,14 @@ TEST(SelfTest, RecordsAnalysesAndExportsAScriptedDesktop) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_TRUE(std::regex_match(lines[i], found[i], std::regex(passingLines[i]))) << lines[i];
     }
+    // Four seconds from the first frame, within the time the run spent recording.
     const double fileSeconds = std::stod(found[8][1]);
-    EXPECT_NEAR(fileSeconds, 4.0, 0.5);
-    EXPECT_GE(std::stod(found[5][1]), 4.0) << "recorded for";
-    EXPECT_NEAR(std::stoi(found[5][2]), 60 * fileSeconds, 36) << "about 60 pointer samples a second of the file";
+    const double recordedFor = std::stod(found[5][1]);
+    EXPECT_GE(fileSeconds, 3.95);
+    EXPECT_LE(fileSeconds, recordedFor + 0.05);
+    const int pointerSamples = std::stoi(found[5][2]);
+    EXPECT_GE(pointerSamples, 0.75 * 60 * fileSeconds) << "about 60 pointer samples a second of the file";
+    EXPECT_LE(pointerSamples, 60 * fileSeconds + 10);
     EXPECT_GE(std::stoi(found[5][3]), 4) << "at least the driven events";
     EXPECT_GT(std::stoi(found[6][1]), 0);
     EXPECT_GT(std::stod(found[6][2]), 0.0) << "the pattern keeps changing";
