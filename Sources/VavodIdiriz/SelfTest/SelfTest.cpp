@@ -81,7 +81,8 @@ public:
     int go();
 
 private:
-    // The steps in order; each ends the run through fail() and returns nullopt when it cannot go on.
+    // The steps in order; one that cannot go on ends the run through fail() and returns nullopt
+    // or false.
     std::optional<capture::ScreenSource> chooseTarget();
     bool record(const capture::ScreenSource& source);
     bool stopRecording();
