@@ -18,7 +18,6 @@
 #include <functional>
 #include <sstream>
 #include <cmath>
-#include <regex>
 #include <thread>
 
 namespace vi::test {
@@ -126,20 +125,16 @@ void keep(const QImage& image, const std::string& name) {
     image.save(QString::fromStdString((folder / name).string()));
 }
 
-// Each line of a passing report, in order, as a pattern; the numbers are read out afterwards.
-const std::vector<std::string> passingLines{
-    R"(Vavod Idiriz self-test \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \+0000)",
-    R"(screen access: true)",
-    R"(accessibility \(keys\): true)",
-    R"(displays: \["\d+ 1920x1080"\])",
-    R"(microphones: \[.*"Microphone".*\], permission 3)",
-    R"(recorded for (\d+\.\d) s, pointer samples (\d+), events (\d+))",
-    R"(live analysis: (\d+) samples, busiest (\d\.\d{3}))",
-    R"(sound tracks in the file: 2 \(system \+ microphone\))",
-    R"(file: 1920x1080, (\d+\.\d\d) s, audio true, (\d+) KB, (\d+) activity samples)",
-    R"(export: (\d+) frames, (\d+\.\d) s in (\d+\.\d) s)",
-    R"(PASS)",
-};
+// Reads the numbers of a report line by a scanf format; true when the format took the whole line.
+template <typename... Values>
+bool scanned(const std::string& line, const char* format, Values*... values) {
+    int used = -1;
+    const int count = std::sscanf(line.c_str(), (std::string(format) + "%n").c_str(), values..., &used);
+    return count == static_cast<int>(sizeof...(Values)) && used == static_cast<int>(line.size());
+}
+
+// The lines of a passing report, without "window: ".
+constexpr std::size_t passingLineCount = 11;
 
 TEST(SelfTest, RecordsAnalysesAndExportsAScriptedDesktop) {
     TempDir work;
@@ -156,25 +151,47 @@ TEST(SelfTest, RecordsAnalysesAndExportsAScriptedDesktop) {
     EXPECT_EQ(run.output, "");
     ASSERT_EQ(driven.size(), 4U);
 
-    ASSERT_EQ(lines.size(), passingLines.size()) << joinedLines(lines);
-    std::vector<std::smatch> found(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_TRUE(std::regex_match(lines[i], found[i], std::regex(passingLines[i]))) << lines[i];
-    }
+    ASSERT_EQ(lines.size(), passingLineCount) << joinedLines(lines);
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    EXPECT_TRUE(scanned(lines[0], "Vavod Idiriz self-test %4d-%2d-%2d %2d:%2d:%2d +0000", &year, &month, &day, &hour,
+                        &minute, &second))
+        << lines[0];
+    EXPECT_EQ(lines[1], "screen access: true");
+    EXPECT_EQ(lines[2], "accessibility (keys): true");
+    unsigned display = 0;
+    EXPECT_TRUE(scanned(lines[3], "displays: [\"%u 1920x1080\"]", &display)) << lines[3];
+    EXPECT_TRUE(lines[4].starts_with("microphones: [")) << lines[4];
+    EXPECT_NE(lines[4].find("\"Microphone\""), std::string::npos) << lines[4];
+    EXPECT_TRUE(lines[4].ends_with("], permission 3")) << lines[4];
+    double recordedFor = 0;
+    int pointerSamples = 0, eventCount = 0;
+    EXPECT_TRUE(scanned(lines[5], "recorded for %lf s, pointer samples %d, events %d", &recordedFor, &pointerSamples, &eventCount))
+        << lines[5];
+    int liveSamples = 0;
+    double busiest = 0;
+    EXPECT_TRUE(scanned(lines[6], "live analysis: %d samples, busiest %lf", &liveSamples, &busiest)) << lines[6];
+    EXPECT_EQ(lines[7], "sound tracks in the file: 2 (system + microphone)");
+    double fileSeconds = 0;
+    int kilobytes = 0, activitySamples = 0;
+    EXPECT_TRUE(scanned(lines[8], "file: 1920x1080, %lf s, audio true, %d KB, %d activity samples", &fileSeconds,
+                        &kilobytes, &activitySamples))
+        << lines[8];
+    int frames = 0;
+    double outputSeconds = 0, exportSeconds = 0;
+    EXPECT_TRUE(scanned(lines[9], "export: %d frames, %lf s in %lf s", &frames, &outputSeconds, &exportSeconds)) << lines[9];
+    EXPECT_EQ(lines[10], "PASS");
+
     // Four seconds from the first frame, within the time the run spent recording.
-    const double fileSeconds = std::stod(found[8][1]);
-    const double recordedFor = std::stod(found[5][1]);
     EXPECT_GE(fileSeconds, 3.95);
     EXPECT_LE(fileSeconds, recordedFor + 0.05);
-    const int pointerSamples = std::stoi(found[5][2]);
     EXPECT_GE(pointerSamples, 0.75 * 60 * fileSeconds) << "about 60 pointer samples a second of the file";
-    EXPECT_LE(pointerSamples, 60 * fileSeconds + 10);
-    EXPECT_GE(std::stoi(found[5][3]), 4) << "at least the driven events";
-    EXPECT_GT(std::stoi(found[6][1]), 0);
-    EXPECT_GT(std::stod(found[6][2]), 0.0) << "the pattern keeps changing";
-    EXPECT_GT(std::stoi(found[8][3]), 0);
-    const double outputSeconds = std::stod(found[9][2]);
-    EXPECT_NEAR(std::stoi(found[9][1]), std::floor(outputSeconds * 60), 6) << "the report's seconds are rounded";
+    EXPECT_LE(pointerSamples, 60 * recordedFor) << "the log runs on while the file is finished";
+    EXPECT_GE(eventCount, 4) << "at least the driven events";
+    EXPECT_GT(liveSamples, 0);
+    EXPECT_GT(busiest, 0.0) << "the pattern keeps changing";
+    EXPECT_GT(kilobytes, 0);
+    EXPECT_GT(activitySamples, 0);
+    EXPECT_NEAR(frames, std::floor(outputSeconds * 60), 6) << "the report's seconds are rounded";
 
     // Both tones, each in its own track: the system sound first, the microphone second.
     const auto recording = media::Asset::open(folder / "recording.mp4");
@@ -242,9 +259,9 @@ TEST(SelfTest, WithWindowRecordsTheLargestOrdinaryWindow) {
     const SelfTestRun run = tool.finish();
     const auto lines = reportLines(folder);
     ASSERT_EQ(run.status, 0) << run.errors << joinedLines(lines);
-    ASSERT_EQ(lines.size(), passingLines.size() + 1) << joinedLines(lines);
+    ASSERT_EQ(lines.size(), passingLineCount + 1) << joinedLines(lines);
     EXPECT_EQ(lines[4], "window: Editor 900x600");
-    EXPECT_TRUE(std::regex_match(lines[9], std::regex(R"(file: 900x600, .*)"))) << lines[9];
+    EXPECT_TRUE(lines[9].starts_with("file: 900x600, ")) << lines[9];
     EXPECT_EQ(lines.back(), "PASS");
 }
 
