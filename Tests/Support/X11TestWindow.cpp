@@ -2,10 +2,12 @@
 
 #include "Platform/Capture/XConnection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace vi::test {
 
@@ -66,6 +68,55 @@ X11TestWindow::X11TestWindow(const Options& options) {
             return viewable;
         },
         std::chrono::seconds(2));
+    if (options.keptAbove) {
+        keepAbove(screen->root);
+    }
+}
+
+// The test environment's window manager keeps no "above" state of its own and writes the state
+// list afresh whenever the focus moves, in its own time after a window maps (a pointer over the
+// new window moves it again). So the window takes the focus first, then says it is kept above
+// until the statement has held for a while.
+void X11TestWindow::keepAbove(xcb_window_t root) {
+    const xcb_atom_t active = intern(connection_, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t state = intern(connection_, "_NET_WM_STATE");
+    const xcb_atom_t above = intern(connection_, "_NET_WM_STATE_ABOVE");
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = active;
+    message.data.data32[0] = 2; // from a pager, acting for the user
+    xcb_send_event(connection_, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    sync();
+    const auto atomsOf = [&](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+        auto* reply = xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, property, type, 0, 32),
+                                             nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    };
+    waitUntil([&] { return atomsOf(root, active, XCB_ATOM_WINDOW) == std::vector<std::uint32_t>{window_}; },
+              std::chrono::seconds(2));
+    const auto saysAbove = [&] {
+        const auto states = atomsOf(window_, state, XCB_ATOM_ATOM);
+        return std::find(states.begin(), states.end(), above) != states.end();
+    };
+    // Long enough for the manager's late answers to the map and the focus to have come.
+    constexpr auto held = std::chrono::milliseconds(300);
+    constexpr int attempts = 10;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, state, XCB_ATOM_ATOM, 32, 1, &above);
+        sync();
+        if (!waitUntil([&] { return !saysAbove(); }, held)) {
+            return;
+        }
+    }
 }
 
 X11TestWindow::~X11TestWindow() {

@@ -24,6 +24,9 @@ public:
         std::uint32_t pid = 0; // 0: leave _NET_WM_PID unset
         // Unmanaged (no window manager frame, no grabs of its own): for tests that click into it.
         bool overrideRedirect = false;
+        // Asks to be kept above other windows (_NET_WM_STATE_ABOVE), as floating palettes do.
+        // The window takes the focus for it: the state lasts until the focus moves on.
+        bool keptAbove = false;
     };
 
     explicit X11TestWindow(const Options& options);
@@ -51,6 +54,8 @@ public:
     void sync();
 
 private:
+    void keepAbove(xcb_window_t root);
+
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_gcontext_t gc_ = 0;

@@ -2,6 +2,8 @@
 
 #include "Platform/Capture/XConnection.h"
 
+#include <algorithm>
+
 namespace vi::capture {
 
 namespace {
@@ -66,6 +68,9 @@ std::optional<WindowInfo> describeWindow(XConnection& connection, xcb_window_t w
         info.ordinaryType = types.front() == connection.atom("_NET_WM_WINDOW_TYPE_NORMAL") ||
                             types.front() == connection.atom("_NET_WM_WINDOW_TYPE_DIALOG");
     }
+    const auto states = connection.cardinals(window, connection.atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    const xcb_atom_t above = connection.atom("_NET_WM_STATE_ABOVE");
+    info.keptAbove = std::find(states.begin(), states.end(), above) != states.end();
     info.title = connection.text(window, connection.atom("_NET_WM_NAME"), connection.atom("UTF8_STRING"));
     if (info.title.empty()) info.title = connection.text(window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY);
     const auto classNames = connection.texts(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);

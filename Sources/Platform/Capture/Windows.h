@@ -25,6 +25,9 @@ struct WindowInfo {
     // ordinary), not a dock, menu, tooltip or splash screen.
     bool ordinaryType = true;
     bool overrideRedirect = false; // placed by its client, outside the window manager
+    // Kept above the other windows (_NET_WM_STATE_ABOVE): a floating palette or overlay rather
+    // than the window a person works in.
+    bool keptAbove = false;
 };
 
 // The client windows, bottom to top. With a window manager that keeps the EWMH client list it is

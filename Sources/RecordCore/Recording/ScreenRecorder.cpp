@@ -135,6 +135,8 @@ void ScreenRecorder::startSound(const Setup& setup) {
         } catch (const capture::CaptureError& error) {
             // The track stays and is filled with silence at stop: a missing input never breaks the file.
             note(std::string(what) + " not recorded: " + error.what());
+            std::lock_guard lock(diagnosticsMutex_);
+            unrecordedInputs_.push_back({what, error.what()});
             return nullptr;
         }
     };
@@ -185,6 +187,11 @@ std::vector<std::string> ScreenRecorder::diagnostics() const {
 std::vector<ScreenRecorder::LostInput> ScreenRecorder::lostInputs() const {
     std::lock_guard lock(diagnosticsMutex_);
     return lostInputs_;
+}
+
+std::vector<ScreenRecorder::UnrecordedInput> ScreenRecorder::unrecordedInputs() const {
+    std::lock_guard lock(diagnosticsMutex_);
+    return unrecordedInputs_;
 }
 
 void ScreenRecorder::reportStop(const std::string& error) {

@@ -84,6 +84,14 @@ public:
     // Read after stop().
     std::vector<LostInput> lostInputs() const;
 
+    // A sound input that could not be opened at the start: its track is silent throughout.
+    // `which` as above; `reason` is the sound server's answer. Read after stop().
+    struct UnrecordedInput {
+        std::string which;
+        std::string reason;
+    };
+    std::vector<UnrecordedInput> unrecordedInputs() const;
+
     // Called when the recording ends by itself (the window closed, the writer failed), with why; on a
     // capture thread, at most once.
     std::function<void(const std::string& error)> onStop;
@@ -116,6 +124,7 @@ private:
     mutable std::mutex diagnosticsMutex_;
     std::vector<std::string> diagnostics_;
     std::vector<LostInput> lostInputs_; // under diagnosticsMutex_
+    std::vector<UnrecordedInput> unrecordedInputs_; // under diagnosticsMutex_
 };
 
 } // namespace vi

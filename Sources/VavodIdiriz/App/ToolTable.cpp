@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/ToolTable.h"
 
+#include "VavodIdiriz/SelfTest/SelfTest.h"
 #include "VavodIdiriz/Tools/Snapshot.h"
 #include "VavodIdiriz/UpdateTest/UpdateTest.h"
 
@@ -21,7 +22,7 @@ int notBuiltYet(const ToolRequest& request) {
 
 ToolBody toolBody(Tool tool) {
     switch (tool) {
-    case Tool::SelfTest: return notBuiltYet;
+    case Tool::SelfTest: return SelfTest::run;
     case Tool::Snapshot: return Snapshot::run;
     case Tool::UpdateTest: return UpdateTest::run;
     case Tool::Film: return notBuiltYet;

@@ -71,3 +71,19 @@ TEST(Windows, ListsClientWindowsWithTitleClassPidAndBoundsBottomToTop) {
     EXPECT_EQ(topLevelOf(x, gone), XCB_WINDOW_NONE);
     EXPECT_FALSE(find(listWindows(x), gone));
 }
+
+TEST(Windows, TellsAWindowKeptAboveTheOthers) {
+    XConnection x;
+    // Last: the focus it takes stays with it.
+    X11TestWindow document({{500, 100, 300, 200}, 0x004488, "Document", "Writer"});
+    X11TestWindow palette({{100, 100, 300, 200}, 0x884400, "Palette", "Palette", 0, false, true});
+    std::vector<WindowInfo> windows;
+    ASSERT_TRUE(vi::test::waitUntil(
+        [&] {
+            windows = listWindows(x);
+            return find(windows, palette.id()) && find(windows, document.id());
+        },
+        2s));
+    EXPECT_TRUE(find(windows, palette.id())->keptAbove);
+    EXPECT_FALSE(find(windows, document.id())->keptAbove);
+}

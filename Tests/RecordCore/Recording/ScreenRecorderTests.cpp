@@ -311,6 +311,10 @@ TEST(ScreenRecorder, OutcomesOfStartsAndStopsThatGoWrong) {
         EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const auto& line) {
             return line.find("Microphone not recorded") != std::string::npos;
         }));
+        const auto unrecorded = recorder.unrecordedInputs();
+        ASSERT_EQ(unrecorded.size(), 1u);
+        EXPECT_EQ(unrecorded[0].which, "Microphone");
+        EXPECT_FALSE(unrecorded[0].reason.empty());
     }
     // A window that closes mid-recording ends the stream through onStop; stop() keeps the file.
     {

@@ -463,7 +463,7 @@ TEST(ShellProcessTests, AHeadlessToolShowsNoWindowAtAnyTime) {
     };
     const Case cases[] = {
         {{"--snapshot", Home::path(out / "pictures"), Home::path(recording.path)}, 0, ""},
-        {{"--selftest", Home::path(out.path())}, 2, "vavod-idiriz: --selftest is not built yet\n"},
+        {{"--film", Home::path(out / "film"), Home::path(recording.path)}, 2, "vavod-idiriz: --film is not built yet\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front().toStdString());
