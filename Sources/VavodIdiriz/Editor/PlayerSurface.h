@@ -19,9 +19,9 @@ namespace vi::ui {
 // on the player's presenting thread, which never waits for the GUI thread: each one replaces
 // the frame waiting to be painted (that one counts as superseded) and asks for one repaint.
 // Attached to the model's player for as long as the surface exists.
+// No meta-object of its own: it has no signals, and the code generator cannot read the
+// standard headers the media types bring in.
 class PlayerSurface final : public QWidget, public media::FrameSink {
-    Q_OBJECT
-
 public:
     // The rounded frame around the picture; its border is drawn inside the same shape.
     static constexpr double cornerRadius = 14;
