@@ -7,6 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/syscall.h>
 #include <thread>
 
 namespace vi::test {
@@ -26,6 +29,19 @@ public:
 
     bool made() const { return made_; }
     const std::filesystem::path& path() const { return path_; }
+
+    // Whether a thread of this process is blocked opening a file, which in these tests is a reader
+    // waiting at this pipe: a test waits for it before it relies on the reader being held. Read from
+    // the kernel's view of each thread, since opening the pipe to ask would let the reader go.
+    static bool readerWaiting() {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            std::ifstream call(task.path() / "syscall");
+            long number = -1;
+            if (call >> number && number == SYS_openat) return true;
+        }
+        return false;
+    }
 
     void release() {
         writer_ = std::thread([this] {

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -223,10 +224,18 @@ TEST(ScreenRecorder, RecordsScreenSoundsAndInputOnOneClock) {
     // frame until the input recorder stops, which is after the recording stopped (how long after
     // depends on how long stopping the recording took). The rate is judged over the time the log
     // covers; that it covers the recording is a check of its own.
+    // A sampler the machine keeps from waking skips to the newest due tick, so on a busy machine the
+    // count falls short of 60 a second while the spacing of the samples it did take stays the
+    // period: the spacing is what tells the rate, the count only that it kept going.
     const auto& cursor = log.cursor();
     ASSERT_GE(cursor.size(), 2u);
     const double sampled = cursor.back().t - cursor.front().t;
-    EXPECT_NEAR(static_cast<double>(cursor.size() - 1) / sampled, 60, 6) << cursor.size() << " samples over " << sampled << " s";
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < cursor.size(); ++i) gaps.push_back(cursor[i].t - cursor[i - 1].t);
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    EXPECT_NEAR(gaps[gaps.size() / 2], 1.0 / 60, 0.1 / 60) << "median spacing of " << cursor.size() << " samples";
+    EXPECT_LE(static_cast<double>(cursor.size() - 1) / sampled, 66) << cursor.size() << " samples over " << sampled << " s";
+    EXPECT_GE(static_cast<double>(cursor.size() - 1) / sampled, 30) << cursor.size() << " samples over " << sampled << " s";
     // It starts at the first frame, no further from it than a period plus however long the machine
     // kept the sampler from waking (the probe's longest wait, or a longer one between two samples),
     // and it ends with a sample taken at the stop.

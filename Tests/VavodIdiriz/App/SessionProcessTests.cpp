@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace vi {
 namespace {
@@ -53,6 +54,16 @@ std::vector<std::string> recordLines(const Home& home) {
         if (at != std::string::npos) lines.push_back(line.substr(at));
     }
     return lines;
+}
+
+// What the recorders said of how the recording went (the encoder, the pictures lost): logged
+// between the stop and what follows it, and read apart from the session's own steps.
+bool isRecorderNote(const std::string& line) { return line.rfind("record: Screen recording: ", 0) == 0; }
+
+std::vector<std::string> sessionSteps(const std::vector<std::string>& lines) {
+    std::vector<std::string> steps;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(steps), [](const auto& line) { return !isRecorderNote(line); });
+    return steps;
 }
 
 // The recording folders in the library, by name.
@@ -135,7 +146,9 @@ TEST_F(SessionProcess, TheKeyStartsARecordingAndStopClickedSavesItsFolder) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(holdsWholeRecording(made[0]));
     EXPECT_EQ(media::Asset::open(made[0] / "recording.mp4").videoTracks().size(), 1u);
-    const auto lines = recordLines(home);
+    const auto all = recordLines(home);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), isRecorderNote), 2) << "the encoder and the pictures lost";
+    const auto lines = sessionSteps(all);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "record: start (window none, camera false, mic false, sound true)");
     EXPECT_EQ(lines[1], "record: countdown done, folder " + made[0].filename().string());
@@ -168,7 +181,7 @@ TEST_F(SessionProcess, TheKeyStopsAndAQuitDuringARecordingKeepsIt) {
     ASSERT_EQ(made.size(), 2u);
     EXPECT_TRUE(holdsWholeRecording(made[1]));
     EXPECT_EQ(media::Asset::open(made[1] / "recording.mp4").videoTracks().size(), 1u);
-    const auto lines = recordLines(home);
+    const auto lines = sessionSteps(recordLines(home));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("record: stop for quit after ", 0), 0u) << lines.back();
     EXPECT_EQ(home.lastLogMessage(), "quit");

@@ -232,6 +232,9 @@ TEST(RecentsColumnBehaviour, RowsScrolledIntoSightAreLoadedBeforeTheRest) {
     std::vector<int> answered;
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
                      [&](const QModelIndex& first, const QModelIndex&) { answered.push_back(first.row()); });
+    // The decoder's thread runs at a low priority: on a busy machine it may not have reached the top
+    // row yet, and the order checked below only holds once it is waiting there.
+    ASSERT_TRUE(test::spinUntil([] { return test::HeldVideo::readerWaiting(); }, 60s)) << "the top row was never opened";
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     const QRect sight(QPoint(0, scroll->verticalScrollBar()->value()), scroll->viewport()->size());
     std::set<int> inSight;
