@@ -154,9 +154,10 @@ void renderSnapshotCases(const QString& suite, const std::vector<SnapshotCase>& 
                 ui::Motion::setInstant(true);
                 const std::unique_ptr<QWidget> view = entry.make();
                 QString error;
-                const auto snapshot = ui::renderSnapshot(*view, {entry.size, appearance, ratio}, &error);
+                const QSize size = entry.size.isValid() ? entry.size : view->sizeHint();
+                const auto snapshot = ui::renderSnapshot(*view, {size, appearance, ratio}, &error);
                 ASSERT_TRUE(snapshot.has_value()) << error.toStdString();
-                EXPECT_EQ(snapshot->image.size(), entry.size * ratio);
+                EXPECT_EQ(snapshot->image.size(), size * ratio);
                 EXPECT_FALSE(isBlank(snapshot->image, ui::Theme::ink.resolved(appearance)));
                 for (const ContrastProblem& problem : contrastProblems(*snapshot)) {
                     ADD_FAILURE() << "text \"" << problem.text.toStdString() << "\" in " << problem.colorName.toStdString()

@@ -16,7 +16,7 @@ namespace vi::test {
 // The maker is called once per picture, after the appearance is set.
 struct SnapshotCase {
     QString name;
-    QSize size;
+    QSize size; // an invalid size pictures the view at its own size hint, as a menu or dialog opens
     std::function<std::unique_ptr<QWidget>()> make;
 };
 

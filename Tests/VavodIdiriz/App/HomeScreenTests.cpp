@@ -227,10 +227,10 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
         {QStringLiteral("home-live-recordings"), windowSize, [&] { return rootOver(session, filled); }},
         {QStringLiteral("home-live-window"), windowSize, [&] { return rootOver(chosenWindow, empty); }},
         {QStringLiteral("home-camera-on"), windowSize, [&] { return rootOver(camera, filled); }},
-        {QStringLiteral("source-menu"), {360, 150}, [&] {
+        {QStringLiteral("source-menu"), QSize(), [&] {
              return std::unique_ptr<QWidget>(buildSourceMenu(session.model, nullptr));
          }},
-        {QStringLiteral("source-menu-hover"), {360, 150}, [&] {
+        {QStringLiteral("source-menu-hover"), QSize(), [&] {
              // The pointer over the first window's row.
              std::unique_ptr<QMenu> menu(buildSourceMenu(session.model, nullptr));
              QAction* row = menu->actions().value(3);
@@ -242,11 +242,11 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
              screen->setMessage(AppModel::watchingText(0.426));
              return screen;
          }},
-        {QStringLiteral("problem-alert"), {460, 130}, [] {
+        {QStringLiteral("problem-alert"), QSize(), [] {
              return std::unique_ptr<QWidget>(RootView::makeProblemAlert(
                  QStringLiteral("Couldn't open that video: The file has no video track."), nullptr));
          }},
-        {QStringLiteral("file-menu"), {320, 160}, [&] {
+        {QStringLiteral("file-menu"), QSize(), [&] {
              // The window keeps the menu's actions: it lives on while the menu is pictured.
              windows.push_back(std::make_unique<MainWindow>());
              windows.back()->attach(session.model, [] { return false; });
@@ -256,8 +256,8 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
          }},
         {QStringLiteral("tooltip"), {260, 70},
          [] { return std::make_unique<ShownToolTip>(QStringLiteral("Record the whole screen")); }},
-        {QStringLiteral("tray-idle"), {330, 110}, [&] { return trayMenu(false); }},
-        {QStringLiteral("tray-recording"), {330, 130}, [&] { return trayMenu(true); }},
+        {QStringLiteral("tray-idle"), QSize(), [&] { return trayMenu(false); }},
+        {QStringLiteral("tray-recording"), QSize(), [&] { return trayMenu(true); }},
     });
 }
 
@@ -273,7 +273,7 @@ TEST(HomeScreenPictures, WithoutADisplayTheStageShowsTheAccessCard) {
              return stillBackdrop(std::make_unique<RootView>(session.model, session.microphones, session.cameraPreview,
                                                              &empty, session.dir / "Videos" / "Vavod Idiriz"));
          }},
-        {QStringLiteral("source-menu-empty"), {300, 110}, [&] {
+        {QStringLiteral("source-menu-empty"), QSize(), [&] {
              return std::unique_ptr<QWidget>(buildSourceMenu(session.model, nullptr));
          }},
     });
