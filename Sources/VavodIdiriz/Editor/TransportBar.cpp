@@ -65,10 +65,13 @@ TransportBar::TransportBar(std::shared_ptr<EditorModel> model, QWidget* parent)
     connect(zoomOut_, &ToolButton::clicked, this, [m] { m->setTimelineZoom(zoomedOut(m->timelineZoom())); });
     connect(zoomIn_, &ToolButton::clicked, this, [m] { m->setTimelineZoom(zoomedIn(m->timelineZoom())); });
 
-    for (auto changed : {&EditorModel::timeChanged, &EditorModel::playingChanged, &EditorModel::planChanged,
-                         &EditorModel::volumeChanged, &EditorModel::timelineZoomChanged}) {
+    for (auto changed : {&EditorModel::playingChanged, &EditorModel::planChanged, &EditorModel::volumeChanged,
+                         &EditorModel::timelineZoomChanged}) {
         connect(m, changed, this, &TransportBar::refresh);
     }
+    // The playhead moves 30 times a second while playing: only its text is painted again.
+    connect(m, &EditorModel::timeChanged, this,
+            [this] { update(QRectF(centreLeft(), 0, timeWidth, barHeight).toAlignedRect()); });
     refresh();
 }
 

@@ -6,7 +6,9 @@
 #include "VavodIdiriz/Editor/AddMenu.h"
 #include "VavodIdiriz/Editor/MiniSlider.h"
 #include "VavodIdiriz/Editor/PlayButton.h"
+#include "VavodIdiriz/Editor/PressScale.h"
 #include "VavodIdiriz/Editor/TransportBar.h"
+#include "VavodIdiriz/Theme/Motion.h"
 
 #include <QMenu>
 #include <QTest>
@@ -123,7 +125,12 @@ TEST(TransportBar, ThePlayButtonTakesClicksOnItsDiscOnly) {
     EXPECT_EQ(play->icon(), QStringLiteral("play.fill"));
     f.click(play, QPoint(1, 1)); // the shadow's room, outside the disc
     EXPECT_FALSE(f.model().playing());
-    f.click(play, play->disc().center().toPoint());
+    Motion::setInstant(true);
+    QTest::mousePress(play, Qt::LeftButton, {}, play->disc().center().toPoint());
+    EXPECT_DOUBLE_EQ(play->pressScale(), PressScale::pressedScale);
+    QTest::mouseRelease(play, Qt::LeftButton, {}, play->disc().center().toPoint());
+    EXPECT_DOUBLE_EQ(play->pressScale(), 1);
+    Motion::setInstant(false);
     EXPECT_EQ(play->playing(), f.model().playing());
     EXPECT_EQ(play->icon(), f.model().playing() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
 }
