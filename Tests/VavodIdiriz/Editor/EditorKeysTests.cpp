@@ -14,6 +14,8 @@
 #include "VavodIdiriz/Editor/TransportBar.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTextEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -219,6 +221,42 @@ TEST_F(EditorKeysTest, AHiddenEditorTakesNoKeys) {
     press(keyEscape);
     EXPECT_TRUE(reachesWindow(Qt::Key_Escape));
     EXPECT_TRUE(rangeSelected());
+}
+
+TEST(EditorFocus, FieldsAnywhereTakeTextAndTabControlsInsideTheEditorAreControls) {
+    QWidget window;
+    auto* editor = new QWidget(&window);
+    auto* field = new QLineEdit(editor);
+    auto* notes = new QTextEdit(editor);
+    auto* readOnly = new QTextEdit(editor);
+    readOnly->setReadOnly(true);
+    auto* combo = new QComboBox(editor);
+    combo->setEditable(true);
+    auto* picker = new QComboBox(editor);
+    picker->setFocusPolicy(Qt::StrongFocus);
+    auto* slider = new QSlider(editor);
+    auto* player = new QWidget(editor);
+    player->setFocusPolicy(Qt::ClickFocus);
+    auto* outsideSlider = new QSlider(&window);
+    auto* outsideField = new QLineEdit(&window);
+    const struct {
+        const char* name;
+        const QWidget* focus;
+        EditorFocus kind;
+    } cases[] = {
+        {"nothing", nullptr, EditorFocus::Other},
+        {"line edit", field, EditorFocus::TextField},
+        {"text edit", notes, EditorFocus::TextField},
+        {"editable combo", combo, EditorFocus::TextField},
+        {"a field outside the editor", outsideField, EditorFocus::TextField},
+        {"read-only text", readOnly, EditorFocus::InspectorControl},
+        {"picker", picker, EditorFocus::InspectorControl},
+        {"slider", slider, EditorFocus::InspectorControl},
+        {"player (click focus only)", player, EditorFocus::Other},
+        {"the editor itself", editor, EditorFocus::Other},
+        {"a control outside the editor", outsideSlider, EditorFocus::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EditorKeys::focusKind(c.focus, editor), c.kind) << c.name;
 }
 
 } // namespace
