@@ -178,6 +178,13 @@ TEST(TransportBar, Pictures) {
                          model->setTimelineZoom(4.096);
                          return std::make_unique<TransportBar>(model);
                      }});
+    const auto openMenu = [model = editor.model] {
+        auto button = std::make_unique<AddMenu>(model);
+        QMenu* shown = button->menu();
+        shown->setParent(nullptr);
+        return std::unique_ptr<QWidget>(shown);
+    };
+    cases.push_back({QStringLiteral("add-menu-open"), QSize(), openMenu});
     test::renderSnapshotCases(QStringLiteral("TransportBar"), cases);
 }
 
