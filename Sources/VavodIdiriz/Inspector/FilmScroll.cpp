@@ -22,6 +22,9 @@ FilmScroll::FilmScroll(QWidget* content, QWidget* parent) : QWidget(parent), con
     // The panel column's fill shows through; the scroll area would paint the palette's.
     content_->setAutoFillBackground(false);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Tab goes from the rail straight to the panel's first control; the view still scrolls
+    // to whichever control takes focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setAutoFillBackground(false);

@@ -2,14 +2,19 @@
 // and which panel the column shows for each selection.
 #include "RecordCore/Editor/EditorModel.h"
 #include "Support/Editor/EditorFixture.h"
+#include "Support/Ui/SnapshotCases.h"
 #include "Support/Ui/TestWallpapers.h"
 #include "VavodIdiriz/DesignSystem/RailButton.h"
+#include "VavodIdiriz/DesignSystem/SliderField.h"
 #include "VavodIdiriz/Inspector/FilmScroll.h"
 #include "VavodIdiriz/Inspector/Inspector.h"
 #include "VavodIdiriz/Inspector/Panels/BackgroundPanel.h"
 #include "VavodIdiriz/Inspector/Panels/SpeedPanel.h"
+#include "VavodIdiriz/Inspector/Panels/Swatch.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
+#include "VavodIdiriz/Inspector/WallpaperStore.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -156,6 +161,73 @@ TEST(Inspector, AStaleBlockShowsTheSection) {
     shown.model().update(std::nullopt, [](Project& project) { project.zoomBlocks = std::vector<ZoomBlock>{}; });
     EXPECT_EQ(shown.lit(), std::vector<Section>{Section::frame}) << "its block went while shown";
     EXPECT_NE(shown.inspector->sectionPanel(), nullptr);
+}
+
+// Tab walks from the rail through the panel's controls in the order they are seen, each with
+// its focus ring, and Space picks what has focus.
+TEST(Inspector, TabWalksTheRailThenThePanelInVisualOrder) {
+    Shown shown;
+    shown.stored = Section::background;
+    shown.inspector->refresh();
+    shown.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    RailButton* first = shown.inspector->railButton(Section::background);
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> walked{first};
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == nullptr || now == first) {
+            break;
+        }
+        walked.push_back(now);
+    }
+    std::vector<QWidget*> rail(walked.begin(), walked.begin() + 8);
+    for (std::size_t i = 0; i < allInspectorSections.size(); ++i) {
+        EXPECT_EQ(rail[i], shown.inspector->railButton(allInspectorSections[i])) << i;
+    }
+    auto* panel = dynamic_cast<BackgroundPanel*>(shown.inspector->sectionPanel());
+    ASSERT_NE(panel, nullptr);
+    // Reset, the four kinds, 18 wallpapers, the blur slider.
+    std::string names;
+    for (QWidget* w : walked) {
+        names += std::string(w->metaObject()->className()) + "/" + w->accessibleName().toStdString() + " ";
+    }
+    ASSERT_EQ(walked.size(), 8u + 1 + 1 + 18 + 1) << names;
+    for (std::size_t i = 9; i < walked.size(); ++i) {
+        const QPoint a = walked[i - 1]->mapTo(shown.inspector, QPoint());
+        const QPoint b = walked[i]->mapTo(shown.inspector, QPoint());
+        EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x())) << "step " << i;
+    }
+    EXPECT_EQ(walked.back(), static_cast<QWidget*>(panel->blurSlider()));
+    auto* ringed = dynamic_cast<PaintedControl*>(walked[12]);
+    ASSERT_NE(ringed, nullptr);
+    ringed->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringed->showsFocusRing());
+    QTest::keyClick(ringed, Qt::Key_Space);
+    EXPECT_TRUE(static_cast<Swatch*>(ringed)->isOn()) << "Space picks the tile";
+    EXPECT_NE(shown.model().project().wallpaperPreset, std::optional<std::string>("orbit"));
+}
+
+// The whole inspector, for a person to check the rail's icons, its lit button and the column.
+TEST(Inspector, Pictures) {
+    test::useThumbnailsOnlyWallpapers();
+    WallpaperStore& store = WallpaperStore::shared();
+    store.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbCount() == store.total(); }, 20000));
+    auto fixture = std::make_shared<test::EditorFixture>();
+    const auto inspector = [fixture](Section section) {
+        return [fixture, section]() -> std::unique_ptr<QWidget> {
+            return std::make_unique<Inspector>(fixture->model, [section] { return section; }, [](Section) {});
+        };
+    };
+    test::renderSnapshotCases(QStringLiteral("Inspector"),
+                              {
+                                  {QStringLiteral("inspector-background"), {Inspector::preferredWidth, 760},
+                                   inspector(Section::background)},
+                                  {QStringLiteral("inspector-settings"), {Inspector::preferredWidth, 560},
+                                   inspector(Section::settings)},
+                              });
 }
 
 } // namespace
