@@ -6,11 +6,16 @@
 #include "VavodIdiriz/Inspector/Panels/SpeedPanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Inspector/SectionPanels.h"
+#include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 namespace vi::ui {
@@ -21,7 +26,38 @@ constexpr int ruleWidth = 1;
 // Height enough for the rail's buttons with the settings button apart at the bottom.
 constexpr int railHeight = 420;
 
+// The new panel comes in from a little lower as it fades in.
+constexpr double arrivalOffset = 6;
+
 std::size_t indexOf(InspectorSection section) { return static_cast<std::size_t>(section); }
+
+double snappyCurve(qreal t) { return snappy.progress(t * snappy.settleSeconds()); }
+
+// Fades `panel` in while the column's top margin closes from the arrival offset. Only the
+// picture moves: the panel takes input and writes from its first frame.
+void arrive(QWidget* column, QWidget* panel) {
+    auto* effect = new QGraphicsOpacityEffect(panel);
+    effect->setOpacity(0);
+    panel->setGraphicsEffect(effect);
+    auto* motion = new QVariantAnimation(panel);
+    motion->setStartValue(0.0);
+    motion->setEndValue(1.0);
+    motion->setDuration(static_cast<int>(snappy.settleSeconds() * 1000));
+    QEasingCurve curve;
+    curve.setCustomType(snappyCurve);
+    motion->setEasingCurve(curve);
+    QObject::connect(motion, &QVariantAnimation::valueChanged, panel, [column, effect](const QVariant& value) {
+        const double v = value.toDouble();
+        effect->setOpacity(std::clamp(v, 0.0, 1.0));
+        column->layout()->setContentsMargins(0, static_cast<int>(std::lround(arrivalOffset * (1 - v))), 0, 0);
+    });
+    // Drawn through an off-screen picture only while it moves.
+    QObject::connect(motion, &QVariantAnimation::finished, panel, [column, panel] {
+        panel->setGraphicsEffect(nullptr);
+        column->layout()->setContentsMargins(0, 0, 0, 0);
+    });
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 } // namespace
 
@@ -79,7 +115,10 @@ void Inspector::refresh() {
 }
 
 void Inspector::rebuild(const Key& key) {
+    const bool replacing = built_;
     built_ = true;
+    // An arrival cut short by this one leaves no offset behind.
+    column_->layout()->setContentsMargins(0, 0, 0, 0);
     shownKey_ = key;
     if (shown_ != nullptr) {
         // The change may come from one of the old panel's own buttons, still on the stack.
@@ -109,6 +148,9 @@ void Inspector::rebuild(const Key& key) {
     }
     column_->layout()->addWidget(shown_);
     shown_->show();
+    if (replacing && !Motion::instant()) {
+        arrive(column_, shown_);
+    }
 }
 
 QSize Inspector::sizeHint() const { return {preferredWidth, std::max(railHeight, column_->sizeHint().height())}; }

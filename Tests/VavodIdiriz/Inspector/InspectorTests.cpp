@@ -149,6 +149,20 @@ TEST(Inspector, ASelectedBlockShowsItsPanelUntilARailTap) {
     EXPECT_NE(shown.inspector->sectionPanel(), nullptr);
 }
 
+// The new panel fades in from a little lower, but takes clicks and writes from the start.
+TEST(Inspector, ANewPanelArrivesWithoutHoldingBackItsControls) {
+    Shown shown;
+    shown.tap(Section::background);
+    QWidget* arriving = shown.inspector->shownPanel();
+    EXPECT_NE(arriving->graphicsEffect(), nullptr) << "fading in";
+    auto* panel = dynamic_cast<BackgroundPanel*>(shown.inspector->sectionPanel());
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClick(panel->blurSlider(), Qt::Key_End);
+    EXPECT_EQ(shown.model().project().backgroundBlur, BackgroundPanel::blurLimit);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arriving->graphicsEffect() == nullptr; }, 5000));
+    EXPECT_EQ(arriving->geometry().top(), 0) << "in place once arrived";
+}
+
 // A block the model no longer finds counts as no selection: the section shows, lit.
 TEST(Inspector, AStaleBlockShowsTheSection) {
     Shown shown;
