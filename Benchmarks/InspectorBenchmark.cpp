@@ -119,6 +119,16 @@ int main(int argc, char** argv) {
     std::printf("load() to 18 thumbnails in, files kept: median %.1f ms of %d (drawing them: median %.1f ms), ratio %.3f\n",
                 keptMs, kRounds, drawnMs, keptMs / drawnMs);
 
+    // What a quit during the cache pass may wait for: one full-size wallpaper, at this thread's
+    // priority (the store's own thread is at nice 10).
+    {
+        QElapsedTimer clock;
+        clock.start();
+        (void)vi::Wallpapers::render(vi::Wallpapers::all().front().id, vi::Wallpapers::cachedWidth,
+                                     vi::Wallpapers::cachedHeight);
+        std::printf("one full-size wallpaper (%d x %d) drawn: %.1f ms\n", vi::Wallpapers::cachedWidth,
+                    vi::Wallpapers::cachedHeight, double(clock.nsecsElapsed()) * 1e-6);
+    }
     WallpaperStore store(keptIn(folder.path()));
     waitAllIn(store);
     vi::test::EditorFixture fixture;

@@ -219,6 +219,12 @@ int run(const ToolRequest& request) {
     if (editor == nullptr) {
         return failedStatus;
     }
+    // Thumbnails only: the run lasts seconds and pictures no full-size wallpaper, while its end
+    // would wait for a full-size one being drawn at low priority (tens of seconds on a busy
+    // machine).
+    ui::WallpaperSource thumbnails = ui::WallpaperSource::builtIn();
+    thumbnails.fillCache = nullptr;
+    ui::WallpaperStore::prepareShared(std::move(thumbnails));
     ui::WallpaperStore::shared().load();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
