@@ -102,6 +102,12 @@ void ImagePage::pickImage() {
     dialog_->open();
 }
 
+// The file may have changed on disk while the page was away.
+void ImagePage::showEvent(QShowEvent* event) {
+    refresh();
+    QWidget::showEvent(event);
+}
+
 bool ImagePage::isCopying() const { return copying_ > 0; }
 
 void ImagePage::use(const std::filesystem::path& file) {

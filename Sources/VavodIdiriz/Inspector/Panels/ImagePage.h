@@ -44,6 +44,9 @@ public:
     // The file-dialog filter: every image format that can be read.
     static QString imageFilter();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Inbox;
     void copied(const std::optional<std::filesystem::path>& copy, const std::string& reason);
