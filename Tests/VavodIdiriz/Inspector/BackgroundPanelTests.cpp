@@ -365,15 +365,22 @@ TEST(BackgroundPanel, Pictures) {
         waitMs));
     // The panel turns to the page of what the project uses when it shows, so each picture
     // has a project of its own.
-    const auto page = [](Project project, bool error) {
+    const auto page = [](Project project, bool error, bool chosen = false) {
         auto fixture = std::make_shared<test::EditorFixture>(std::move(project));
-        return [fixture, error]() -> std::unique_ptr<QWidget> {
+        if (chosen) {
+            const auto picture = makeImage(fixture->folder / "background-1A2B3C.png");
+            fixture->model->update(std::nullopt, [&](Project& p) { p.wallpaper = picture.string(); });
+        }
+        return [fixture, error, chosen]() -> std::unique_ptr<QWidget> {
             auto holder = std::make_unique<QWidget>();
             auto* column = new QVBoxLayout(holder.get());
             column->setContentsMargins(20, 20, 20, 20);
             auto* panel = new BackgroundPanel(fixture->model);
             column->addWidget(panel);
             column->addStretch(1);
+            if (chosen) {
+                EXPECT_TRUE(QTest::qWaitFor([panel] { return panel->imagePage()->tile()->showsPreview(); }, waitMs));
+            }
             if (error) {
                 std::ofstream(fixture->folder / "notes.txt") << "not a picture";
                 panel->imagePage()->use(fixture->folder / "notes.txt");
@@ -392,6 +399,7 @@ TEST(BackgroundPanel, Pictures) {
                                   {QStringLiteral("background-color"), {318, 760}, page(color, false)},
                                   {QStringLiteral("background-image"), {318, 760}, page(image, false)},
                                   {QStringLiteral("background-image-error"), {318, 760}, page(image, true)},
+                                  {QStringLiteral("background-image-chosen"), {318, 760}, page(image, false, true)},
                               });
 }
 
