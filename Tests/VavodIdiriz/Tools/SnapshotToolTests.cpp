@@ -89,6 +89,7 @@ TEST(SnapshotTool, EndsWithTheProjectItBeganWithAndASecondRunStartsFromIt) {
     const auto written = pictures(folder);
     keepForPeople(written);
     ASSERT_TRUE(std::filesystem::exists(folder / "home.png"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "panel-background.png"));
     const QColor darkInk = ui::Theme::ink.resolved(ui::Appearance::Dark);
     for (const auto& picture : written) {
         const auto listed = listedSizes.find(picture.stem().string());
