@@ -17,6 +17,7 @@
 #include "VavodIdiriz/App/TrayIcon.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
+#include "VavodIdiriz/Inspector/WallpaperStore.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -95,6 +96,9 @@ Shell::~Shell() {
 }
 
 void Shell::start() {
+    // The wallpaper thumbnails are drawn from the start, so the Background panel has them when
+    // it first opens.
+    ui::WallpaperStore::shared().load();
     window_.show();
     // The first turn of the event loop after the window is up: launching has finished.
     QTimer::singleShot(0, this, [this] { launched(); });

@@ -4,7 +4,9 @@
 #include "RecordCore/History/Autosave.h"
 #include "VavodIdiriz/Entry/SnapshotRenderer.h"
 #include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Inspector/Panels/BackgroundPanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
+#include "VavodIdiriz/Inspector/WallpaperStore.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,6 +33,11 @@ namespace {
 constexpr QSize homeSize{1320, 788};
 // A block panel at the inspector's width and a height that holds all of it.
 constexpr QSize zoomPanelSize{318, 600};
+// A section's panel at the inspector's width, tall enough for the longest page.
+constexpr QSize sectionPanelSize{318, 760};
+constexpr int sectionPanelPadding = 20;
+// The longest the wallpaper thumbnails may still take once the editor has settled.
+constexpr int thumbnailsLimitMs = 2000;
 // Time for the preview, the filmstrip and the thumbnails to arrive before a picture.
 constexpr int settleMs = 2000;
 // Time for the edit's replanning and preview rebuild.
@@ -137,6 +145,27 @@ void saveZoomPanel(const std::shared_ptr<EditorModel>& editor, const std::filesy
     editor->setSelection(EditorSelection::none());
 }
 
+// Runs the event loop until every wallpaper thumbnail is in or the time is up; a picture
+// with a few flat tiles is better than none.
+void waitForThumbnails() {
+    const ui::WallpaperStore& store = ui::WallpaperStore::shared();
+    const QDeadlineTimer deadline(thumbnailsLimitMs);
+    while (store.thumbCount() < store.total() && !store.finished() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+}
+
+// A section's panel as the inspector lays it out: padded, from the top.
+void saveSectionPanel(const QString& name, QWidget* panel, const std::filesystem::path& folder) {
+    QWidget holder;
+    auto* column = new QVBoxLayout(&holder);
+    column->setContentsMargins(sectionPanelPadding, sectionPanelPadding, sectionPanelPadding, sectionPanelPadding);
+    column->addWidget(panel);
+    column->addStretch(1);
+    save(folder, name, holder, sectionPanelSize);
+}
+
 } // namespace
 
 namespace {
@@ -190,13 +219,16 @@ int run(const ToolRequest& request) {
     if (editor == nullptr) {
         return failedStatus;
     }
+    ui::WallpaperStore::shared().load();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     if (homePicture) write(folder, homeName, *homePicture);
     waitFor(settleMs);
     // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
     waitFor(settleMs);
-    // The five panel pictures come with the inspector's panels.
+    waitForThumbnails();
+    saveSectionPanel(QStringLiteral("panel-background"), new ui::BackgroundPanel(editor), folder);
+    // The frame, cursor, text and smart-edit panel pictures come with their panels.
     saveZoomPanel(editor, folder);
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));

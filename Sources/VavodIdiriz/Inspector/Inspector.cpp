@@ -1,0 +1,148 @@
+#include "VavodIdiriz/Inspector/Inspector.h"
+
+#include "RecordCore/Editor/EditorModel.h"
+#include "VavodIdiriz/DesignSystem/RailButton.h"
+#include "VavodIdiriz/Inspector/FilmScroll.h"
+#include "VavodIdiriz/Inspector/Panels/SpeedPanel.h"
+#include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
+#include "VavodIdiriz/Inspector/SectionPanels.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace vi::ui {
+
+namespace {
+
+constexpr int ruleWidth = 1;
+// Height enough for the rail's buttons with the settings button apart at the bottom.
+constexpr int railHeight = 420;
+
+std::size_t indexOf(InspectorSection section) { return static_cast<std::size_t>(section); }
+
+} // namespace
+
+Inspector::Inspector(std::shared_ptr<EditorModel> model, std::function<Section()> get, std::function<void(Section)> set,
+                     QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), get_(std::move(get)), set_(std::move(set)), column_(new QWidget(this)) {
+    auto* columnLayout = new QVBoxLayout(column_);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    // Made after the column, so the buttons and their name bubbles lie above the panel.
+    for (Section section : allInspectorSections) {
+        auto* button = new RailButton(sectionIcon(section), sectionName(section), this);
+        connect(button, &RailButton::clicked, this, [this, section] { choose(section); });
+        rail_[indexOf(section)] = button;
+    }
+    connect(model_.get(), &EditorModel::selectionChanged, this, &Inspector::refresh);
+    // A selected block that an edit or an undo removes counts as no selection from then on.
+    connect(model_.get(), &EditorModel::projectChanged, this, &Inspector::refresh);
+    connect(model_.get(), &EditorModel::planChanged, this, &Inspector::refresh);
+    refresh();
+}
+
+RailButton* Inspector::railButton(Section section) const { return rail_[indexOf(section)]; }
+
+Inspector::Key Inspector::currentKey() const {
+    Key key;
+    key.section = get_();
+    const auto& selection = model_->selection().value;
+    if (const auto* speed = std::get_if<EditorSelection::Speed>(&selection); speed != nullptr && model_->speedBlock(speed->id)) {
+        key.shows = Shows::speed;
+        key.block = speed->id;
+    } else if (const auto* zoom = std::get_if<EditorSelection::Zoom>(&selection);
+               zoom != nullptr && model_->zoomBlock(zoom->id)) {
+        key.shows = Shows::zoom;
+        key.block = zoom->id;
+    }
+    return key;
+}
+
+void Inspector::choose(Section section) {
+    set_(section);
+    // Also when the section is the one shown: a tap on the rail drops a selected range or block.
+    model_->setSelection(EditorModel::Selection::none());
+    refresh();
+}
+
+void Inspector::refresh() {
+    const Key key = currentKey();
+    for (Section section : allInspectorSections) {
+        railButton(section)->setOn(key.shows == Shows::section && key.section == section);
+    }
+    if (!built_ || key != shownKey_) {
+        rebuild(key);
+    }
+}
+
+void Inspector::rebuild(const Key& key) {
+    built_ = true;
+    shownKey_ = key;
+    if (shown_ != nullptr) {
+        // The change may come from one of the old panel's own buttons, still on the stack.
+        shown_->hide();
+        shown_->deleteLater();
+        shown_ = nullptr;
+        sectionPanel_ = nullptr;
+    }
+    switch (key.shows) {
+    case Shows::speed:
+        shown_ = new SpeedPanel(model_, key.block);
+        break;
+    case Shows::zoom:
+        shown_ = new ZoomPanel(model_, key.block);
+        break;
+    case Shows::section: {
+        sectionPanel_ = makeSectionPanel(key.section, model_);
+        auto* padded = new QWidget;
+        auto* stack = new QVBoxLayout(padded);
+        stack->setContentsMargins(panelSide, panelTop, panelSide, panelBottom);
+        stack->setSpacing(0);
+        stack->addWidget(sectionPanel_);
+        stack->addStretch(1);
+        shown_ = new FilmScroll(padded);
+        break;
+    }
+    }
+    column_->layout()->addWidget(shown_);
+    shown_->show();
+}
+
+QSize Inspector::sizeHint() const { return {preferredWidth, std::max(railHeight, column_->sizeHint().height())}; }
+
+QSize Inspector::minimumSizeHint() const { return {preferredWidth, railHeight}; }
+
+void Inspector::resizeEvent(QResizeEvent* event) {
+    column_->setGeometry(railWidth, 0, std::max(0, width() - railWidth - ruleWidth), height());
+    placeRail();
+    QWidget::resizeEvent(event);
+}
+
+// Sections top-down from the rail's top; Settings alone at its bottom.
+void Inspector::placeRail() {
+    const int left = (railWidth - ruleWidth - RailButton::side) / 2;
+    int top = railPadding;
+    for (Section section : allInspectorSections) {
+        RailButton* button = railButton(section);
+        if (section == Section::settings) {
+            button->setGeometry(left, std::max(top, height() - railPadding - RailButton::side), RailButton::side,
+                                RailButton::side);
+        } else {
+            button->setGeometry(left, top, RailButton::side, RailButton::side);
+            top += RailButton::side + railSpacing;
+        }
+    }
+}
+
+void Inspector::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::surface.resolved());
+    const QColor line = Theme::line.resolved();
+    painter.fillRect(QRect(railWidth - ruleWidth, 0, ruleWidth, height()), line);
+    painter.fillRect(QRect(width() - ruleWidth, 0, ruleWidth, height()), line);
+}
+
+} // namespace vi::ui

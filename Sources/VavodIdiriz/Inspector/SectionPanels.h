@@ -1,0 +1,18 @@
+#pragma once
+
+#include "VavodIdiriz/Inspector/InspectorSection.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace vi {
+class EditorModel;
+}
+
+namespace vi::ui {
+
+// A fresh panel for the section, on the open recording's model.
+QWidget* makeSectionPanel(InspectorSection section, const std::shared_ptr<EditorModel>& model);
+
+} // namespace vi::ui
