@@ -22,7 +22,7 @@ constexpr double badgeSide = 22;
 constexpr double badgeTextGap = 10;
 constexpr double lineGap = 1;
 constexpr double cornerRadius = 12;
-constexpr double checkSide = 10;
+constexpr double checkSide = 12;
 // The platform's mini wheel, inside the badge.
 constexpr int spinnerSide = 12;
 constexpr int preferredWidth = 280;
