@@ -25,7 +25,7 @@ AppModel::AppModel(SessionServices services, SessionWindows& windows, Microphone
       cameraPreview_(cameraPreview), gui_(std::make_unique<GuiCalls>()), preview_(std::make_unique<LivePreview>()),
       worker_(std::make_unique<SerialWorker>("vi.session")) {
     hasScreenAccess_ = capture::canCaptureScreen();
-    seesKeys_ = InputRecorder::seesKeys();
+    connect(&keys_, &KeysAccess::seesKeysChanged, this, &AppModel::seesKeysChanged);
     tick_.setInterval(tickInterval);
     connect(&tick_, &QTimer::timeout, this, [this] {
         setElapsed(std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count());
@@ -173,14 +173,7 @@ void AppModel::requestScreenAccess() {
     refreshDisplays();
 }
 
-void AppModel::requestKeys() {
-    if (seesKeys_) return;
-    InputRecorder::requestKeys();
-    if (InputRecorder::seesKeys()) {
-        seesKeys_ = true;
-        emit seesKeysChanged();
-    }
-}
+void AppModel::requestKeys() { keys_.request(); }
 
 // Switches ---------------------------------------------------------------------------------------
 

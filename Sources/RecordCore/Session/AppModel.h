@@ -7,6 +7,7 @@
 #include "RecordCore/Recording/CameraRecorder.h"
 #include "RecordCore/Recording/InputRecorder.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
+#include "RecordCore/Session/KeysAccess.h"
 
 #include <QImage>
 #include <QObject>
@@ -92,7 +93,9 @@ public:
     bool systemAudio() const { return systemAudio_; }
     bool microphone() const { return microphone_; }
     bool camera() const { return camera_; }
-    bool seesKeys() const { return seesKeys_; }
+    bool seesKeys() const { return keys_.seesKeys(); }
+    // Agent mode's permission, polled after each request.
+    KeysAccess& keys() { return keys_; }
     bool isRecording() const { return isRecording_; }
     bool isStarting() const { return starting_; }
     int countdown() const { return countdown_; }
@@ -237,7 +240,7 @@ private:
     bool systemAudio_ = true;
     bool microphone_ = false;
     bool camera_ = false;
-    bool seesKeys_ = false;
+    KeysAccess keys_;
     bool isRecording_ = false;
     int countdown_ = countdownFrom;
     double elapsed_ = 0;

@@ -5,6 +5,7 @@
 #include "Platform/Capture/AudioSourceWatch.h"
 #include "Platform/Capture/CaptureError.h"
 #include "Platform/Capture/PulseContext.h"
+#include "Platform/Desktop/Settings.h"
 #include "RecordCore/Session/GuiCalls.h"
 #include "RecordCore/Session/Loudness.h"
 
@@ -39,9 +40,21 @@ Microphones::~Microphones() {
 }
 
 Microphones& Microphones::shared() {
-    static QSettings settings;
-    static Microphones* instance = new Microphones(settings); // lives as long as the process
+    static Microphones* instance = [] {
+        QSettings old;
+        carryOverChoice(old, platform::settings());
+        return new Microphones(platform::settings()); // lives as long as the process
+    }();
     return *instance;
+}
+
+void Microphones::carryOverChoice(QSettings& old, QSettings& store) {
+    const QVariant choice = old.value(settingsKey);
+    if (!choice.isValid()) return;
+    if (!store.contains(settingsKey)) store.setValue(settingsKey, choice);
+    old.remove(settingsKey);
+    store.sync();
+    old.sync();
 }
 
 void Microphones::setSelectedID(std::optional<QString> id) {

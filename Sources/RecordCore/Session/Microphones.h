@@ -41,8 +41,12 @@ public:
     explicit Microphones(QSettings& settings, QObject* parent = nullptr);
     ~Microphones() override;
 
-    // The application's one instance, with the application's settings.
+    // The application's one instance, on the application's one settings store.
     static Microphones& shared();
+
+    // Earlier versions kept the choice in the default per-user settings: a choice found in `old`
+    // moves to `store` (unless the store has one of its own) and leaves `old`, so it moves once.
+    static void carryOverChoice(QSettings& old, QSettings& store);
 
     const std::vector<Device>& devices() const { return devices_; }
     const std::optional<QString>& selectedID() const { return selectedID_; }

@@ -1,6 +1,8 @@
 #include "VavodIdiriz/App/Shell.h"
 
+#include "Platform/Desktop/AppInfo.h"
 #include "Platform/Desktop/Diag.h"
+#include "Platform/Desktop/Settings.h"
 #include "Platform/Speech/Recognizer.h"
 #include "RecordCore/Captions/CaptionWorker.h"
 #include "RecordCore/Session/AppModel.h"
@@ -37,7 +39,14 @@ SessionServices sessionServices(RecordingListModel& recordings, MainWindow& wind
 
 } // namespace
 
+void adoptBundleVersion() {
+    QCoreApplication::setApplicationVersion(QString::fromStdString(platform::shortVersion(platform::infoFile())));
+}
+
 Shell::Shell() {
+    adoptBundleVersion();
+    // Before the window shows; a change later repaints every view.
+    appearance_.applyStored(platform::settings());
     recordings_.reload();
     panels_.openMainWindow = [this] { window_.showAndRaise(); };
     SessionServices services = sessionServices(recordings_, window_);

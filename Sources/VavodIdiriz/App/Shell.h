@@ -3,6 +3,7 @@
 #include "RecordCore/Session/RecordingListModel.h"
 #include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/Session/SessionPanels.h"
+#include "VavodIdiriz/Theme/AppearanceSetting.h"
 
 #include <QObject>
 #include <QString>
@@ -20,6 +21,9 @@ namespace vi::app {
 
 class RootView;
 class TrayIcon;
+
+// Sets the application's version from this build's information file, for AppModel::version().
+void adoptBundleVersion();
 
 // The running application: the main window with the home screen, the tray icon, the recording
 // session with its floating panels, and the global key. Made on the GUI thread after the
@@ -40,6 +44,8 @@ public:
     AppModel& model() { return *model_; }
     RootView& root() { return *root_; }
     TrayIcon& tray() { return *tray_; }
+    // The one applier of the user's "appearance" pick, for the settings panel.
+    ui::AppearanceSetting& appearance() { return appearance_; }
 
 private:
     void launched();
@@ -47,6 +53,7 @@ private:
     // The application is quitting: a recording that runs is finished and kept.
     void quitting();
 
+    ui::AppearanceSetting appearance_;
     RecordingListModel recordings_;
     MainWindow window_;
     RootView* root_ = nullptr;

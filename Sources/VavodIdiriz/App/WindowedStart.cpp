@@ -1,11 +1,13 @@
 #include "VavodIdiriz/App/WindowedStart.h"
 
 #include "Platform/Desktop/BackgroundWork.h"
+#include "Platform/Desktop/Settings.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/XDisplay.h"
 #include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/App/Fonts.h"
+#include "VavodIdiriz/App/SettingsNotice.h"
 #include "VavodIdiriz/App/Shell.h"
 #include "VavodIdiriz/Theme/Theme.h"
 #include "VavodIdiriz/Updates/InstallAtQuit.h"
@@ -61,6 +63,8 @@ int runWindowed(int& argc, char** argv) {
             return 0;
         }
 
+        // A damaged settings file is set aside before the shell or the updater reads the store.
+        platform::settings();
         Fonts::registerFonts();
         // Nothing of the desktop's own style shows through the painted views.
         ui::Theme::installApplicationStyle();
@@ -70,6 +74,7 @@ int runWindowed(int& argc, char** argv) {
         // This launch's own file opens once the window is up, as a later launch's would.
         if (request.startsWith(QStringLiteral("open "))) running->receive(request);
         running->start();
+        noteDamagedSettings(&running->window());
         Updater::shared().start();
         status = QApplication::exec();
         shell = nullptr;

@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/WorkingScreen.h"
 
+#include "VavodIdiriz/DesignSystem/Spinner.h"
 #include "VavodIdiriz/Home/CentredText.h"
 #include "VavodIdiriz/Theme/LogoMark.h"
 #include "VavodIdiriz/Theme/Theme.h"

@@ -142,6 +142,9 @@ void QuietButton::pressedChanged() { press_->easeOutTo(isPressed() ? 1 : 0, pres
 void QuietButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // An action that cannot run now is drawn faded, as disabled controls are everywhere.
+    if (!isEnabled()) painter.setOpacity(accentDisabledOpacity);
+    const InactiveText inactive(!isEnabled());
     const QRectF shape = scaled(QRectF(rect()), 1 - (1 - quietPressedScale) * press_->value());
     fillContinuous(painter, shape, quietRadius, Theme::raised.resolved());
     strokeInside(painter, shape, quietRadius, Theme::line2.resolved(), 1);

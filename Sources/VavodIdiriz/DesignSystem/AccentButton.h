@@ -45,7 +45,7 @@ private:
 };
 
 // The full-width secondary button (settings actions): raised fill, thin outline, semibold
-// label. It has no disabled look and no shadow.
+// label, no shadow. Disabled, it is drawn at 45 %.
 class QuietButton : public PaintedControl {
     Q_OBJECT
 

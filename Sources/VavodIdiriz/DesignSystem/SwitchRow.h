@@ -18,6 +18,9 @@ public:
     SwitchRow(const QString& title, const QString& detail = QString(), QWidget* parent = nullptr);
 
     bool isOn() const;
+    QString detail() const { return detail_; }
+    // A detail that follows state (a permission granted or not); the row's height follows it.
+    void setDetail(const QString& detail);
     void setOn(bool on);
     Switch* toggle() const { return switch_; }
 

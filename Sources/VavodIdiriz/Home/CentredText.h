@@ -31,24 +31,4 @@ private:
     double maxWidth_;
 };
 
-// The small indeterminate progress wheel: twelve spokes, the brightest one going round.
-class Spinner : public QWidget {
-public:
-    static constexpr int side = 18;
-    explicit Spinner(QWidget* parent = nullptr);
-
-    // Paints the wheel with its brightest spoke at `step` (0…11) into `rect`.
-    static void paint(QPainter& painter, const QRectF& rect, int step);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-
-private:
-    int step_ = 0;
-    int timer_ = 0;
-};
-
 } // namespace vi::ui

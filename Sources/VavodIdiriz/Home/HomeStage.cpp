@@ -3,6 +3,7 @@
 #include "RecordCore/Session/AppModel.h"
 #include "VavodIdiriz/DesignSystem/Overhang.h"
 #include "VavodIdiriz/Home/PillButton.h"
+#include "VavodIdiriz/DesignSystem/Spinner.h"
 #include "VavodIdiriz/Home/CentredText.h"
 #include "VavodIdiriz/Session/CameraBubble.h"
 #include "VavodIdiriz/Theme/Icons.h"

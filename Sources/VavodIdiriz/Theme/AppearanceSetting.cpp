@@ -17,6 +17,10 @@ AppearanceSetting::AppearanceSetting(QDBusConnection bus, QObject* parent) : QOb
 
 AppearanceSetting::~AppearanceSetting() = default;
 
+void AppearanceSetting::applyStored(const QSettings& settings) {
+    apply(settings.value(settingsKey, QString::fromLatin1(defaultWord)).toString());
+}
+
 void AppearanceSetting::apply(const QString& word) {
     following_ = word == u"System";
     if (!following_) {

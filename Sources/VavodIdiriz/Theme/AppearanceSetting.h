@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QSettings>
 
 #include <memory>
 
@@ -19,10 +20,16 @@ namespace vi::ui {
 // no answer or no preference gives the light look.
 class AppearanceSetting : public QObject {
 public:
+    // Where the user's pick is kept, and what an absent one means.
+    static constexpr const char* settingsKey = "appearance";
+    static constexpr const char* defaultWord = "Dark";
+
     explicit AppearanceSetting(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~AppearanceSetting() override;
 
     void apply(const QString& word);
+    // Applies the word `settings` holds (the default when none).
+    void applyStored(const QSettings& settings);
     bool followsSystem() const { return following_; }
 
 private:

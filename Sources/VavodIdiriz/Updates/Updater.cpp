@@ -159,9 +159,10 @@ void Updater::didFinishUpdateCycle(bool, const std::optional<UpdateError>& error
     if (error && !error->cancelled) {
         platform::Diag::log("update: " + error->text);
         setStatus(QStringLiteral("Couldn't update · ") + QString::fromStdString(error->text));
-        return;
+    } else {
+        refreshStatus();
     }
-    refreshStatus();
+    emit cycleFinished();
 }
 
 void Updater::refreshStatus() {

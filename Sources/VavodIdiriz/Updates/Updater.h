@@ -61,6 +61,8 @@ signals:
     void statusChanged(const QString& status);
     void automaticChanged(bool automatic);
     void earlyChanged(bool early);
+    // The engine ended a cycle: a check can start again.
+    void cycleFinished();
 
 private:
     void refreshStatus();

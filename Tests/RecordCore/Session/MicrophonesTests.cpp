@@ -38,6 +38,24 @@ TEST_F(MicrophonesFixture, ListsTheServersInputsWithItsDefaultActive) {
     EXPECT_TRUE(Microphones::requestAccess());
 }
 
+TEST_F(MicrophonesFixture, AChoiceFromTheOldSeparateSettingsIsCarriedOverOnce) {
+    QSettings old(QString::fromStdString((dir / "old.conf").string()), QSettings::IniFormat);
+    old.setValue(Microphones::settingsKey, "vi_silence");
+    Microphones::carryOverChoice(old, settings);
+    EXPECT_FALSE(old.contains(Microphones::settingsKey));
+    {
+        Microphones mics(settings);
+        EXPECT_EQ(mics.selectedID(), "vi_silence");
+        mics.setSelectedID(QStringLiteral("vi_mic"));
+    }
+    // A later carry finds nothing; one that finds a choice never overrides the store's own.
+    Microphones::carryOverChoice(old, settings);
+    old.setValue(Microphones::settingsKey, "vi_silence");
+    Microphones::carryOverChoice(old, settings);
+    EXPECT_EQ(settings.value(Microphones::settingsKey).toString(), "vi_mic");
+    EXPECT_FALSE(old.contains(Microphones::settingsKey));
+}
+
 TEST_F(MicrophonesFixture, ChoiceIsKeptInTheSettingsAndForgottenWhenTheDeviceGoes) {
     settings.setValue(Microphones::settingsKey, "vi_gone");
     {

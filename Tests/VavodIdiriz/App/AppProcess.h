@@ -36,6 +36,7 @@ public:
     }
     fs::path library() const { return dir_ / "Videos/Vavod Idiriz"; }
     fs::path log() const { return dir_ / "state/Vavod Idiriz/tevri-record.log"; }
+    fs::path settings() const { return dir_ / "config/Vavod Idiriz/settings.ini"; }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,0 +1,249 @@
+// The settings panel with real clicks and keys (offscreen platform): the appearance pick, the
+// updater's switches and a check against a loopback feed, Agent mode's polling, the version line.
+#include "VavodIdiriz/Inspector/Panels/SettingsPanel.h"
+
+#include "Platform/Desktop/AppInfo.h"
+#include "Platform/Updates/StoredUpdateSettings.h"
+#include "Platform/Updates/UpdateEngine.h"
+#include "RecordCore/Session/KeysAccess.h"
+#include "Support/GuiEvents.h"
+#include "Support/LoopbackHttpServer.h"
+#include "Support/TestOutput.h"
+#include "Support/Ui/SnapshotCases.h"
+#include "Support/UpdateFixtures.h"
+#include "Support/UpdateRecorder.h"
+#include "VavodIdiriz/App/Shell.h"
+#include "VavodIdiriz/DesignSystem/AccentButton.h"
+#include "VavodIdiriz/DesignSystem/SegmentedControl.h"
+#include "VavodIdiriz/DesignSystem/SwitchRow.h"
+#include "VavodIdiriz/Inspector/Panels/ShortcutRow.h"
+#include "VavodIdiriz/Inspector/Panels/UpdateStatusCard.h"
+#include "VavodIdiriz/Theme/AppearanceSetting.h"
+#include "VavodIdiriz/Theme/Theme.h"
+#include "VavodIdiriz/Updates/Updater.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vi::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace platform::updates;
+using test::LoopbackResponse;
+
+// Only against a hang: a loopback check takes well under a second.
+constexpr auto hangGuard = 60s;
+// The polling counts readings, not time: a short tick lets sixty pass quickly.
+constexpr std::chrono::milliseconds pollTick{2};
+// The inspector's panel column.
+constexpr QSize panelSize(318, 640);
+
+void click(QWidget* widget, QPoint at = {}) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+void clickSegment(SegmentedControl* picker, int index) {
+    click(picker, picker->segmentRect(index).center().toPoint());
+}
+
+// An installed 1.0 whose loopback feed offers nothing newer, so a check ends in "no update".
+struct Feed {
+    test::TempDir dir;
+    InstallLayout layout{dir / "app"};
+    test::LoopbackHttpServer server;
+    KeyPair keys = makeKeyPair();
+    test::Recorder driver;
+
+    // A stalled feed never answers: the check stays under way.
+    explicit Feed(bool stall) {
+        test::makeInstallTree(layout.root(), "100", "1.0");
+        const std::string feed = test::feedJson({{"100", "1.0", "r/100.tar.zst", 10, 1 << 20, {}, {}}});
+        auto answer = LoopbackResponse::ok(feed);
+        answer.stall = stall;
+        server.set("/feed.json", answer);
+        server.set("/feed.json.sig", LoopbackResponse::ok(encodeBase64(sign(feed, keys.secretKey))));
+    }
+
+    app::Updater::EngineFactory factory() {
+        return [this](UpdateDelegate& delegate) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
+            auto engine = std::make_unique<UpdateEngine>(
+                test::loopbackEngineConfig(layout.root(), server.url("/feed.json"), keys.publicKey), *stored, &delegate,
+                &driver);
+            if (auto error = engine->start()) return *error;
+            return engine;
+        };
+    }
+    StoredUpdateSettings* stored = nullptr;
+};
+
+struct Harness {
+    test::TempDir dir;
+    QSettings settings{QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat};
+    StoredUpdateSettings stored{settings};
+    bool granted = false;
+    int readings = 0;
+    KeysAccess keys{[this] { ++readings; return granted; }, pollTick};
+    AppearanceSetting appearance;
+    std::unique_ptr<Feed> feed;
+    std::unique_ptr<app::Updater> updater;
+    std::unique_ptr<SettingsPanel> panel;
+
+    explicit Harness(bool withFeed, const char* storedAppearance = nullptr, bool stallFeed = false) {
+        // Neither hourly checks nor downloads start by themselves during a test.
+        settings.setValue(automaticChecksKey, false);
+        settings.setValue(automaticallyUpdateKey, false);
+        if (storedAppearance != nullptr) settings.setValue(AppearanceSetting::settingsKey, storedAppearance);
+        if (withFeed) {
+            feed = std::make_unique<Feed>(stallFeed);
+            feed->stored = &stored;
+        }
+        updater = std::make_unique<app::Updater>(
+            stored, [withFeed] { return withFeed; },
+            withFeed ? feed->factory()
+                     : app::Updater::EngineFactory([](UpdateDelegate&) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
+                           return std::string("no feed");
+                       }));
+        updater->start();
+        panel = std::make_unique<SettingsPanel>(keys, appearance, *updater, settings);
+        panel->resize(panelSize);
+        panel->show();
+    }
+};
+
+TEST(SettingsPanel, APickChangesTheLookAtOnceAndIsStoredAndAnUnknownWordSelectsNothing) {
+    Harness h(false, "Purple");
+    EXPECT_FALSE(h.panel->appearancePicker()->showsIndicator());
+    clickSegment(h.panel->appearancePicker(), 0);
+    EXPECT_EQ(Theme::appearance(), Appearance::Light);
+    EXPECT_EQ(h.settings.value("appearance").toString(), "Light");
+    EXPECT_EQ(h.panel->appearancePicker()->selected().toString(), "Light");
+    clickSegment(h.panel->appearancePicker(), 1);
+    EXPECT_EQ(Theme::appearance(), Appearance::Dark);
+    EXPECT_EQ(h.settings.value("appearance").toString(), "Dark");
+
+    Harness fresh(false);
+    EXPECT_EQ(fresh.panel->appearancePicker()->selected().toString(), "Dark") << "the default";
+    EXPECT_TRUE(fresh.panel->appearancePicker()->showsIndicator());
+}
+
+TEST(SettingsPanel, TheUpdateSwitchesReachTheUpdaterAndEarlyIsStored) {
+    Harness h(false);
+    EXPECT_FALSE(h.panel->automaticRow()->isOn());
+    click(h.panel->automaticRow());
+    EXPECT_TRUE(h.updater->automatic());
+    EXPECT_TRUE(h.panel->automaticRow()->isOn());
+    click(h.panel->earlyRow());
+    EXPECT_TRUE(h.updater->early());
+    EXPECT_TRUE(h.panel->earlyRow()->isOn());
+    EXPECT_EQ(h.settings.value(app::earlyUpdatesKey).toString(), "true");
+    click(h.panel->earlyRow());
+    EXPECT_EQ(h.settings.value(app::earlyUpdatesKey).toString(), "false");
+}
+
+TEST(SettingsPanel, WithoutAFeedTheCheckIsDisabledAndTheCardShowsTheStatus) {
+    Harness h(false);
+    ASSERT_EQ(h.updater->controller(), nullptr);
+    EXPECT_FALSE(h.panel->checkButton()->isEnabled());
+    const QString before = h.updater->status();
+    click(h.panel->checkButton());
+    EXPECT_FALSE(h.updater->checking());
+    EXPECT_EQ(h.panel->statusCard()->statusLine(), before);
+    EXPECT_FALSE(h.panel->statusCard()->showsSpinner());
+}
+
+TEST(SettingsPanel, ACheckShowsCheckingAtOnceThenTheFeedsAnswer) {
+    Harness h(true);
+    ASSERT_NE(h.updater->controller(), nullptr);
+    ASSERT_TRUE(h.panel->checkButton()->isEnabled());
+    click(h.panel->checkButton());
+    // Before any event is handled: the engine answers from its own thread, through the loop.
+    EXPECT_EQ(h.panel->statusCard()->statusLine(), app::UpdaterText::checking);
+    EXPECT_TRUE(h.panel->statusCard()->showsSpinner());
+    EXPECT_FALSE(h.panel->checkButton()->isEnabled()) << "a check under way is not started twice";
+    ASSERT_TRUE(test::spinUntil([&] { return !h.updater->checking(); }, hangGuard));
+    EXPECT_NE(h.panel->statusCard()->statusLine(), app::UpdaterText::checking);
+    EXPECT_FALSE(h.panel->statusCard()->statusLine().startsWith(QStringLiteral("Couldn't")))
+        << h.panel->statusCard()->statusLine().toStdString();
+    EXPECT_FALSE(h.panel->statusCard()->showsSpinner());
+    EXPECT_TRUE(h.panel->checkButton()->isEnabled());
+    EXPECT_EQ(h.feed->server.requestsFor("/feed.json"), 1u);
+}
+
+TEST(SettingsPanel, AgentModeTurnsOnWhenKeysAreSeenAndStaysOffAfterSixtyReadings) {
+    Harness h(false);
+    SwitchRow* agent = h.panel->agentRow();
+    EXPECT_FALSE(agent->isOn());
+    EXPECT_EQ(agent->detail(), SettingsPanel::agentDetail(false));
+    EXPECT_EQ(agent->detail(), "Needs key events from the X server (XInput 2), so waits can be told from typing");
+
+    h.readings = 0;
+    click(agent);
+    EXPECT_FALSE(agent->isOn()) << "on only once the polling finds keys";
+    ASSERT_TRUE(test::spinUntil([&] { return h.keys.pollings() == 0; }, hangGuard));
+    EXPECT_EQ(h.readings, KeysAccess::readingsPerRequest);
+    EXPECT_FALSE(agent->isOn());
+
+    click(agent);
+    ASSERT_TRUE(test::spinUntil([&] { return h.readings >= KeysAccess::readingsPerRequest + 5; }, hangGuard));
+    h.granted = true;
+    ASSERT_TRUE(test::spinUntil([&] { return agent->isOn(); }, hangGuard));
+    EXPECT_EQ(agent->detail(), "On: notices when you type, never what you type");
+    // Turning it off while keys are seen springs back.
+    click(agent);
+    EXPECT_TRUE(agent->isOn());
+}
+
+TEST(SettingsPanel, TheVersionLineIsTheBuildsAndTheShortcutTheHotKeys) {
+    app::adoptBundleVersion();
+    Harness h(false);
+    EXPECT_EQ(h.panel->statusCard()->versionLine(),
+              QStringLiteral("Vavod Idiriz ") + QString::fromStdString(platform::shortVersion(platform::infoFile())));
+    EXPECT_EQ(ShortcutRow::keys(), "Ctrl+Alt+R");
+}
+
+TEST(SettingsPanel, TabGoesThroughTheControlsInVisualOrder) {
+    Harness h(false);
+    QApplication::setActiveWindow(h.panel.get());
+    h.panel->appearancePicker()->setFocus(Qt::TabFocusReason);
+    const std::vector<QWidget*> order = {h.panel->automaticRow(), h.panel->earlyRow(), h.panel->agentRow()};
+    // The check button cannot take focus while it is disabled (no feed); the rest follow down the panel.
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->accessibleName().toStdString();
+    }
+    // Space on a focused row works as a click.
+    h.panel->earlyRow()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(h.panel->earlyRow(), Qt::Key_Space);
+    EXPECT_TRUE(h.updater->early());
+}
+
+TEST(SettingsPanel, Snapshots) {
+    std::vector<std::unique_ptr<Harness>> kept; // the panels' models outlive the pictures
+    auto make = [&kept](std::function<void(Harness&)> state, bool withFeed = false) {
+        return [&kept, state, withFeed]() -> std::unique_ptr<QWidget> {
+            auto h = std::make_unique<Harness>(withFeed, nullptr, withFeed);
+            if (state) state(*h);
+            auto* panel = h->panel.release();
+            panel->hide();
+            kept.push_back(std::move(h));
+            return std::unique_ptr<QWidget>(panel);
+        };
+    };
+    test::renderSnapshotCases(QStringLiteral("settings-panel"),
+                              {{QStringLiteral("settings"), panelSize, make({})},
+                               {QStringLiteral("settings-keys-seen"), panelSize, make([](Harness& h) {
+                                    h.granted = true;
+                                    h.keys.request();
+                                    test::spinUntil([&] { return h.keys.seesKeys(); }, hangGuard);
+                                })},
+                               {QStringLiteral("settings-checking"), panelSize,
+                                make([](Harness& h) { h.updater->checkNow(); }, true)}});
+}
+
+} // namespace
+} // namespace vi::ui
