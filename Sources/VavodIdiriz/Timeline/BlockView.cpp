@@ -15,10 +15,12 @@ namespace vi::ui::timeline {
 namespace {
 
 constexpr double selectedFill = 0.95;
-constexpr double restingFill = 0.78;
+// Above the 78 % one might expect, so white labels keep their contrast over the light lane.
+constexpr double restingFill = 0.9;
 constexpr double stripeOpacity = 0.16;
 constexpr double stripeWidth = 3;
-constexpr double detailOpacity = 0.75;
+// Full white: a fainter detail falls below the contrast floor on the zoom blue.
+constexpr double detailOpacity = 1.0;
 constexpr double restingBorderOpacity = 0.35;
 constexpr double labelSpacing = 4;
 // The grip: a 5-point bar, padded 2 on either side, its hit area grown by 4 all round.

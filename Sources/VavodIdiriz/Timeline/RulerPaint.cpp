@@ -32,7 +32,9 @@ void paintRuler(QPainter& painter, const LanePaint& paint, double total) {
         painter.fillRect(QRectF(x, ruler - labelledTick, 1, labelledTick), strong);
         const QString text = step < 1 ? precise(t) : clock(t);
         const double w = textSize(text, font).width() + 2;
-        drawText(painter, QRectF(x + labelGap, labelCentre - 8, w, 16), Qt::AlignLeft | Qt::AlignVCenter, text, font,
+        // A label that would run past the lanes' end stands left of its tick, so it is not cut off.
+        const double left = x + labelGap + w > paint.width ? x - labelGap - w : x + labelGap;
+        drawText(painter, QRectF(left, labelCentre - 8, w, 16), Qt::AlignLeft | Qt::AlignVCenter, text, font,
                  Theme::faint);
     }
 }

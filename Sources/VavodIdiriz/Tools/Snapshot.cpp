@@ -6,6 +6,7 @@
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
+#include "VavodIdiriz/Tools/SnapshotTimeline.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,9 @@ namespace {
 
 // The home screen at the main window's usual size.
 constexpr QSize homeSize{1320, 788};
+// The timeline as the editor shows it, and its pictures of an edit without scrolling.
+constexpr QSize timelineSize{948, 230};
+constexpr QSize editedTimelineSize{948, 250};
 // A block panel at the inspector's width and a height that holds all of it.
 constexpr QSize zoomPanelSize{318, 600};
 // Time for the preview, the filmstrip and the thumbnails to arrive before a picture.
@@ -194,16 +198,17 @@ int run(const ToolRequest& request) {
     std::filesystem::create_directories(folder, ignored);
     if (homePicture) write(folder, homeName, *homePicture);
     waitFor(settleMs);
-    // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
+    saveTimeline(editor, folder, QStringLiteral("timeline"), timelineSize, true);
+    // The wallpaper thumbnails come with their store.
     waitFor(settleMs);
     // The five panel pictures come with the inspector's panels.
     saveZoomPanel(editor, folder);
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));
     waitFor(afterEditMs);
-    // timeline-cuts.png comes with the timeline.
+    saveTimeline(editor, folder, QStringLiteral("timeline-cuts"), editedTimelineSize, false);
     selectPieceAfterSplit(*editor);
-    // timeline-piece.png comes with the timeline.
+    saveTimeline(editor, folder, QStringLiteral("timeline-piece"), editedTimelineSize, false);
     editor->update(std::nullopt, [](Project& project) {
         project.cuts = {};
         project.splits = {};

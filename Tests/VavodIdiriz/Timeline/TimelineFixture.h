@@ -48,6 +48,21 @@ inline Project editedProject() {
     return project;
 }
 
+// `recording` opened with `project` (written into `folder`) through the real loader, once its
+// filmstrip is made.
+inline std::shared_ptr<EditorModel> loadWithFilmstrip(const std::filesystem::path& recording, const Project& project,
+                                                      const std::filesystem::path& folder) {
+    if (!project.save(folder / "project.json")) throw std::runtime_error("the project was not written");
+    EditorModel::LoadRequest request;
+    request.source = recording;
+    request.folder = folder;
+    request.environment.player.sound = false;
+    auto result = loadNow(std::move(request));
+    if (!result.model) throw std::runtime_error("the recording did not load: " + result.error);
+    spinUntil([&] { return !result.model->filmstrip().empty(); }, std::chrono::seconds(30));
+    return result.model;
+}
+
 // The minute loaded through the real loader with its filmstrip, in a timeline of a shown window.
 struct TimelineFixture {
     TempDir folder;
@@ -62,15 +77,7 @@ struct TimelineFixture {
     static constexpr double zoomY = ui::timeline::zoomTop + ui::timeline::lane / 2;
 
     explicit TimelineFixture(const Project& project = editedProject(), int width = 1118) {
-        if (!project.save(folder / "project.json")) throw std::runtime_error("the project was not written");
-        EditorModel::LoadRequest request;
-        request.source = minuteRecording();
-        request.folder = folder.path();
-        request.environment.player.sound = false;
-        auto result = loadNow(std::move(request));
-        if (!result.model) throw std::runtime_error("the recording did not load: " + result.error);
-        model = result.model;
-        spinUntil([&] { return !model->filmstrip().empty(); }, std::chrono::seconds(30));
+        model = loadWithFilmstrip(minuteRecording(), project, folder.path());
         window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
