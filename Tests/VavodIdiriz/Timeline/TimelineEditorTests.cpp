@@ -4,7 +4,9 @@
 #include "VavodIdiriz/Timeline/ActionBar.h"
 #include "VavodIdiriz/Timeline/ActionChip.h"
 
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,35 @@ TEST(TimelineClipLane, SeamRestoresItsCutAndPiecesToggleTheirSelection) {
     f.planned();
     EXPECT_TRUE(f.model->project().cuts.empty());
     EXPECT_EQ(f.model->selection(), EditorSelection::none()) << "restored, and nothing selected under it";
+}
+
+TEST(TimelineClipLane, HoverShowsResizeCursorsSeamLabelsAndTooltips) {
+    Fixture f;
+    const auto hoverAt = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, f.lanes()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(f.lanes(), &move);
+    };
+    hoverAt(f.lanes()->at(6, Fixture::clipY));
+    EXPECT_EQ(f.lanes()->cursor().shape(), Qt::SizeHorCursor);
+    hoverAt(f.atSource(20, Fixture::clipY));
+    EXPECT_EQ(f.lanes()->hoveredSeam(), std::optional<std::size_t>(0));
+    EXPECT_NE(f.lanes()->cursor().shape(), Qt::SizeHorCursor);
+    hoverAt(f.atSource(10, Fixture::clipY));
+    EXPECT_FALSE(f.lanes()->hoveredSeam());
+    struct Case {
+        QPoint at;
+        const char* text;
+    };
+    for (const Case& c : {Case{f.atSource(20, Fixture::clipY), "5.0 s cut here. Click to bring it back."},
+                          Case{f.atOutput(3, Fixture::rulerY), "Click or drag to move the playhead"},
+                          Case{f.lanes()->at(6, Fixture::clipY), "Drag to trim the start"},
+                          Case{f.atSource(58, Fixture::zoomY), "Double-click an empty spot to add a zoom"}}) {
+        QHelpEvent help(QEvent::ToolTip, c.at, f.lanes()->mapToGlobal(c.at));
+        QCoreApplication::sendEvent(f.lanes(), &help);
+        EXPECT_TRUE(test::spinUntil([&] { return QToolTip::isVisible() && QToolTip::text() == c.text; },
+                              std::chrono::seconds(2)))
+            << c.text << " / " << QToolTip::text().toStdString();
+    }
 }
 
 TEST(TimelineRange, DragsEitherWaySelectTheSameRangeAndShortOnesNone) {
