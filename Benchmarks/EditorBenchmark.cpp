@@ -25,6 +25,7 @@
 #include "RecordCore/History/EditHistory.h"
 #include "RecordCore/Planning/Planner.h"
 #include "RecordCore/Preview/Preview.h"
+#include "Support/Editor/HourEdit.h"
 #include "Support/FrameBarcode.h"
 #include "Support/GuiEvents.h"
 #include "Support/StolenTime.h"
@@ -55,10 +56,7 @@ using namespace vi;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kSeconds = 3600;
-constexpr int kCuts = 300;
-constexpr int kBlocks = 200;
-constexpr int kCaptionWords = 10000;
+constexpr double kSeconds = test::hourSeconds;
 constexpr int kDragEdits = 600;
 constexpr int kHistorySteps = 200;
 
@@ -101,25 +99,6 @@ private:
     double lastTime_ = -1;
     Clock::time_point lastAt_;
 };
-
-Project benchmarkProject() {
-    Project project;
-    project.wallpaperPreset = std::nullopt;
-    project.solidColor = "#1E2A44";
-    for (int i = 0; i < kCuts; ++i) project.cuts.edit().push_back({i * 12.0 + 1, i * 12.0 + 2});
-    std::vector<SpeedBlock> speed;
-    std::vector<ZoomBlock> zoom;
-    for (int i = 0; i < kBlocks / 2; ++i) {
-        speed.emplace_back(i * 36.0 + 3, i * 36.0 + 9, 4, SpeedSegment::Reason::manual);
-        zoom.emplace_back(i * 36.0 + 20, i * 36.0 + 26, 0.4, 0.4, 1.5);
-    }
-    project.speedBlocks = speed;
-    project.zoomBlocks = zoom;
-    project.captions = std::vector<CaptionWord>();
-    for (int i = 0; i < kCaptionWords; ++i) project.captions->edit().push_back({"word", i * 0.36, i * 0.36 + 0.3});
-    project.showCaptions = true;
-    return project;
-}
 
 size_t heapInUse() {
     const auto info = mallinfo2();
@@ -180,21 +159,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto session = test::makeSyntheticSession(kSeconds);
-    if (!std::filesystem::exists(folder / "recording.mp4")) {
-        std::filesystem::create_directories(folder);
-        std::printf("making a one-hour 1080p recording of a mostly still screen...\n");
-        test::RecordingSpec spec;
-        spec.width = 1920;
-        spec.height = 1080;
-        spec.fps = 60;
-        spec.duration = kSeconds;
-        spec.motionStart = kSeconds; // the screen holds still
-        spec.keyFrameInterval = 1;
-        for (double t = 0; t < kSeconds; t += 1) spec.frameTimes.push_back(t); // one frame a second
-        test::makeRecording(folder / "recording.mp4", spec);
-    }
+    test::makeHourRecording(folder / "recording.mp4");
     ActivitySample::saveList(folder / "activity.json", session.samples);
-    const Project project = benchmarkProject();
+    const Project project = test::hourProject();
     project.save(folder / Autosave::fileName);
     // One project's size: the heap that ten independent copies take, over ten, measured before
     // any other thread runs. Copies made by assignment would share the lists, so each is

@@ -1,6 +1,7 @@
 #include "RecordCore/Planning/Plan.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vi {
 
@@ -68,6 +69,44 @@ double SourceTimeCursor::sourceTime(double output) {
         outputBefore_ = outputEnd;
     }
     return segments.back().end;
+}
+
+PlanLookup::PlanLookup(const Plan& plan) : segments_(plan.segments) {
+    before_.reserve(segments_.size() + 1);
+    double outputBefore = 0;
+    before_.push_back(outputBefore);
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        outputBefore += segments_[i].outputLength();
+        before_.push_back(outputBefore);
+        if (i > 0 && !(segments_[i].end >= segments_[i - 1].end)) ordered_ = false;
+    }
+}
+
+double PlanLookup::outputTime(double source) const {
+    if (segments_.empty()) return 0;
+    // A time that is not a number stops the walk at the first segment; so does an unordered plan.
+    if (!ordered_ || std::isnan(source)) {
+        Plan walk;
+        walk.segments = segments_;
+        return walk.outputTime(source);
+    }
+    // The first segment that ends after the time, as the walk finds it.
+    const auto found = std::upper_bound(segments_.begin(), segments_.end(), source,
+                                        [](double t, const SpeedSegment& segment) { return t < segment.end; });
+    const std::size_t i = std::size_t(found - segments_.begin());
+    if (found == segments_.end()) return before_[i];
+    if (found->reason == SpeedSegment::Reason::cut) return before_[i];
+    return before_[i] + std::max(0.0, source - found->start) / found->speed;
+}
+
+double PlanLookup::sourceTime(double output) const {
+    if (segments_.empty()) return 0;
+    // The first segment whose output end lies after the time (strictly, as the walk decides);
+    // the sums never decrease, since no segment lasts less than nothing.
+    const auto found = std::upper_bound(before_.begin() + 1, before_.end(), output);
+    if (found == before_.end()) return segments_.back().end;
+    const std::size_t i = std::size_t(found - before_.begin()) - 1;
+    return segments_[i].start + (output - before_[i]) * segments_[i].speed;
 }
 
 } // namespace vi

@@ -76,4 +76,24 @@ private:
     bool started_ = false;
 };
 
+// Both mappings of a plan answered by binary search, for views that ask thousands of times per
+// picture (the timeline paints and hit-tests through it). Built once per plan: the output time
+// before each segment is summed in the same order and from the same terms as the plain walks, so
+// every answer is bit-identical to `Plan::outputTime` and `Plan::sourceTime`. Keeps its own copy
+// of the segments, so it may outlive the plan it was made from.
+class PlanLookup {
+public:
+    PlanLookup() = default;
+    explicit PlanLookup(const Plan& plan);
+
+    double outputDuration() const { return before_.empty() ? 0.0 : before_.back(); }
+    double outputTime(double source) const;
+    double sourceTime(double output) const;
+
+private:
+    std::vector<SpeedSegment> segments_;
+    std::vector<double> before_; // before_[i]: output seconds before segment i; the last is the total
+    bool ordered_ = true;        // segment ends never decrease; otherwise the plain walks answer
+};
+
 } // namespace vi

@@ -8,6 +8,7 @@
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
+#include "VavodIdiriz/Tools/SnapshotTimeline.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,9 @@ namespace {
 
 // The home screen at the main window's usual size.
 constexpr QSize homeSize{1320, 788};
+// The timeline as the editor shows it, and its pictures of an edit without scrolling.
+constexpr QSize timelineSize{948, 230};
+constexpr QSize editedTimelineSize{948, 250};
 // A block panel at the inspector's width and a height that holds all of it.
 constexpr QSize zoomPanelSize{318, 600};
 // A section's panel at the inspector's width, tall enough for the longest page.
@@ -230,7 +234,8 @@ int run(const ToolRequest& request) {
     std::filesystem::create_directories(folder, ignored);
     if (homePicture) write(folder, homeName, *homePicture);
     waitFor(settleMs);
-    // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
+    saveTimeline(editor, folder, QStringLiteral("timeline"), timelineSize, true);
+    // The wallpaper thumbnails come with their store.
     waitFor(settleMs);
     waitForThumbnails();
     saveSectionPanel(QStringLiteral("panel-background"), new ui::BackgroundPanel(editor), folder);
@@ -239,9 +244,9 @@ int run(const ToolRequest& request) {
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));
     waitFor(afterEditMs);
-    // timeline-cuts.png comes with the timeline.
+    saveTimeline(editor, folder, QStringLiteral("timeline-cuts"), editedTimelineSize, false);
     selectPieceAfterSplit(*editor);
-    // timeline-piece.png comes with the timeline.
+    saveTimeline(editor, folder, QStringLiteral("timeline-piece"), editedTimelineSize, false);
     editor->update(std::nullopt, [](Project& project) {
         project.cuts = {};
         project.splits = {};

@@ -126,16 +126,22 @@ TEST(PlanView, ShotInForceIsTheLastStartedOne) {
     EXPECT_EQ(plan.view(1e9), third);
 }
 
-// The forward cursor must agree bit for bit with the plain walk, also when asked out of order.
-TEST(SourceTimeCursor, AgreesExactlyWithThePlainWalk) {
+// Cuts, speed-ups and real time of many lengths, one after another.
+Plan manySegments(int count) {
     Plan plan;
     double t = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Reason reason = i % 7 == 3 ? Reason::cut : i % 3 == 0 ? Reason::idle : Reason::normal;
         const double length = 0.1 + (i % 11) * 0.37;
         plan.segments.push_back({t, t + length, reason == Reason::idle ? 1.0 + i % 13 : 1.0, reason});
         t += length;
     }
+    return plan;
+}
+
+// The forward cursor must agree bit for bit with the plain walk, also when asked out of order.
+TEST(SourceTimeCursor, AgreesExactlyWithThePlainWalk) {
+    const Plan plan = manySegments(400);
     SourceTimeCursor cursor(plan);
     const double end = plan.outputDuration() + 1;
     for (int frame = -5; frame / 60.0 < end; ++frame) {
@@ -151,6 +157,34 @@ TEST(SourceTimeCursor, AgreesExactlyWithThePlainWalk) {
             EXPECT_EQ(actual, expected) << output;
         }
     }
+}
+
+
+// The lookup must give the walks' own doubles: at every boundary, inside cuts, past both ends,
+// and for a plan with no segments or a time that is not a number.
+TEST(PlanLookup, AgreesExactlyWithThePlainWalks) {
+    const Plan plan = manySegments(300);
+    std::vector<double> sources{-1, 1e9, std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> outputs{-1, 1e9, plan.outputDuration(), std::numeric_limits<double>::quiet_NaN()};
+    for (const SpeedSegment& segment : plan.segments) {
+        for (double s : {segment.start, segment.end, (segment.start + segment.end) / 2}) {
+            sources.push_back(s);
+            outputs.push_back(plan.outputTime(s));
+            outputs.push_back(std::nextafter(plan.outputTime(s), -1e300));
+        }
+    }
+    const PlanLookup lookup(plan);
+    EXPECT_EQ(lookup.outputDuration(), plan.outputDuration());
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (double s : sources) EXPECT_TRUE(same(lookup.outputTime(s), plan.outputTime(s))) << "source " << s;
+    for (double o : outputs) EXPECT_TRUE(same(lookup.sourceTime(o), plan.sourceTime(o))) << "output " << o;
+
+    const PlanLookup empty{Plan{}};
+    for (double x : {-1.0, 0.0, 5.0}) {
+        EXPECT_EQ(empty.outputTime(x), 0);
+        EXPECT_EQ(empty.sourceTime(x), 0);
+    }
+    EXPECT_EQ(empty.outputDuration(), 0);
 }
 
 } // namespace

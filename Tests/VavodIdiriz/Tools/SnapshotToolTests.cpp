@@ -88,8 +88,8 @@ TEST(SnapshotTool, EndsWithTheProjectItBeganWithAndASecondRunStartsFromIt) {
     EXPECT_TRUE(!project.contains("splits") || project["splits"].empty()) << project.dump();
     const auto written = pictures(folder);
     keepForPeople(written);
-    ASSERT_TRUE(std::filesystem::exists(folder / "home.png"));
-    ASSERT_TRUE(std::filesystem::exists(folder / "panel-background.png"));
+    for (const char* name : {"home.png", "panel-background.png", "timeline.png", "timeline-cuts.png", "timeline-piece.png"})
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     const QColor darkInk = ui::Theme::ink.resolved(ui::Appearance::Dark);
     for (const auto& picture : written) {
         const auto listed = listedSizes.find(picture.stem().string());

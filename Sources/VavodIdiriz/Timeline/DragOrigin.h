@@ -1,0 +1,20 @@
+#pragma once
+
+#include "RecordCore/Planning/Plan.h"
+
+#include <string>
+
+namespace vi::ui::timeline {
+
+// What a trim or block-edge drag holds from its start: its key (also its undo label), the plan
+// of that moment (so the mapping stays put while every change replans) and two start values,
+// which each drag chooses.
+struct DragOrigin {
+    std::string key;
+    Plan plan;
+    PlanLookup lookup; // of `plan`
+    double a = 0;
+    double b = 0;
+};
+
+} // namespace vi::ui::timeline

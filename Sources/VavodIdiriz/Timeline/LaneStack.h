@@ -1,0 +1,101 @@
+#pragma once
+
+#include "VavodIdiriz/Timeline/FilmstripTiles.h"
+#include "VavodIdiriz/Timeline/LaneScene.h"
+#include "VavodIdiriz/Timeline/LaneTarget.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace vi {
+class EditorModel;
+}
+
+namespace vi::ui {
+class TimelineEditor;
+}
+
+namespace vi::ui::timeline {
+
+// The four rows of the timeline, the range highlight and the playhead, painted in one pass and
+// hit-tested here. Only what is exposed is painted: pieces, seams, blocks and ticks are found by
+// position. It reads the model and its editor's scale and sends the user's actions to the model.
+class LaneStack : public QWidget {
+    Q_OBJECT
+
+public:
+    // Room on either side of the lanes, so the playhead's knob at either end is not cut off.
+    static constexpr double margin = 8;
+
+    LaneStack(std::shared_ptr<EditorModel> model, TimelineEditor* editor, QWidget* parent = nullptr);
+
+    const LaneScene& scene() const { return scene_; }
+    // The point (widget coordinates) at an x of the lanes and a y of the stack.
+    QPoint at(double laneX, double y) const;
+    LaneTarget targetAt(QPointF lanePoint) const;
+
+    // Drawn bits that follow the pointer: the hovered seam.
+    std::optional<std::size_t> hoveredSeam() const { return hoveredSeam_; }
+    // Shows a seam's hover label without a pointer (the pictures).
+    void setHoveredSeam(std::optional<std::size_t> seam);
+
+    // The model's plan, project or block lists changed: the scene is placed again.
+    void rebuildScene();
+    // The filmstrip or the crop changed: the tiles are made again.
+    void refreshTiles();
+    // The playhead moved: only its old and new strips are painted again.
+    void timeChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    double pps() const;
+    QPointF lanePoint(QPointF widgetPoint) const { return {widgetPoint.x() - margin, widgetPoint.y()}; }
+    void updateLaneSpan(double fromX, double toX, double top, double bottom);
+    void hover(QPointF lanePoint);
+
+    // Gestures.
+    void begin(QPointF lanePoint, QPointF global);
+    void moveTo(QPointF global);
+    void finish();
+    void click();
+    void startDrag();
+    void dragBy(double dx);
+    void seekTo(double laneX);
+    void selectRange(double fromX, double toX);
+    void trim(bool start, double dx);
+    void moveEdge(double dx);
+    void selectBlock(bool speed, const LaneBlock& block);
+    void clipClick(double laneX);
+    std::optional<LaneBlock> blockAt(const BlockIndex& index, bool speed, double x) const;
+
+    std::shared_ptr<EditorModel> model_;
+    TimelineEditor* editor_;
+    LaneScene scene_;
+    FilmstripTiles tiles_;
+    double playheadX_ = 0; // where the playhead was last painted, lane coordinates
+    std::optional<std::size_t> hoveredSeam_;
+
+    struct Press {
+        LaneTarget target;
+        // What the target was at the press, since a plan arriving meanwhile places the scene anew.
+        std::optional<TimeRange> cut;
+        std::optional<LaneBlock> block;
+        QPointF lanePoint;
+        QPointF global;
+        bool dragging = false;
+    };
+    std::optional<Press> press_;
+};
+
+} // namespace vi::ui::timeline

@@ -1,0 +1,302 @@
+#include "TimelineFixture.h"
+
+#include "Support/Ui/Drag.h"
+#include "VavodIdiriz/Timeline/ActionBar.h"
+#include "VavodIdiriz/Timeline/ActionChip.h"
+
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace vi {
+namespace {
+
+using test::TimelineFixture;
+using Fixture = TimelineFixture;
+
+std::optional<TimeRange> rangeOf(const EditorModel& model) {
+    const auto* r = std::get_if<TimeRange>(&model.selection().value);
+    return r ? std::optional(*r) : std::nullopt;
+}
+
+TEST(TimelineRuler, ClickAndScrubSeekClampedAtBothEnds) {
+    Fixture f;
+    f.click(f.atOutput(10, Fixture::rulerY));
+    EXPECT_NEAR(f.model->time(), 10, 1 / f.pps());
+    test::drag(f.lanes(), f.atOutput(10, Fixture::rulerY), f.atOutput(-5, Fixture::rulerY));
+    EXPECT_EQ(f.model->time(), 0);
+    const double end = f.model->plan().outputDuration();
+    test::drag(f.lanes(), f.atOutput(1, Fixture::rulerY), f.atOutput(end + 20, Fixture::rulerY));
+    EXPECT_DOUBLE_EQ(f.model->time(), end);
+}
+
+TEST(TimelineTrims, HandlesStopAtTheirLimitsAndEachDragIsOneUndoStep) {
+    Fixture f;
+    const double end = f.model->plan().outputDuration();
+    // The start handle dragged past the end stops half a second before it.
+    test::drag(f.lanes(), f.lanes()->at(6, Fixture::clipY), f.lanes()->at(end * f.pps() + 400, Fixture::clipY), 12);
+    f.planned();
+    EXPECT_DOUBLE_EQ(f.model->project().trimStart, 60 - 0.5);
+    f.model->undo();
+    f.planned();
+    EXPECT_EQ(f.model->project().trimStart, 0) << "one drag, one undo step";
+    // Dragged left it stops at 0.
+    test::drag(f.lanes(), f.lanes()->at(6, Fixture::clipY), f.lanes()->at(-200, Fixture::clipY));
+    EXPECT_EQ(f.model->project().trimStart, 0);
+
+    // The end handle dragged over the start stops half a second after it.
+    const double endX = f.model->plan().outputDuration() * f.pps() - 6;
+    test::drag(f.lanes(), f.lanes()->at(endX, Fixture::clipY), f.lanes()->at(-100, Fixture::clipY), 12);
+    f.planned();
+    ASSERT_TRUE(f.model->project().trimEnd);
+    EXPECT_DOUBLE_EQ(*f.model->project().trimEnd, 0.5);
+    f.model->undo();
+    f.planned();
+    EXPECT_FALSE(f.model->project().trimEnd);
+    // Dragged to the very end, no end trim is stored.
+    const double x = f.model->plan().outputDuration() * f.pps() - 6;
+    test::drag(f.lanes(), f.lanes()->at(x, Fixture::clipY), f.lanes()->at(x - 40, Fixture::clipY));
+    f.planned();
+    ASSERT_TRUE(f.model->project().trimEnd);
+    // The scale fits the shorter clip again, so the handle is found anew.
+    const double trimmedX = f.model->plan().outputDuration() * f.pps() - 6;
+    test::drag(f.lanes(), f.lanes()->at(trimmedX, Fixture::clipY), f.lanes()->at(trimmedX + 300, Fixture::clipY));
+    f.planned();
+    EXPECT_FALSE(f.model->project().trimEnd);
+}
+
+TEST(TimelineTrims, ScaleHoldsWhileTheWindowIsResizedMidDrag) {
+    Fixture f;
+    const double before = f.pps();
+    QWidget* lanes = f.lanes();
+    const QPoint from = f.lanes()->at(6, Fixture::clipY);
+    QTest::mousePress(lanes, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + QPoint(step * 20, 0);
+        QMouseEvent move(QEvent::MouseMove, p, lanes->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(lanes, &move);
+        f.planned();
+    }
+    ASSERT_TRUE(f.timeline->frozenPPS());
+    EXPECT_EQ(f.pps(), before) << "the output got shorter, the scale stays";
+    f.window->resize(1618, int(ui::timeline::height));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.pps(), before);
+    QTest::mouseRelease(lanes, Qt::LeftButton, {}, from + QPoint(80, 0));
+    f.planned();
+    EXPECT_FALSE(f.timeline->frozenPPS());
+    EXPECT_FALSE(f.timeline->origin());
+    EXPECT_NEAR(f.pps(), 1500 / f.model->plan().outputDuration(), 1e-9);
+}
+
+TEST(TimelineClipLane, SeamRestoresItsCutAndPiecesToggleTheirSelection) {
+    Fixture f;
+    ASSERT_EQ(f.model->interiorCuts().size(), 1u);
+    // A piece click selects it (and moves the playhead); a second click clears it.
+    f.click(f.atSource(10, Fixture::clipY));
+    EXPECT_NEAR(f.model->time(), 10, 1 / f.pps());
+    EXPECT_EQ(rangeOf(*f.model), TimeRange(0, 20));
+    f.click(f.atSource(12, Fixture::clipY));
+    EXPECT_EQ(f.model->selection(), EditorSelection::none());
+
+    f.model->setSelection(EditorSelection::range(TimeRange(1, 2)));
+    f.click(f.atSource(20, Fixture::clipY));
+    f.planned();
+    EXPECT_TRUE(f.model->project().cuts.empty());
+    EXPECT_EQ(f.model->selection(), EditorSelection::none()) << "restored, and nothing selected under it";
+}
+
+TEST(TimelineClipLane, HoverShowsResizeCursorsSeamLabelsAndTooltips) {
+    Fixture f;
+    const auto hoverAt = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, f.lanes()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(f.lanes(), &move);
+    };
+    hoverAt(f.lanes()->at(6, Fixture::clipY));
+    EXPECT_EQ(f.lanes()->cursor().shape(), Qt::SizeHorCursor);
+    hoverAt(f.atSource(20, Fixture::clipY));
+    EXPECT_EQ(f.lanes()->hoveredSeam(), std::optional<std::size_t>(0));
+    EXPECT_NE(f.lanes()->cursor().shape(), Qt::SizeHorCursor);
+    hoverAt(f.atSource(10, Fixture::clipY));
+    EXPECT_FALSE(f.lanes()->hoveredSeam());
+    struct Case {
+        QPoint at;
+        const char* text;
+    };
+    for (const Case& c : {Case{f.atSource(20, Fixture::clipY), "5.0 s cut here. Click to bring it back."},
+                          Case{f.atOutput(3, Fixture::rulerY), "Click or drag to move the playhead"},
+                          Case{f.lanes()->at(6, Fixture::clipY), "Drag to trim the start"},
+                          Case{f.atSource(58, Fixture::zoomY), "Double-click an empty spot to add a zoom"}}) {
+        QHelpEvent help(QEvent::ToolTip, c.at, f.lanes()->mapToGlobal(c.at));
+        QCoreApplication::sendEvent(f.lanes(), &help);
+        EXPECT_TRUE(test::spinUntil([&] { return QToolTip::isVisible() && QToolTip::text() == c.text; },
+                              std::chrono::seconds(2)))
+            << c.text << " / " << QToolTip::text().toStdString();
+    }
+}
+
+TEST(TimelineRange, DragsEitherWaySelectTheSameRangeAndShortOnesNone) {
+    Fixture f;
+    test::drag(f.lanes(), f.atSource(5, Fixture::clipY), f.atSource(15, Fixture::clipY));
+    const auto forward = rangeOf(*f.model);
+    ASSERT_TRUE(forward);
+    test::drag(f.lanes(), f.atSource(15, Fixture::speedY), f.atSource(5, Fixture::speedY));
+    EXPECT_EQ(rangeOf(*f.model), forward);
+    EXPECT_NEAR(forward->start, 5, 2 / f.pps());
+    EXPECT_NEAR(forward->end, 15, 2 / f.pps());
+    // At four times the zoom (about 84 pt/s) six points are under 0.1 s and leave nothing; twelve stay.
+    f.model->setTimelineZoom(4);
+    QCoreApplication::processEvents();
+    f.model->setSelection(EditorSelection::none());
+    const QPoint at = f.atSource(5, Fixture::clipY);
+    test::drag(f.lanes(), at, at + QPoint(6, 0), 3);
+    EXPECT_EQ(f.model->selection(), EditorSelection::none());
+    test::drag(f.lanes(), at, at + QPoint(12, 0), 3);
+    ASSERT_TRUE(rangeOf(*f.model));
+    f.model->setTimelineZoom(1);
+    QCoreApplication::processEvents();
+    // Beyond either end the range stops at the source's ends.
+    test::drag(f.lanes(), f.atSource(5, Fixture::speedY), f.lanes()->at(-100, Fixture::speedY));
+    EXPECT_EQ(rangeOf(*f.model), TimeRange(0, rangeOf(*f.model)->end));
+    EXPECT_NEAR(rangeOf(*f.model)->end, 5, 2 / f.pps());
+    test::drag(f.lanes(), f.atSource(50, Fixture::speedY), f.lanes()->at(5000, Fixture::speedY));
+    EXPECT_EQ(rangeOf(*f.model)->end, 60);
+}
+
+TEST(TimelineActionBar, ChipsMakeTheirEditsAndTheBarKeepsOffTheEnds) {
+    Fixture f;
+    auto* bar = f.timeline->actionBar();
+    EXPECT_FALSE(bar->isVisible());
+    const auto centreX = [&] {
+        return bar->mapTo(f.timeline, bar->barRect().center().toPoint()).x() - f.timeline->laneOrigin().x();
+    };
+    f.model->setSelection(EditorSelection::range(TimeRange(0, 1)));
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_NEAR(centreX(), 210, 1);
+    f.model->setSelection(EditorSelection::range(TimeRange(59, 60)));
+    EXPECT_NEAR(centreX(), f.timeline->contentWidth() - 210, 1);
+    EXPECT_GE(bar->barRect().translated(bar->pos()).top(), 0) << "lowered to lie whole inside";
+
+    f.model->setSelection(EditorSelection::range(TimeRange(2, 4)));
+    bar->fasterMenu()->actions().at(1)->trigger(); // 4×
+    f.planned();
+    EXPECT_EQ(rangeOf(*f.model), TimeRange(2, 4)) << "the bar stays for more";
+    const auto fast = std::find_if(f.model->speedBlocks().begin(), f.model->speedBlocks().end(),
+                                   [](const SpeedBlock& b) { return b.start == 2 && b.end == 4; });
+    ASSERT_NE(fast, f.model->speedBlocks().end());
+    EXPECT_EQ(fast->speed, 4);
+    QTest::mouseClick(bar->realTimeChip(), Qt::LeftButton);
+    f.planned();
+    EXPECT_TRUE(std::none_of(f.model->speedBlocks().begin(), f.model->speedBlocks().end(),
+                             [](const SpeedBlock& b) { return b.start == 2; }));
+    // Keys work on the focused chip.
+    bar->deleteChip()->setFocus();
+    QTest::keyClick(bar->deleteChip(), Qt::Key_Space);
+    f.planned();
+    EXPECT_EQ(f.model->project().cuts.back(), TimeRange(2, 4));
+    EXPECT_EQ(f.model->selection(), EditorSelection::none());
+    EXPECT_FALSE(bar->isVisible());
+
+    f.model->setSelection(EditorSelection::range(TimeRange(6, 8)));
+    QTest::mouseClick(bar->zoomChip(), Qt::LeftButton);
+    f.planned();
+    const auto* zoom = std::get_if<EditorSelection::Zoom>(&f.model->selection().value);
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(f.model->zoomBlock(zoom->id)->start, 6);
+    f.model->setSelection(EditorSelection::range(TimeRange(6, 8)));
+    QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(f.model->selection(), EditorSelection::none());
+}
+
+TEST(TimelineBlocks, ClicksSelectAndGripsKeepTheirMinimums) {
+    Fixture f;
+    const Uuid id = test::manualSpeedId();
+    const double time = f.model->time();
+    f.click(f.atSource(35, Fixture::speedY));
+    EXPECT_EQ(f.model->selection(), EditorSelection::speed(id));
+    // The left grip dragged past the end stops 0.2 s before it; the scale holds meanwhile.
+    const double pps = f.pps();
+    test::drag(f.lanes(), f.atSource(30, Fixture::speedY) + QPoint(4, 0), f.atSource(50, Fixture::speedY), 12);
+    f.planned();
+    EXPECT_EQ(f.model->time(), time) << "a speed block click leaves the playhead";
+    EXPECT_DOUBLE_EQ(f.model->speedBlock(id)->end, 40);
+    EXPECT_NEAR(f.model->speedBlock(id)->start, 39.8, 1e-9);
+    EXPECT_FALSE(f.timeline->frozenPPS());
+    EXPECT_NE(f.pps(), pps) << "the scale follows the shorter output once the drag ends";
+    f.model->undo();
+    f.planned();
+    // The right grip dragged before the start carries the start along.
+    test::drag(f.lanes(), f.atSource(40, Fixture::speedY) - QPoint(4, 0), f.atSource(10, Fixture::speedY), 12);
+    f.planned();
+    const SpeedBlock carried = *f.model->speedBlock(id);
+    EXPECT_NEAR(carried.end - carried.start, 0.2, 1e-9);
+    EXPECT_NEAR(carried.end, 10, 6 / f.pps());
+
+    // A zoom block: a click selects and seeks into it; its grips keep 0.3 s, without a frozen scale.
+    const ZoomBlock zoom(2, 6, 0.5, 0.5, 2);
+    f.model->update(std::nullopt, [&](Project& p) { p.zoomBlocks = std::vector<ZoomBlock>{zoom}; });
+    f.planned();
+    f.click(f.atSource(4, Fixture::zoomY));
+    EXPECT_EQ(f.model->selection(), EditorSelection::zoom(zoom.id));
+    EXPECT_NEAR(f.model->time(), f.model->plan().outputTime(2.05), 1e-9);
+    QPoint from = f.atSource(2, Fixture::zoomY) + QPoint(4, 0);
+    QTest::mousePress(f.lanes(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint p = from + QPoint(step * 40, 0);
+        QMouseEvent move(QEvent::MouseMove, p, f.lanes()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.lanes(), &move);
+    }
+    EXPECT_TRUE(f.timeline->origin());
+    EXPECT_FALSE(f.timeline->frozenPPS()) << "zoom edges leave the scale alone";
+    QTest::mouseRelease(f.lanes(), Qt::LeftButton, {}, from + QPoint(240, 0));
+    f.planned();
+    EXPECT_NEAR(f.model->zoomBlock(zoom.id)->start, 6 - 0.3, 1e-9);
+    EXPECT_FALSE(f.timeline->origin());
+}
+
+TEST(TimelineZoomLane, DoubleClickOnAnEmptySpotAddsAZoom) {
+    Project project = test::editedProject();
+    project.cuts = {};
+    project.speedBlocks = std::vector<SpeedBlock>{};
+    project.zoomBlocks = std::vector<ZoomBlock>{};
+    Fixture f(project);
+    struct Case {
+        double at;
+        TimeRange added;
+    };
+    for (const Case& c : {Case{10, TimeRange(8.5, 11.5)}, Case{0.4, TimeRange(0, 1.9)}}) {
+        // Exactly at the point's time: the sub-point the pointer cannot reach is the tolerance.
+        const QPoint p = f.atSource(c.at, Fixture::zoomY);
+        QTest::mouseDClick(f.lanes(), Qt::LeftButton, {}, p);
+        f.planned();
+        const auto* zoom = std::get_if<EditorSelection::Zoom>(&f.model->selection().value);
+        ASSERT_TRUE(zoom) << c.at;
+        const ZoomBlock block = *f.model->zoomBlock(zoom->id);
+        const double slack = 1 / f.pps();
+        EXPECT_NEAR(block.start, c.added.start, slack) << c.at;
+        EXPECT_NEAR(block.end, c.added.end, slack) << c.at;
+    }
+    // On a block it is two clicks, and adds nothing.
+    const std::size_t count = f.model->zoomBlocks().size();
+    QTest::mouseDClick(f.lanes(), Qt::LeftButton, {}, f.atSource(10, Fixture::zoomY));
+    f.planned();
+    EXPECT_EQ(f.model->zoomBlocks().size(), count);
+}
+
+TEST(TimelineClipLane, DegenerateCropPaintsWithoutTiles) {
+    Fixture f;
+    for (const NRect crop : {NRect(0, 0, 1e-12, 1), NRect(0, 0, 1, 1e-300)}) {
+        f.model->update(std::nullopt, [&](Project& p) { p.crop = crop; });
+        f.planned();
+        const QImage picture = f.timeline->grab().toImage();
+        EXPECT_FALSE(picture.isNull());
+    }
+}
+
+} // namespace
+} // namespace vi
