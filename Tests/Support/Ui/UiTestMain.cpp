@@ -1,3 +1,4 @@
+#include "Platform/Desktop/BackgroundWork.h"
 #include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
     vi::app::Fonts::registerFonts();
     vi::ui::Theme::installApplicationStyle();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Jobs of a loaded editor (its filmstrip) lay out text through Qt: they end before the
+    // application object, as in the application.
+    vi::platform::finishBackgroundWork();
+    return result;
 }

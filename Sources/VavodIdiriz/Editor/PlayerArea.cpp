@@ -1,0 +1,78 @@
+#include "VavodIdiriz/Editor/PlayerArea.h"
+
+#include "Platform/Raster/QtBridge.h"
+#include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Look/OutputFormat.h"
+#include "VavodIdiriz/App/FilmMode.h"
+#include "VavodIdiriz/Editor/PlayerSurface.h"
+#include "VavodIdiriz/Theme/Shadows.h"
+#include "VavodIdiriz/Theme/Shapes.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vi::ui {
+
+PlayerArea::PlayerArea(std::shared_ptr<EditorModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), surface_(new PlayerSurface(model_, this)) {
+    setObjectName(QStringLiteral("playerArea"));
+    // A click here hands the keys back to the editor (out of an inspector control).
+    setFocusPolicy(Qt::ClickFocus);
+    connect(model_.get(), &EditorModel::projectChanged, this, [this] { relayout(); });
+    connect(model_.get(), &EditorModel::frozenFrameChanged, this, [this] { relayout(); });
+    relayout();
+}
+
+double PlayerArea::aspect() const {
+    const CanvasSize canvas = OutputFormat::fromRawValue(model_->project().format).value_or(OutputFormat::youtube).canvas();
+    return canvas.width / canvas.height;
+}
+
+QRectF PlayerArea::pictureRect() const {
+    const QRectF space = QRectF(rect()).adjusted(sideMargin, 0, -sideMargin, 0);
+    if (space.width() <= 0 || space.height() <= 0) return {};
+    const QSizeF size = QSizeF(aspect(), 1).scaled(space.size(), Qt::KeepAspectRatio);
+    return {space.center() - QPointF(size.width() / 2, size.height() / 2), size};
+}
+
+bool PlayerArea::showsFilmStill() const { return app::Film::active() && !model_->frozenFrame().isNull(); }
+
+void PlayerArea::relayout() {
+    surface_->setGeometry(pictureRect().toAlignedRect());
+    surface_->setVisible(!showsFilmStill());
+    update();
+}
+
+void PlayerArea::resizeEvent(QResizeEvent*) { relayout(); }
+
+void PlayerArea::paintEvent(QPaintEvent*) {
+    const QRectF picture = surface_->geometry();
+    if (picture.isEmpty()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawShadow(painter, picture, PlayerSurface::cornerRadius,
+               {QColor::fromRgbF(0, 0, 0, float(shadowOpacity)), shadowRadius, {0, shadowDrop}});
+    if (!showsFilmStill()) return;
+    // The film's still is a plain picture stretched over the player's place.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.save();
+    painter.setClipPath(continuousRect(picture, PlayerSurface::cornerRadius));
+    painter.drawImage(picture, raster::qimageView(model_->frozenFrame()));
+    painter.restore();
+    strokeInside(painter, picture, PlayerSurface::cornerRadius, Theme::line.resolved(), 1);
+}
+
+void PlayerArea::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void PlayerArea::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click) model_->togglePlay();
+}
+
+} // namespace vi::ui
