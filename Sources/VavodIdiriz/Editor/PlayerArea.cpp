@@ -19,7 +19,19 @@ PlayerArea::PlayerArea(std::shared_ptr<EditorModel> model, QWidget* parent)
     setObjectName(QStringLiteral("playerArea"));
     // A click here hands the keys back to the editor (out of an inspector control).
     setFocusPolicy(Qt::ClickFocus);
-    connect(model_.get(), &EditorModel::projectChanged, this, [this] { relayout(); });
+    shownAspect_ = fromAspect_ = targetAspect_ = aspect();
+    aspectMotion_.setStartValue(0.0);
+    aspectMotion_.setEndValue(formatSpring.settleSeconds());
+    aspectMotion_.setDuration(int(formatSpring.settleSeconds() * 1000));
+    connect(&aspectMotion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& seconds) {
+        shownAspect_ = fromAspect_ + (targetAspect_ - fromAspect_) * formatSpring.progress(seconds.toDouble());
+        relayout();
+    });
+    connect(&aspectMotion_, &QVariantAnimation::finished, this, [this] {
+        shownAspect_ = targetAspect_;
+        relayout();
+    });
+    connect(model_.get(), &EditorModel::projectChanged, this, [this] { followFormat(); });
     connect(model_.get(), &EditorModel::frozenFrameChanged, this, [this] { relayout(); });
     relayout();
 }
@@ -29,10 +41,25 @@ double PlayerArea::aspect() const {
     return canvas.width / canvas.height;
 }
 
+void PlayerArea::followFormat() {
+    const double target = aspect();
+    // Other project changes keep the proportions and move nothing.
+    if (target == targetAspect_) return;
+    targetAspect_ = target;
+    aspectMotion_.stop();
+    if (Motion::instant() || !isVisible()) {
+        shownAspect_ = target;
+        relayout();
+        return;
+    }
+    fromAspect_ = shownAspect_;
+    aspectMotion_.start();
+}
+
 QRectF PlayerArea::pictureRect() const {
     const QRectF space = QRectF(rect()).adjusted(sideMargin, 0, -sideMargin, 0);
     if (space.width() <= 0 || space.height() <= 0) return {};
-    const QSizeF size = QSizeF(aspect(), 1).scaled(space.size(), Qt::KeepAspectRatio);
+    const QSizeF size = QSizeF(shownAspect_, 1).scaled(space.size(), Qt::KeepAspectRatio);
     return {space.center() - QPointF(size.width() / 2, size.height() / 2), size};
 }
 

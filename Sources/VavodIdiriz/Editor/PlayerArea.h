@@ -1,6 +1,9 @@
 #pragma once
 
+#include "VavodIdiriz/Theme/Motion.h"
+
 #include <QColor>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <memory>
@@ -24,12 +27,16 @@ public:
     static constexpr double shadowOpacity = 0.42;
     static constexpr double shadowRadius = 30;
     static constexpr double shadowDrop = 16;
+    // A change of output format moves the picture to its new proportions on this spring.
+    static constexpr Spring formatSpring{0.42, 0.86};
 
     explicit PlayerArea(std::shared_ptr<EditorModel> model, QWidget* parent = nullptr);
 
     PlayerSurface* surface() const { return surface_; }
     // Canvas width over height of the project's format (16:9 for a format that names none).
     double aspect() const;
+    // The proportions shown now: on their way to `aspect()` while a format change animates.
+    double shownAspect() const { return shownAspect_; }
     // Where the picture lies in this area.
     QRectF pictureRect() const;
     // Whether the film's still is drawn in place of the surface.
@@ -43,10 +50,15 @@ protected:
 
 private:
     void relayout();
+    void followFormat();
 
     std::shared_ptr<EditorModel> model_;
     PlayerSurface* surface_;
     bool pressed_ = false;
+    double shownAspect_;
+    double fromAspect_;
+    double targetAspect_;
+    QVariantAnimation aspectMotion_; // 0 to 1 in seconds of the spring
 };
 
 } // namespace vi::ui

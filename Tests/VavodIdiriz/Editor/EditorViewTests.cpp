@@ -142,8 +142,13 @@ TEST(FormatBar, APillIsOneUndoStepTheSelectedOneNoneAndAnUnknownFormatShowsSixte
     QTest::mouseClick(w.pill(OutputFormat::x), Qt::LeftButton);
     EXPECT_TRUE(w.pill(OutputFormat::x)->isSelected());
     EXPECT_FALSE(w.pill(OutputFormat::shorts)->isSelected());
-    const QRectF area = w.view.stage()->playerArea()->pictureRect();
+    // The picture moves to the new proportions on a spring rather than jumping there.
+    PlayerArea* player = w.view.stage()->playerArea();
+    EXPECT_GT(player->shownAspect(), 1080.0 / 1350.0 + 0.01);
+    ASSERT_TRUE(test::spinUntil([&] { return player->shownAspect() == player->aspect(); }, 5s));
+    const QRectF area = player->pictureRect();
     EXPECT_NEAR(area.width() / area.height(), 1080.0 / 1350.0, 0.01);
+    EXPECT_EQ(player->surface()->geometry(), area.toAlignedRect());
     QTest::mouseClick(w.pill(OutputFormat::x), Qt::LeftButton); // already selected: nothing
     loaded.model->undo();
     EXPECT_EQ(loaded.model->project().format, "9:16") << "two taps are two steps, the third none";
