@@ -7,6 +7,7 @@
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/Ui/SnapshotCases.h"
+#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/DesignSystem/ToolButton.h"
 #include "VavodIdiriz/Editor/CropButton.h"
 #include "VavodIdiriz/Editor/EditorStage.h"
@@ -203,6 +204,42 @@ TEST(SectionBinding, AStoredNameOfNoSectionReadsAsBackgroundAndStaysStoredUntilA
     EXPECT_EQ(settings.value(SectionBinding::key).toString(), QStringLiteral("Zoom")) << "an unknown pick is refused";
     binding.setSection(QStringLiteral("Captions"));
     EXPECT_EQ(settings.value(SectionBinding::key).toString(), QStringLiteral("Captions"));
+}
+
+TEST(SectionBinding, TheFilmShowsItsOwnSectionWhateverIsStoredAndPicksAreStillStored) {
+    test::TempDir dir;
+    QSettings settings(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat);
+    settings.setValue(SectionBinding::key, QStringLiteral("Captions"));
+    SectionBinding binding(settings);
+    app::Film::markActive(); // for the rest of this process: each test runs in its own
+    app::Film::setSection(QStringLiteral("Camera"));
+    EXPECT_EQ(binding.section(), QStringLiteral("Camera"));
+    binding.setSection(QStringLiteral("Frame"));
+    EXPECT_EQ(settings.value(SectionBinding::key).toString(), QStringLiteral("Frame"));
+    EXPECT_EQ(binding.section(), QStringLiteral("Camera"));
+}
+
+TEST(TitleCaption, ALongTitleIsCutSoTheCaptionStaysWithinItsWidthAndLetsClicksThrough) {
+    test::TempDir dir;
+    EditorModel::Contents contents;
+    contents.source = dir / (std::string(120, 'W') + ".mp4");
+    contents.folder = dir.path();
+    contents.info = {1920, 1080, 754, 60, false};
+    contents.samples = test::steadyActivity(754);
+    auto model = EditorModel::make(std::move(contents), {});
+    QSettings settings(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat);
+    {
+        EditorTitleBar bar(model, settings);
+        bar.resize(1440, EditorTitleBar::height);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        TitleCaption* caption = bar.caption();
+        EXPECT_EQ(caption->width(), int(TitleCaption::widest));
+        EXPECT_NEAR(caption->geometry().center().x(), (1440 - EditorTitleBar::trailingPadding) / 2.0, 1);
+        EXPECT_TRUE(caption->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(caption->durations(), QStringLiteral("12:34 \u2192 12:34"));
+    }
+    test::release(std::move(model));
 }
 
 TEST(TitleCaption, DurationsReadSourceThenEditedAsMinutesAndSeconds) {
