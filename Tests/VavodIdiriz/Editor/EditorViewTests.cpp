@@ -43,12 +43,13 @@ struct Loaded {
     explicit Loaded(const std::string& format = "16:9") {
         test::RecordingSpec spec;
         spec.duration = 3;
-        test::makeRecording(dir / "recording.mp4", spec);
+        // Named, so the title (and the pictures) are the same in every run.
+        test::makeRecording(dir / "Product tour.mp4", spec);
         Project project;
         project.format = format;
         EXPECT_TRUE(project.save(dir / "project.json"));
         EditorModel::LoadRequest request;
-        request.source = dir / "recording.mp4";
+        request.source = dir / "Product tour.mp4";
         request.folder = dir.path();
         request.environment.player.sound = false;
         auto result = test::loadNow(std::move(request));
