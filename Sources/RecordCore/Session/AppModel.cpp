@@ -5,6 +5,7 @@
 #include "Platform/Capture/V4l2Camera.h"
 #include "Platform/Capture/WindowIcon.h"
 #include "Platform/Capture/XConnection.h"
+#include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/LivePreview.h"
 #include "RecordCore/Session/Microphones.h"
@@ -223,8 +224,16 @@ void AppModel::showMain() {
 }
 
 void AppModel::backHome() {
+    std::shared_ptr<EditorModel> leaving = std::move(editor_);
+    if (leaving) {
+        if (leaving->playing()) leaving->togglePlay();
+        leaving->flushSave();
+    }
     if (services_.reloadRecents) services_.reloadRecents();
     setScreen(Screen::home());
+    if (leaving) {
+        emit editorChanged();
+    }
     restartPreviews();
 }
 

@@ -137,6 +137,8 @@ public:
     void startRecording();
     void stopRecording();
     void discardRecording();
+    // Leaves the editor: pauses its player, writes its pending save, shows the home screen and
+    // then drops the editing session (editorChanged), so nothing of it plays on over home.
     void backHome();
     // Shows the main windows (opening one when none is left) and logs what was shown.
     void showMain();

@@ -2,9 +2,10 @@
 
 #include "VavodIdiriz/App/ScreenFade.h"
 #include "VavodIdiriz/App/WorkingScreen.h"
+#include "Platform/Desktop/Settings.h"
 #include "RecordCore/Session/AppModel.h"
+#include "VavodIdiriz/Editor/EditorView.h"
 #include "VavodIdiriz/Home/HomeView.h"
-#include "VavodIdiriz/Home/PillButton.h"
 #include "VavodIdiriz/Home/CentredText.h"
 #include "VavodIdiriz/Theme/LogoMark.h"
 #include "VavodIdiriz/Theme/NightBackdrop.h"
@@ -41,33 +42,13 @@ QWidget* header() {
     return row;
 }
 
-// Stands in for the editor's window until it exists: the recording's name and the way back.
-QWidget* editorStandIn(AppModel& model) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("editor"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(headerSpacing * 2);
-    auto* name = new ui::CentredText({}, ui::Theme::font(18, ui::Weight::Semibold), ui::Theme::text);
-    auto* back = new ui::PillButton(QStringLiteral("Back home"), ui::Theme::blue);
-    back->setObjectName(QStringLiteral("backHome"));
-    layout->addStretch(1);
-    layout->addWidget(name, 0, Qt::AlignHCenter);
-    layout->addWidget(back, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    QObject::connect(&model, &AppModel::editorChanged, name, [&model, name] {
-        name->setText(model.editor() ? QString::fromStdString(model.editor()->title()) : QString());
-    });
-    QObject::connect(back, &ui::PillButton::clicked, &model, &AppModel::backHome);
-    return page;
-}
-
 } // namespace
 
 RootView::RootView(AppModel& model, Microphones& microphones, CameraPreview& cameraPreview,
                    RecordingListModel* recordings, const std::filesystem::path& libraryRoot, QWidget* parent)
     : QWidget(parent), model_(model), screens_(new QStackedLayout(this)), homePage_(new ui::NightBackdrop),
       home_(new ui::HomeView(model, microphones, cameraPreview, recordings, libraryRoot)), working_(new WorkingScreen),
-      editor_(editorStandIn(model)), fade_(new ScreenFade(this)) {
+      editor_(new QWidget), fade_(new ScreenFade(this)) {
     setObjectName(QStringLiteral("root"));
     auto* home = new QVBoxLayout(homePage_);
     home->setContentsMargins(0, 0, 0, 0);
@@ -77,10 +58,30 @@ RootView::RootView(AppModel& model, Microphones& microphones, CameraPreview& cam
 
     screens_->addWidget(homePage_);
     screens_->addWidget(working_);
+    editor_->setObjectName(QStringLiteral("editor"));
+    auto* editorLayout = new QVBoxLayout(editor_);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(0);
     screens_->addWidget(editor_);
+    connect(&model_, &AppModel::editorChanged, this, [this] { showEditor(); });
     connect(&model_, &AppModel::screenChanged, this, [this] { showScreen(); });
     connect(&model_, &AppModel::problemChanged, this, [this] { showProblem(); });
     showScreen();
+}
+
+void RootView::showEditor() {
+    if (editorView_) {
+        // Taken out at once, so its keys stop now; deleted once the click that left it (a button
+        // inside it) has returned.
+        editorView_->hide();
+        editor_->layout()->removeWidget(editorView_);
+        editorView_->deleteLater();
+        editorView_ = nullptr;
+    }
+    if (!model_.editor()) return;
+    editorView_ = new ui::EditorView(model_.editor(), platform::settings(), editor_);
+    editor_->layout()->addWidget(editorView_);
+    connect(editorView_, &ui::EditorView::homeRequested, &model_, &AppModel::backHome);
 }
 
 QWidget* RootView::currentScreen() const { return screens_->currentWidget(); }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
 
-class QMessageBox;
 class QStackedLayout;
 
 namespace vi {
@@ -16,6 +16,7 @@ class RecordingListModel;
 }
 
 namespace vi::ui {
+class EditorView;
 class HomeView;
 class NightBackdrop;
 }
@@ -42,6 +43,8 @@ public:
     ui::NightBackdrop* backdrop() const { return homePage_; }
     QWidget* currentScreen() const;
     WorkingScreen* workingScreen() const { return working_; }
+    // The editor of the open recording; none while no recording is open.
+    ui::EditorView* editorView() const { return editorView_; }
     ScreenFade* screenFade() const { return fade_; }
     // The problem alert while it shows.
     QMessageBox* problemAlert() const { return alert_; }
@@ -54,13 +57,16 @@ protected:
 private:
     void showScreen();
     void showProblem();
+    // Builds the editor for the open editing session, after taking down the last one.
+    void showEditor();
 
     AppModel& model_;
     QStackedLayout* screens_;
     ui::NightBackdrop* homePage_;
     ui::HomeView* home_;
     WorkingScreen* working_;
-    QWidget* editor_;
+    QWidget* editor_; // the editor page, holding the editor view while a recording is open
+    ui::EditorView* editorView_ = nullptr;
     ScreenFade* fade_;
     QPointer<QMessageBox> alert_;
 };

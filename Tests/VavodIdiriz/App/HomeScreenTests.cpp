@@ -15,6 +15,11 @@
 #include "VavodIdiriz/App/ScreenFade.h"
 #include "VavodIdiriz/App/TrayIcon.h"
 #include "VavodIdiriz/App/WorkingScreen.h"
+#include "VavodIdiriz/DesignSystem/ToolButton.h"
+#include "VavodIdiriz/Editor/EditorTitleBar.h"
+#include "VavodIdiriz/Editor/EditorView.h"
+#include "RecordCore/Editor/EditorModel.h"
+#include "Support/SyntheticRecording.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentRow.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
@@ -26,6 +31,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -423,6 +429,45 @@ TEST(RootViewScreens, AChangeOfScreenCrossFadesOverAQuarterSecondEasingOut) {
     session.model.clearProblem();
     ui::Motion::setInstant(false);
     EXPECT_EQ(fadingHome, (std::vector<bool>{true, false}));
+}
+
+// The editor page holds an editor window for the open recording and lets it go with the
+// session: "All recordings" leads home, pauses the player and leaves no editor behind.
+TEST(RootViewScreens, TheEditorPageHoldsTheOpenRecordingsWindowAndAllRecordingsTakesItDown) {
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", std::nullopt); // a still stage: the access card
+    SessionTestWindows sessionWindows;
+    SessionViews session(sessionWindows, {}, [](SessionServices& s) { s.editor.player.sound = false; });
+    RecordingListModel empty;
+    const auto root = stillBackdrop(std::make_unique<RootView>(session.model, session.microphones, session.cameraPreview,
+                                                               &empty, session.dir / "Videos" / "Vavod Idiriz"));
+    root->resize(windowSize);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    EXPECT_EQ(root->editorView(), nullptr);
+    const auto video = makeRecording(session.dir / "Demo.mp4", {.duration = 2}).path;
+    session.model.openVideo(video);
+    ASSERT_TRUE(spinUntil([&] { return session.model.screen().kind != AppModel::Screen::Kind::working; }, 60s));
+    ASSERT_EQ(session.model.screen(), AppModel::Screen::editor());
+    ui::EditorView* view = root->editorView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model(), session.model.editor());
+    EXPECT_TRUE(root->currentScreen()->isAncestorOf(view));
+    QPointer<ui::EditorView> watched = view;
+    std::shared_ptr<EditorModel> editor = session.model.editor();
+    editor->togglePlay();
+    ASSERT_TRUE(editor->playing());
+
+    QTest::mouseClick(view->titleBar()->allRecordingsButton(), Qt::LeftButton);
+    EXPECT_EQ(session.model.screen(), AppModel::Screen::home());
+    EXPECT_EQ(session.model.editor(), nullptr);
+    EXPECT_EQ(root->editorView(), nullptr);
+    EXPECT_FALSE(editor->player().isPlaying());
+    EXPECT_FALSE(session.model.isRecording()) << "leaving the editor started something";
+    // Deleted once the click inside it has returned (no event loop runs here to do it by itself).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull()) << "the editor window outlived its page";
+    spinUntil([&] { return editor.use_count() == 1; }, 60s);
 }
 
 // "Move to Trash" from a row's menu, through the session, as the application wires it: when the

@@ -9,6 +9,9 @@
 #include "Support/X11TestWindow.h"
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Edits/Edits.h"
+#include "RecordCore/History/Autosave.h"
 #include "RecordCore/Session/Recording.h"
 
 #include <QRegularExpression>
@@ -82,6 +85,33 @@ struct Openings {
     SessionViews session;
     std::vector<QString> shown;
 };
+
+TEST(Opening, LeavingTheEditorPausesItsPlayerSavesAndDropsTheSession) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    int editorChanges = 0;
+    QObject::connect(&model, &AppModel::editorChanged, [&] { ++editorChanges; });
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    std::shared_ptr<EditorModel> editor = model.editor();
+    ASSERT_TRUE(editor);
+    editor->togglePlay();
+    ASSERT_TRUE(editor->player().isPlaying());
+    Edits::format(*editor, "1:1"); // a save waits for its delay
+    editorChanges = 0;
+
+    model.backHome();
+    EXPECT_EQ(model.screen(), AppModel::Screen::home());
+    EXPECT_FALSE(model.editor()) << "the session is kept after leaving";
+    EXPECT_EQ(editorChanges, 1);
+    EXPECT_FALSE(editor->playing());
+    EXPECT_FALSE(editor->player().isPlaying()) << "the player plays on over home";
+    Autosave::waitForWrites();
+    const auto saved = Project::load(editor->folder() / "project.json");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->format, "1:1") << "the pending save was not written first";
+    spinUntil([&] { return editor.use_count() == 1; }, openTimeout);
+}
 
 TEST(Opening, TheSampleIsInstalledOnceWithItsCardsAndTheSecondOpeningChangesNothing) {
     Openings openings;

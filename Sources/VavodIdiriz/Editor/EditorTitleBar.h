@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSettings>
+#include <QWidget>
+
+#include <memory>
+
+namespace vi {
+class EditorModel;
+}
+
+namespace vi::ui {
+
+class ExportControl;
+class PresetsMenu;
+class TitleCaption;
+class ToolButton;
+
+// The editor's top row on the surface colour with a hairline beneath: the mark, the ways home
+// ("All recordings", "Record something new"), Undo and Redo, the look presets and the export
+// control, with the recording's title and durations centred over them. Its buttons never take
+// the keyboard focus, so a click leaves the focus where it was.
+class EditorTitleBar : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int height = 52;
+    static constexpr int trailingPadding = 14;
+    static constexpr int spacing = 2;
+    static constexpr int trailingSpacing = 8;
+    static constexpr double logoSize = 18;
+    static constexpr int logoBefore = 4;
+    static constexpr int logoAfter = 10;
+    static constexpr int dividerPadding = 6;
+    static constexpr double buttonSide = 32;
+
+    EditorTitleBar(std::shared_ptr<EditorModel> model, QSettings& settings, QWidget* parent = nullptr);
+
+    ToolButton* allRecordingsButton() const { return allRecordings_; }
+    ToolButton* recordNewButton() const { return recordNew_; }
+    ToolButton* undoButton() const { return undo_; }
+    ToolButton* redoButton() const { return redo_; }
+    PresetsMenu* presets() const { return presets_; }
+    ExportControl* exportControl() const { return export_; }
+    TitleCaption* caption() const { return caption_; }
+
+signals:
+    // Either way home was clicked.
+    void homeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::shared_ptr<EditorModel> model_;
+    ToolButton* allRecordings_;
+    ToolButton* recordNew_;
+    ToolButton* undo_;
+    ToolButton* redo_;
+    PresetsMenu* presets_;
+    ExportControl* export_;
+    TitleCaption* caption_;
+};
+
+} // namespace vi::ui

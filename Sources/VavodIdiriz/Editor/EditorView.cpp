@@ -1,0 +1,82 @@
+#include "VavodIdiriz/Editor/EditorView.h"
+
+#include "RecordCore/Editor/EditorModel.h"
+#include "VavodIdiriz/Editor/EditorStage.h"
+#include "VavodIdiriz/Editor/EditorTitleBar.h"
+#include "VavodIdiriz/Editor/PlayerArea.h"
+#include "VavodIdiriz/Editor/PlayerSurface.h"
+#include "VavodIdiriz/Editor/SectionBinding.h"
+#include "VavodIdiriz/Editor/SlotPlaceholder.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vi::ui {
+
+EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), sections_(new SectionBinding(settings, this)),
+      column_(new QVBoxLayout(this)), middle_(new QHBoxLayout), titleBar_(new EditorTitleBar(model_, settings)),
+      inspector_(new SlotPlaceholder(&Theme::surface)),
+      stage_(new EditorStage(model_, [this] { sections_->setSection(QString::fromLatin1(frameSection)); })),
+      timeline_(new SlotPlaceholder(&Theme::surface)) {
+    setObjectName(QStringLiteral("editorView"));
+    // Clicks on the bars leave no focus behind them, so the view holds it for the editor's keys.
+    setFocusPolicy(Qt::ClickFocus);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    middle_->setContentsMargins(0, 0, 0, 0);
+    middle_->setSpacing(0);
+    column_->addWidget(titleBar_);
+    inspector_->setFixedWidth(inspectorWidth);
+    middle_->addWidget(inspector_);
+    middle_->addWidget(stage_, 1);
+    column_->addLayout(middle_, 1);
+    timeline_->setFixedHeight(timelineHeight);
+    column_->addWidget(timeline_);
+    // The inspector's overhangs (menus, popups inside it) lie over the stage.
+    inspector_->raise();
+    connect(titleBar_, &EditorTitleBar::homeRequested, this, &EditorView::homeRequested);
+    holdPicturesUntilFirstFrame();
+}
+
+void EditorView::holdPicturesUntilFirstFrame() {
+    // Frames reach the surface on the player's thread and the surface has no signal, so the
+    // view looks for the first one on a short timer that ends with it.
+    setProperty("snapshotReady", false);
+    auto* watch = new QTimer(this);
+    watch->setInterval(firstFramePollMs);
+    connect(watch, &QTimer::timeout, this, [this, watch] {
+        if (stage_->playerArea()->surface()->counts().presented == 0 && !stage_->playerArea()->showsFilmStill())
+            return;
+        setProperty("snapshotReady", true);
+        watch->stop();
+        watch->deleteLater();
+    });
+    watch->start();
+}
+
+EditorView::~EditorView() = default;
+
+QWidget* EditorView::transport() const { return stage_->transport(); }
+
+void EditorView::setInspector(QWidget* inspector) {
+    inspector->setFixedWidth(inspectorWidth);
+    replaceSlot(*middle_, inspector_, inspector);
+    inspector_ = inspector;
+    inspector_->raise();
+}
+
+void EditorView::setTimeline(QWidget* timeline) {
+    timeline->setFixedHeight(timelineHeight);
+    replaceSlot(*column_, timeline_, timeline);
+    timeline_ = timeline;
+}
+
+void EditorView::setTransport(QWidget* transport) { stage_->setTransport(transport); }
+
+void EditorView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Theme::ink.resolved()); }
+
+} // namespace vi::ui
