@@ -4,6 +4,9 @@
 #include "RecordCore/History/Autosave.h"
 #include "VavodIdiriz/Entry/SnapshotRenderer.h"
 #include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Inspector/Panels/CropEditor.h"
+#include "VavodIdiriz/Inspector/Panels/CursorPanel.h"
+#include "VavodIdiriz/Inspector/Panels/FramePanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -14,6 +17,7 @@
 #include <QImage>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -137,6 +141,33 @@ void saveZoomPanel(const std::shared_ptr<EditorModel>& editor, const std::filesy
     editor->setSelection(EditorSelection::none());
 }
 
+// A section's panel as the inspector's column shows it: 20 in from its edges, from the top.
+constexpr QSize sectionPanelSize{318, 760};
+constexpr int sectionPanelPadding = 20;
+// How long the Frame panel's still may take to arrive.
+constexpr int stillLimitMs = 5000;
+
+void saveSectionPanel(const std::filesystem::path& folder, const QString& name, QWidget* panel) {
+    QWidget holder;
+    auto* column = new QVBoxLayout(&holder);
+    column->setContentsMargins(sectionPanelPadding, sectionPanelPadding, sectionPanelPadding, sectionPanelPadding);
+    column->addWidget(panel);
+    column->addStretch(1);
+    save(folder, name, holder, sectionPanelSize);
+}
+
+// panel-frame.png once its still has arrived (or could not be read), and panel-cursor.png.
+void saveFrameAndCursorPanels(const std::shared_ptr<EditorModel>& editor, const std::filesystem::path& folder) {
+    auto* frame = new ui::FramePanel(editor);
+    const QDeadlineTimer deadline(stillLimitMs);
+    while (!frame->cropEditor()->property("snapshotReady").toBool() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    saveSectionPanel(folder, QStringLiteral("panel-frame"), frame);
+    saveSectionPanel(folder, QStringLiteral("panel-cursor"), new ui::CursorPanel(editor));
+}
+
 } // namespace
 
 namespace {
@@ -196,7 +227,8 @@ int run(const ToolRequest& request) {
     waitFor(settleMs);
     // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
     waitFor(settleMs);
-    // The five panel pictures come with the inspector's panels.
+    // panel-background.png, panel-text.png and panel-auto.png come with their panels.
+    saveFrameAndCursorPanels(editor, folder);
     saveZoomPanel(editor, folder);
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));

@@ -88,7 +88,8 @@ TEST(SnapshotTool, EndsWithTheProjectItBeganWithAndASecondRunStartsFromIt) {
     EXPECT_TRUE(!project.contains("splits") || project["splits"].empty()) << project.dump();
     const auto written = pictures(folder);
     keepForPeople(written);
-    ASSERT_TRUE(std::filesystem::exists(folder / "home.png"));
+    for (const char* name : {"home.png", "panel-frame.png", "panel-cursor.png"})
+        ASSERT_TRUE(std::filesystem::exists(folder / name)) << name;
     const QColor darkInk = ui::Theme::ink.resolved(ui::Appearance::Dark);
     for (const auto& picture : written) {
         const auto listed = listedSizes.find(picture.stem().string());
