@@ -18,6 +18,7 @@
 #include "VavodIdiriz/Inspector/Panels/CursorPanel.h"
 #include "VavodIdiriz/Inspector/Panels/FramePanel.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QTest>
 #include <QVBoxLayout>
@@ -364,6 +365,49 @@ TEST(CursorPanel, TilesSwitchesAndSlidersWriteTheirFieldsAndTheResetKeepsClickRi
     EXPECT_FALSE(f.project().clickRipples) << "the reset leaves the older flag as it was";
     // None, undone; None, Ring, None; the style; two drags; three switches; the reset.
     EXPECT_EQ(f.undoAll(), 10);
+}
+
+// The widgets Tab visits from `first` until it comes back round, in order.
+std::vector<QWidget*> tabOrder(QWidget* first) {
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == nullptr || now == visited.front()) break;
+        visited.push_back(now);
+    }
+    return visited;
+}
+
+TEST(PanelKeys, TabVisitsEveryControlInVisualOrderAndSpacePicksATile) {
+    Loaded f(logWithPointer(false));
+    {
+        Shown<FramePanel> shown(f.model);
+        FramePanel* panel = shown.panel;
+        f.model->update(std::nullopt, [](Project& p) { p.crop = NRect(0.1, 0.1, 0.5, 0.5); });
+        const std::vector<QWidget*> expected{resetOf(panel->frameGroup()), panel->paddingSlider(), panel->radiusSlider(),
+                                             panel->shadowSlider(), resetOf(panel->cropGroup()), panel->cropEditor()};
+        EXPECT_EQ(tabOrder(expected.front()), expected);
+        resetOf(panel->cropGroup())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(panel->cropEditor()->showsFocusRing()) << "reached from the keyboard, it shows the ring";
+    }
+    Shown<CursorPanel> shown(f.model);
+    CursorPanel* panel = shown.panel;
+    std::vector<QWidget*> expected{resetOf(panel->cursorGroup())};
+    expected.insert(expected.end(), panel->styleTiles().begin(), panel->styleTiles().end());
+    expected.push_back(panel->sizeSlider());
+    expected.insert(expected.end(), panel->effectTiles().begin(), panel->effectTiles().end());
+    expected.insert(expected.end(), {panel->bounceSlider(), panel->smoothRow(), panel->idleRow()});
+    EXPECT_EQ(tabOrder(expected.front()), expected);
+
+    panel->styleTiles()[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel->styleTiles()[2], Qt::Key_Space);
+    EXPECT_EQ(f.project().cursorStyle, "outline");
+    panel->effectTiles()[3]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel->effectTiles()[3], Qt::Key_Return);
+    EXPECT_EQ(f.project().clickEffect, "spotlight");
 }
 
 // A panel as the inspector shows it: 20 points in from the column's edges, from the top.
