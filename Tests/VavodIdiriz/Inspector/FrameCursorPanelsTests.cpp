@@ -443,6 +443,13 @@ TEST(FrameCursorGallery, TheFrameAndCursorPanelsPassTheStructureCheck) {
                  EXPECT_TRUE(test::spinUntil([&] { return panel->cropEditor()->hasStill(); }, 20s));
                  return holder;
              }},
+            {QStringLiteral("panel-frame-uncropped"), {318, 520},
+             [&] {
+                 auto* panel = new FramePanel(bakedIn.model);
+                 auto holder = padded(panel);
+                 EXPECT_TRUE(test::spinUntil([&] { return panel->cropEditor()->hasStill(); }, 20s));
+                 return holder;
+             }},
             {QStringLiteral("panel-cursor-live"), {318, 760}, [&] { return padded(new CursorPanel(live.model)); }},
             {QStringLiteral("panel-cursor-baked-in"), {318, 760}, [&] { return padded(new CursorPanel(bakedIn.model)); }},
         });

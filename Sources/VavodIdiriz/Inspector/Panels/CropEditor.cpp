@@ -114,11 +114,11 @@ void CropEditor::paintEvent(QPaintEvent*) {
         painter.drawImage(frame, still_);
     const QRectF crop = cropRect();
     dimOutside(painter, frame, crop, dimming);
-    if (editable()) {
-        strokeInside(painter, crop, 0, Qt::white, borderWidth);
-        for (int i = 0; i < cropGeometry::handleCount; ++i) paintHandle(painter, handleCenter(i));
-    }
+    if (editable()) strokeInside(painter, crop, 0, Qt::white, borderWidth);
     painter.restore();
+    // Outside the rounded clip, so a handle on a corner of the frame still shows a quarter of itself.
+    if (editable())
+        for (int i = 0; i < cropGeometry::handleCount; ++i) paintHandle(painter, handleCenter(i));
     paintFocusRing(painter, frame, cornerRadius);
 }
 
