@@ -421,6 +421,14 @@ std::unique_ptr<QWidget> padded(QWidget* panel) {
     return holder;
 }
 
+// The Frame panel once its crop editor's still has arrived.
+std::unique_ptr<QWidget> framePicture(const std::shared_ptr<EditorModel>& model) {
+    auto* panel = new FramePanel(model);
+    auto holder = padded(panel);
+    EXPECT_TRUE(test::spinUntil([&] { return panel->cropEditor()->hasStill(); }, 20s));
+    return holder;
+}
+
 TEST(FrameCursorGallery, TheFrameAndCursorPanelsPassTheStructureCheck) {
     Loaded cropped;
     cropped.model->update(std::nullopt, [](Project& p) {
@@ -437,19 +445,9 @@ TEST(FrameCursorGallery, TheFrameAndCursorPanelsPassTheStructureCheck) {
         QStringLiteral("FrameCursorPanels"),
         {
             {QStringLiteral("panel-frame-cropped"), {318, 760},
-             [&] {
-                 auto* panel = new FramePanel(cropped.model);
-                 auto holder = padded(panel);
-                 EXPECT_TRUE(test::spinUntil([&] { return panel->cropEditor()->hasStill(); }, 20s));
-                 return holder;
-             }},
+             [&] { return framePicture(cropped.model); }},
             {QStringLiteral("panel-frame-uncropped"), {318, 520},
-             [&] {
-                 auto* panel = new FramePanel(bakedIn.model);
-                 auto holder = padded(panel);
-                 EXPECT_TRUE(test::spinUntil([&] { return panel->cropEditor()->hasStill(); }, 20s));
-                 return holder;
-             }},
+             [&] { return framePicture(bakedIn.model); }},
             {QStringLiteral("panel-cursor-live"), {318, 760}, [&] { return padded(new CursorPanel(live.model)); }},
             {QStringLiteral("panel-cursor-baked-in"), {318, 760}, [&] { return padded(new CursorPanel(bakedIn.model)); }},
         });
