@@ -61,6 +61,16 @@ void fillContinuous(QPainter& painter, const QRectF& rect, double radius, const 
     painter.restore();
 }
 
+void dimOutside(QPainter& painter, const QRectF& frame, const QRectF& hole, double opacity) {
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(frame);
+    outside.addRect(hole);
+    QColor dim(Qt::black);
+    dim.setAlphaF(static_cast<float>(opacity));
+    painter.fillPath(outside, dim);
+}
+
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width) {
     const double inset = width / 2;
     painter.save();

@@ -16,6 +16,8 @@ QPainterPath continuousRect(const QRectF& rect, double radius);
 
 // Fills the shape.
 void fillContinuous(QPainter& painter, const QRectF& rect, double radius, const QBrush& brush);
+// Darkens `frame` outside `hole` with black at `opacity` (the dimming around a crop or a zoom).
+void dimOutside(QPainter& painter, const QRectF& frame, const QRectF& hole, double opacity);
 // Strokes the shape's border inside its edge, `width` wide.
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width);
 

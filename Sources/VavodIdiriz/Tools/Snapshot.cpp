@@ -5,6 +5,9 @@
 #include "VavodIdiriz/Entry/SnapshotRenderer.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Inspector/Panels/BackgroundPanel.h"
+#include "VavodIdiriz/Inspector/Panels/CropEditor.h"
+#include "VavodIdiriz/Inspector/Panels/CursorPanel.h"
+#include "VavodIdiriz/Inspector/Panels/FramePanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
@@ -160,6 +163,9 @@ void waitForThumbnails() {
     }
 }
 
+// How long the Frame panel's still may take to arrive.
+constexpr int stillLimitMs = 5000;
+
 // A section's panel as the inspector lays it out: padded, from the top.
 void saveSectionPanel(const QString& name, QWidget* panel, const std::filesystem::path& folder) {
     QWidget holder;
@@ -168,6 +174,18 @@ void saveSectionPanel(const QString& name, QWidget* panel, const std::filesystem
     column->addWidget(panel);
     column->addStretch(1);
     save(folder, name, holder, sectionPanelSize);
+}
+
+// panel-frame.png once its still has arrived (or could not be read), and panel-cursor.png.
+void saveFrameAndCursorPanels(const std::shared_ptr<EditorModel>& editor, const std::filesystem::path& folder) {
+    auto* frame = new ui::FramePanel(editor);
+    const QDeadlineTimer deadline(stillLimitMs);
+    while (!frame->cropEditor()->property("snapshotReady").toBool() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    saveSectionPanel(QStringLiteral("panel-frame"), frame, folder);
+    saveSectionPanel(QStringLiteral("panel-cursor"), new ui::CursorPanel(editor), folder);
 }
 
 } // namespace
@@ -239,7 +257,8 @@ int run(const ToolRequest& request) {
     waitFor(settleMs);
     waitForThumbnails();
     saveSectionPanel(QStringLiteral("panel-background"), new ui::BackgroundPanel(editor), folder);
-    // The frame, cursor, text and smart-edit panel pictures come with their panels.
+    saveFrameAndCursorPanels(editor, folder);
+    // The text and smart-edit panel pictures come with their panels.
     saveZoomPanel(editor, folder);
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));

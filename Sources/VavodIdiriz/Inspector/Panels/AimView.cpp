@@ -78,13 +78,7 @@ void AimView::paintEvent(QPaintEvent*) {
         painter.drawImage(frame, still_, source);
     }
     const QRectF window = windowRect();
-    QPainterPath outside;
-    outside.setFillRule(Qt::OddEvenFill);
-    outside.addRect(frame);
-    outside.addRect(window);
-    QColor dim(Qt::black);
-    dim.setAlphaF(static_cast<float>(dimming));
-    painter.fillPath(outside, dim);
+    dimOutside(painter, frame, window, dimming);
     if (!window.isEmpty()) strokeInside(painter, window, outlineRadius, Theme::blue.resolved(), outlineWidth);
 }
 
