@@ -24,6 +24,8 @@ constexpr double markerWidth = 2;
 constexpr double markerThreshold = 0.001;
 // Without a step of its own, an arrow key moves a hundredth of the range.
 constexpr double keySteps = 100;
+// Page Up and Page Down move this many steps at once.
+constexpr double pageSteps = 10;
 
 } // namespace
 
@@ -38,7 +40,7 @@ SliderField::SliderField(const QString& label, double lower, double upper, doubl
 void SliderField::setValue(double value) {
     if (value != value_) {
         value_ = value;
-        setAccessibleDescription(display_ ? display_(value) : QString::number(value));
+        setAccessibleDescription(shownText());
         update();
     }
 }
@@ -63,12 +65,21 @@ double SliderField::fillFraction(double value, double lower, double upper) {
     return f > 0 ? std::min(f, 1.0) : 0.0;
 }
 
+// A value beyond the range (a hand-edited project) shows as the bound the fill stops at, so the
+// text never has to convert an out-of-range number.
+QString SliderField::shownText() const {
+    const double shown = upper_ > lower_ ? std::clamp(value_, lower_, upper_) : lower_;
+    const double value = std::isnan(value_) ? lower_ : shown;
+    return display_ ? display_(value) : QString::number(value);
+}
+
 QSize SliderField::sizeHint() const { return {240, height}; }
 
 QSize SliderField::minimumSizeHint() const { return {80, height}; }
 
 void SliderField::request(double value) {
-    if (std::abs(value - value_) > sameValue) {
+    // A value that is not a number (a hand-edited project) differs from any.
+    if (std::isnan(value_) || std::abs(value - value_) > sameValue) {
         emit valueEdited(value);
     }
 }
@@ -110,6 +121,12 @@ void SliderField::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up:
         target += step;
         break;
+    case Qt::Key_PageDown:
+        target -= pageSteps * step;
+        break;
+    case Qt::Key_PageUp:
+        target += pageSteps * step;
+        break;
     case Qt::Key_Home:
         target = lower_;
         break;
@@ -119,6 +136,9 @@ void SliderField::keyPressEvent(QKeyEvent* event) {
     default:
         PaintedControl::keyPressEvent(event);
         return;
+    }
+    if (std::isnan(target)) {
+        target = lower_;
     }
     if (upper_ > lower_) {
         target = std::clamp(step_ > 0 ? std::round(target / step_) * step_ : target, lower_, upper_);
@@ -151,7 +171,7 @@ void SliderField::paintEvent(QPaintEvent*) {
     }
     painter.restore();
 
-    const QString shown = display_ ? display_(value_) : QString::number(value_);
+    const QString shown = shownText();
     const QFont valueFont = Theme::mono(12.5, Weight::Semibold);
     const double valueWidth = textSize(shown, valueFont).width();
     const QRectF inner = bounds.adjusted(sidePadding, 0, -sidePadding, 0);

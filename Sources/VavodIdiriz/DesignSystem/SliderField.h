@@ -9,7 +9,8 @@ namespace vi::ui {
 // A full-width value slider: the label at the leading side, the value's text at the trailing
 // side and a tinted fill up to the value. A press or drag at a point asks for the value there
 // with valueEdited() (snapped to `step`, only when it differs from the value shown); the
-// caller hands the value back with setValue(). Arrow keys step it.
+// caller hands the value back with setValue(). Arrow keys step it, Page Up and Page Down
+// ten steps at once, Home and End go to the bounds.
 class SliderField : public PaintedControl {
     Q_OBJECT
 
@@ -46,6 +47,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QString shownText() const;
     void editAt(double x);
     void request(double value);
 

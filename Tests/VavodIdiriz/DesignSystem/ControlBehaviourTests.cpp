@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <type_traits>
 
 namespace vi::ui {
@@ -371,6 +372,38 @@ TEST(KeyboardUse, SwitchesAndButtonsAnswerSpaceAndReturnAfterTab) {
         QTest::keyClick(window, Qt::Key_Return);
         EXPECT_EQ(asked, c.expected);
     }
+}
+
+// Page keys move ten steps and stop at the bounds; a value beyond the range (a hand-edited
+// project) moves from the bound it shows, and its text is the bound's.
+TEST(KeyboardUse, PageKeysMoveTenStepsAndOutOfRangeValuesShowTheirBound) {
+    struct Case {
+        const char* name;
+        double from;
+        Qt::Key key;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"page up", 3, Qt::Key_PageUp, 13},
+        {"page down", 30, Qt::Key_PageDown, 20},
+        {"page up stops at the end", 55, Qt::Key_PageUp, 60},
+        {"page down stops at the start", 4, Qt::Key_PageDown, 0},
+        {"home", 17, Qt::Key_Home, 0},
+        {"end", 17, Qt::Key_End, 60},
+        {"far beyond the end", 1e300, Qt::Key_PageDown, 60},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), Qt::Key_PageUp, 0},
+    };
+    for (const Case& c : cases) {
+        SliderField slider(QStringLiteral("Blur"), 0, 60, 1, [](double v) { return QString::number(v); });
+        slider.setValue(c.from);
+        QSignalSpy edited(&slider, &SliderField::valueEdited);
+        QTest::keyClick(&slider, c.key);
+        ASSERT_EQ(edited.count(), 1) << c.name;
+        EXPECT_DOUBLE_EQ(edited[0][0].toDouble(), c.expected) << c.name;
+    }
+    SliderField slider(QStringLiteral("Blur"), 0, 60, 1, [](double v) { return QString::number(v); });
+    slider.setValue(1e300);
+    EXPECT_EQ(slider.accessibleDescription(), QStringLiteral("60"));
 }
 
 TEST(KeyboardUse, ArrowsStepSlidersAndMoveSegmentAndGridChoices) {
