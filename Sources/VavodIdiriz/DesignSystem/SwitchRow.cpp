@@ -42,6 +42,13 @@ bool SwitchRow::isOn() const { return switch_->isOn(); }
 
 void SwitchRow::setOn(bool on) { switch_->setOn(on); }
 
+void SwitchRow::setDetail(const QString& detail) {
+    if (detail == detail_) return;
+    detail_ = detail;
+    updateGeometry();
+    update();
+}
+
 void SwitchRow::activate() { emit changed(!switch_->isOn()); }
 
 double SwitchRow::textWidth(int rowWidth) const {

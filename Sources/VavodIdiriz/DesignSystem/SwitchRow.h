@@ -19,6 +19,8 @@ public:
 
     bool isOn() const;
     void setOn(bool on);
+    QString detail() const { return detail_; }
+    void setDetail(const QString& detail);
     Switch* toggle() const { return switch_; }
 
     QSize sizeHint() const override;

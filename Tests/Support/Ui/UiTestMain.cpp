@@ -1,3 +1,4 @@
+#include "Platform/Desktop/BackgroundWork.h"
 #include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
     vi::app::Fonts::registerFonts();
     vi::ui::Theme::installApplicationStyle();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // As the application does: background jobs lay out text, and a worker's font cache must go
+    // while the application object still exists.
+    vi::platform::finishBackgroundWork();
+    return failed;
 }

@@ -1,0 +1,37 @@
+#include "VavodIdiriz/Inspector/Panels/TileFace.h"
+
+#include "VavodIdiriz/Theme/TextPainter.h"
+#include "VavodIdiriz/Theme/Theme.h"
+
+#include <QPainter>
+
+namespace vi::ui {
+
+namespace {
+
+constexpr double padding = 12;
+constexpr double spacing = 4;
+
+QFont labelFont() { return Theme::font(13, Weight::Bold); }
+QFont detailFont() { return Theme::font(11.5, Weight::Medium); }
+
+} // namespace
+
+TileFace::TileFace(const QString& label, const QString& detail, QWidget* parent)
+    : QWidget(parent), label_(label), detail_(detail) {
+    setAccessibleName(label);
+}
+
+QSize TileFace::sizeHint() const { return {120, 80}; }
+
+void TileFace::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRectF inner = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
+    const double labelHeight = textSize(label_, labelFont()).height();
+    drawText(painter, QRectF(inner.left(), inner.top(), inner.width(), labelHeight), Qt::AlignLeft | Qt::AlignTop, label_,
+             labelFont(), Theme::text);
+    const QRectF detail(inner.left(), inner.top() + labelHeight + spacing, inner.width(), inner.bottom() - inner.top() - labelHeight - spacing);
+    drawText(painter, detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, detail_, detailFont(), Theme::faint);
+}
+
+} // namespace vi::ui
