@@ -4,6 +4,8 @@
 #include "RecordCore/History/Autosave.h"
 #include "VavodIdiriz/Entry/SnapshotRenderer.h"
 #include "VavodIdiriz/Home/HomeView.h"
+#include "VavodIdiriz/Inspector/Panels/AutoPanel.h"
+#include "VavodIdiriz/Inspector/Panels/TextPanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,6 +33,9 @@ namespace {
 constexpr QSize homeSize{1320, 788};
 // A block panel at the inspector's width and a height that holds all of it.
 constexpr QSize zoomPanelSize{318, 600};
+// A section's panel at the inspector's width, padded on every side and laid from the top.
+constexpr QSize sectionPanelSize{318, 760};
+constexpr int sectionPanelPadding = 20;
 // Time for the preview, the filmstrip and the thumbnails to arrive before a picture.
 constexpr int settleMs = 2000;
 // Time for the edit's replanning and preview rebuild.
@@ -137,6 +143,16 @@ void saveZoomPanel(const std::shared_ptr<EditorModel>& editor, const std::filesy
     editor->setSelection(EditorSelection::none());
 }
 
+// panel-<name>.png: a section's panel as the inspector builds it for the loaded recording.
+void saveSectionPanel(const std::filesystem::path& folder, const QString& name, QWidget* panel) {
+    QWidget holder;
+    auto* column = new QVBoxLayout(&holder);
+    column->setContentsMargins(sectionPanelPadding, sectionPanelPadding, sectionPanelPadding, sectionPanelPadding);
+    column->addWidget(panel);
+    column->addStretch(1);
+    save(folder, QStringLiteral("panel-") + name, holder, sectionPanelSize);
+}
+
 } // namespace
 
 namespace {
@@ -196,7 +212,9 @@ int run(const ToolRequest& request) {
     waitFor(settleMs);
     // timeline.png comes with the timeline; the wallpaper thumbnails with their store.
     waitFor(settleMs);
-    // The five panel pictures come with the inspector's panels.
+    // panel-background, panel-frame and panel-cursor come with their panels.
+    saveSectionPanel(folder, QStringLiteral("text"), new ui::TextPanel(editor));
+    saveSectionPanel(folder, QStringLiteral("auto"), new ui::AutoPanel(editor));
     saveZoomPanel(editor, folder);
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));

@@ -30,6 +30,7 @@ CaptionStyleFace::CaptionStyleFace(const QString& style, const QString& label, Q
 QSize CaptionStyleFace::sizeHint() const { return {60, 56}; }
 
 void CaptionStyleFace::paintEvent(QPaintEvent*) {
+    const InactiveText inactive(!isEnabled());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont letters = Theme::font(17, style_ == QLatin1String("clean") ? Weight::Semibold : Weight::Bold);

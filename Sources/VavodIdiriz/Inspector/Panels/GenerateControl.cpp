@@ -61,6 +61,7 @@ QString listeningText(double fraction) {
 GenerateControl::GenerateControl(QWidget* parent) : QWidget(parent) {
     button_ = new AccentButton(QStringLiteral("Generate captions"), buttonHeight);
     button_->setIcon(QStringLiteral("sparkles"));
+    button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     failure_ = new TextBlock([] { return Theme::font(12, Weight::Medium); }, Theme::red);
     ring_ = new ProgressRing;
     row_ = new ListeningRow(ring_, &listening_);

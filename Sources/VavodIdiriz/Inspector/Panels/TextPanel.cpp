@@ -19,10 +19,11 @@ using Write = void (*)(EditorModel&, const std::string&);
 
 QString qtext(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-Field* field(const QString& placeholder, EditorModel& model, Write write, QWidget* owner) {
-    auto* made = new Field(placeholder, QString());
+// Made with the project's text, so a long one shows its beginning.
+Field* field(const QString& placeholder, const std::string& text, EditorModel& model, Write write, QWidget* owner) {
+    auto* made = new Field(placeholder, qtext(text));
     // textEdited, not textChanged: only the user's own typing is written back.
-    QObject::connect(made, &Field::textEdited, owner, [&model, write](const QString& text) { write(model, text.toStdString()); });
+    QObject::connect(made, &Field::textEdited, owner, [&model, write](const QString& typed) { write(model, typed.toStdString()); });
     return made;
 }
 
@@ -30,18 +31,19 @@ Field* field(const QString& placeholder, EditorModel& model, Write write, QWidge
 
 TextPanel::TextPanel(std::shared_ptr<EditorModel> model, QWidget* parent) : QWidget(parent), model_(std::move(model)) {
     EditorModel& m = *model_;
+    const Project& project = m.project();
     // The end subtitle's placeholder is the address a new project starts with.
     const Project fresh;
 
     titleSwitch_ = new SwitchRow(QStringLiteral("Title"),
                                  QStringLiteral("Opens the video on a title card; on X and Shorts it stays on top, like a post's headline"));
-    title_ = field(QStringLiteral("What did you build?"), m, &Edits::title, this);
-    subtitle_ = field(QStringLiteral("A line under it (optional)"), m, &Edits::subtitle, this);
+    title_ = field(QStringLiteral("What did you build?"), project.title, m, &Edits::title, this);
+    subtitle_ = field(QStringLiteral("A line under it (optional)"), project.subtitle, m, &Edits::subtitle, this);
     clockSwitch_ = new SwitchRow(QStringLiteral("Real-time clock"),
                                  QStringLiteral("Shows how long it really took; races through the skipped waits"));
     endSwitch_ = new SwitchRow(QStringLiteral("End card"), QStringLiteral("Closes on your words"));
-    endTitle_ = field(qtext(fresh.endTitle), m, &Edits::endTitle, this);
-    endSubtitle_ = field(qtext(fresh.endSubtitle), m, &Edits::endSubtitle, this);
+    endTitle_ = field(qtext(fresh.endTitle), project.endTitle, m, &Edits::endTitle, this);
+    endSubtitle_ = field(qtext(fresh.endSubtitle), project.endSubtitle, m, &Edits::endSubtitle, this);
 
     connect(titleSwitch_, &SwitchRow::changed, this, [&m](bool on) { Edits::showTitle(m, on); });
     connect(clockSwitch_, &SwitchRow::changed, this, [&m](bool on) { Edits::showClock(m, on); });

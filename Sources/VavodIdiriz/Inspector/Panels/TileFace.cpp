@@ -25,6 +25,7 @@ TileFace::TileFace(const QString& label, const QString& detail, QWidget* parent)
 QSize TileFace::sizeHint() const { return {120, 80}; }
 
 void TileFace::paintEvent(QPaintEvent*) {
+    const InactiveText inactive(!isEnabled());
     QPainter painter(this);
     const QRectF inner = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
     const double labelHeight = textSize(label_, labelFont()).height();
