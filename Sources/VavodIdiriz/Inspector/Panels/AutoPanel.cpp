@@ -12,6 +12,7 @@
 #include "VavodIdiriz/Inspector/Panels/TileFace.h"
 #include "VavodIdiriz/Inspector/ValueTexts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -51,9 +52,9 @@ AutoPanel::AutoPanel(std::shared_ptr<EditorModel> model, QWidget* parent) : QWid
     connect(speedCap_, &SliderField::valueEdited, this, [&m](double v) { Edits::maxSpeed(m, v); });
     connect(zoomCap_, &SliderField::valueEdited, this, [&m](double v) { Edits::maxZoom(m, v); });
 
-    groupHolder_ = new QWidget;
-    auto* holderColumn = new QVBoxLayout(groupHolder_);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
     buildGroup(m.project().speedBlocks.has_value() || m.project().zoomBlocks.has_value());
 
     auto* motionGroup = new PanelGroup(QStringLiteral("Camera motion"), {}, QStringLiteral("Reset"), this);
@@ -62,20 +63,30 @@ AutoPanel::AutoPanel(std::shared_ptr<EditorModel> model, QWidget* parent) : QWid
     for (std::size_t i = 0; i < motions.size(); ++i) {
         tiles_[i] = new Tile(motionTileHeight, new TileFace(QString::fromUtf8(motions[i].label), QString::fromUtf8(motions[i].detail)));
         connect(tiles_[i], &Tile::clicked, this, [&m, id = motions[i].id] { Edits::motion(m, id); });
-        row->addWidget(tiles_[i], 1, Qt::AlignVCenter);
+        tiles_[i]->installEventFilter(this);
+        row->addWidget(tiles_[i], 1, Qt::AlignTop);
     }
     motionGroup->contentLayout()->addLayout(row);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(groupHolder_);
-    column->addWidget(motionGroup);
-    column->addStretch(1);
+    column_->addWidget(motionGroup);
+    column_->addStretch(1);
 
     connect(model_.get(), &EditorModel::projectChanged, this, &AutoPanel::refresh);
     connect(model_.get(), &EditorModel::planChanged, this, &AutoPanel::refresh);
     refresh();
+}
+
+// A motion tile keeps its height unless a narrow column wraps its detail onto more lines than
+// that holds: then both tiles grow, so no word is cut off.
+bool AutoPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        int needed = motionTileHeight;
+        for (Tile* tile : tiles_) needed = std::max(needed, static_cast<TileFace*>(tile->content())->neededHeight(tile->width()));
+        for (Tile* tile : tiles_) {
+            if (tile->minimumHeight() != needed) tile->setFixedHeight(needed);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // The reset control comes and goes with the manual lists, so the group is made again when that
@@ -85,10 +96,13 @@ void AutoPanel::buildGroup(bool manual) {
     EditorModel& m = *model_;
     std::function<void()> reset;
     if (manual) reset = [&m] { Edits::backToAutomatic(m); };
-    auto* group = new PanelGroup(QStringLiteral("Smart edits"), reset, QStringLiteral("Back to automatic"), groupHolder_);
+    auto* group = new PanelGroup(QStringLiteral("Smart edits"), reset, QStringLiteral("Back to automatic"), this);
     for (QWidget* control : std::initializer_list<QWidget*>{stats_, skip_, speedCap_, follow_, zoomCap_}) group->addWidget(control);
-    groupHolder_->layout()->addWidget(group);
-    if (group_ != nullptr) group_->deleteLater();
+    column_->insertWidget(0, group);
+    if (group_ != nullptr) {
+        column_->removeWidget(group_);
+        group_->deleteLater();
+    }
     group_ = group;
 }
 

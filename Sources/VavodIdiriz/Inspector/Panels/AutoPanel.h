@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+class QVBoxLayout;
+
 namespace vi {
 class EditorModel;
 }
@@ -43,12 +45,15 @@ public:
     // "Back to automatic", or null while the project has no manual block list.
     QWidget* backToAutomatic() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void buildGroup(bool manual);
 
     std::shared_ptr<EditorModel> model_;
-    QWidget* groupHolder_;
+    QVBoxLayout* column_;
     PanelGroup* group_ = nullptr;
     bool manual_ = false;
     AutoStats* stats_;

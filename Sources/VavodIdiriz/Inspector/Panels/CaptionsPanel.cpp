@@ -59,9 +59,9 @@ CaptionsPanel::CaptionsPanel(std::shared_ptr<EditorModel> model, QSettings& sett
         languageRow_->setCurrent(labelOf(code));
     });
 
-    groupHolder_ = new QWidget;
-    auto* holderColumn = new QVBoxLayout(groupHolder_);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
     buildGroup(m.project().captions.has_value());
 
     styleGroup_ = new PanelGroup(QStringLiteral("Style"), {}, QStringLiteral("Reset"), this);
@@ -84,12 +84,8 @@ CaptionsPanel::CaptionsPanel(std::shared_ptr<EditorModel> model, QSettings& sett
     styleGroup_->addWidget(size_);
     styleGroup_->addWidget(bottom_);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(groupHolder_);
-    column->addWidget(styleGroup_);
-    column->addStretch(1);
+    column_->addWidget(styleGroup_);
+    column_->addStretch(1);
 
     connect(model_.get(), &EditorModel::projectChanged, this, &CaptionsPanel::refresh);
     connect(model_.get(), &EditorModel::captionStateChanged, this, &CaptionsPanel::refresh);
@@ -120,10 +116,13 @@ void CaptionsPanel::buildGroup(bool hasCaptions) {
     EditorModel& m = *model_;
     std::function<void()> reset;
     if (hasCaptions) reset = [&m] { Edits::resetCaptions(m); };
-    auto* group = new PanelGroup(QStringLiteral("Captions"), reset, QStringLiteral("Reset"), groupHolder_);
+    auto* group = new PanelGroup(QStringLiteral("Captions"), reset, QStringLiteral("Reset"), this);
     for (QWidget* control : std::initializer_list<QWidget*>{show_, generate_, note_, languageRow_}) group->addWidget(control);
-    groupHolder_->layout()->addWidget(group);
-    if (group_ != nullptr) group_->deleteLater();
+    column_->insertWidget(0, group);
+    if (group_ != nullptr) {
+        column_->removeWidget(group_);
+        group_->deleteLater();
+    }
     group_ = group;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QSettings;
+class QVBoxLayout;
 
 namespace vi {
 class EditorModel;
@@ -72,7 +73,7 @@ private:
 
     std::shared_ptr<EditorModel> model_;
     QSettings& settings_;
-    QWidget* groupHolder_;
+    QVBoxLayout* column_;
     PanelGroup* group_ = nullptr;
     bool hasCaptions_ = false;
     SwitchRow* show_;

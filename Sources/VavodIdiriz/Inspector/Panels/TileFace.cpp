@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vi::ui {
 
 namespace {
@@ -23,6 +26,13 @@ TileFace::TileFace(const QString& label, const QString& detail, QWidget* parent)
 }
 
 QSize TileFace::sizeHint() const { return {120, 80}; }
+
+int TileFace::neededHeight(int width) const {
+    const double inner = std::max(1.0, width - 2 * padding);
+    const double words = textSize(label_, labelFont()).height() + spacing +
+                         textSize(detail_, detailFont(), Qt::TextWordWrap, inner).height();
+    return int(std::ceil(words + 2 * padding));
+}
 
 void TileFace::paintEvent(QPaintEvent*) {
     const InactiveText inactive(!isEnabled());

@@ -10,6 +10,8 @@ public:
     TileFace(const QString& label, const QString& detail, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    // The height its words take at `width`, padding included.
+    int neededHeight(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
