@@ -18,6 +18,21 @@ constexpr double unboundedWidth = 1e7;
 // keeps the same proportions, fractions included, and a render at twice the scale is exactly
 // twice as large.
 constexpr double referenceSize = 128;
+
+// A paragraph is one flow of words that wraps on its own: tabs and line or paragraph breaks read
+// as spaces, and other control characters, which fonts draw as boxes or code names, are left out.
+QString oneFlow(const QString& text) {
+    QString flowing;
+    flowing.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            flowing += u' ';
+        } else if (c.category() != QChar::Other_Control) {
+            flowing += c;
+        }
+    }
+    return flowing;
+}
 } // namespace
 
 Paragraph::Paragraph(QFont font, Qt::Alignment alignment, double letterSpacing)
@@ -32,8 +47,9 @@ Paragraph::Paragraph(QFont font, Qt::Alignment alignment, double letterSpacing)
 }
 
 void Paragraph::add(const QString& text, const QColor& color) {
-    spans_.push_back({static_cast<int>(text_.size()), static_cast<int>(text.size()), color});
-    text_ += text;
+    const QString flowing = oneFlow(text);
+    spans_.push_back({static_cast<int>(text_.size()), static_cast<int>(flowing.size()), color});
+    text_ += flowing;
 }
 
 QSizeF Paragraph::bounds(double width) const { return layOut(width, nullptr, {}); }
@@ -59,7 +75,7 @@ QSizeF Paragraph::layOut(double width, QPainter* painter, QPointF origin) const 
     QTextLayout layout(text_, font_, Fonts::measuringDevice());
     const double layoutWidth = std::max(0.0, width) / scale_;
     QTextOption option(alignment_);
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Unrounded advances: a text at twice the size is exactly twice as wide, so overlays keep
     // their proportions from one render scale to the next.
     option.setUseDesignMetrics(true);
@@ -74,15 +90,19 @@ QSizeF Paragraph::layOut(double width, QPainter* painter, QPointF origin) const 
     }
     layout.setFormats(formats);
 
+    const double heightLimit = maxHeight_ / scale_;
     double height = 0;
     double widest = 0;
+    int kept = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(layoutWidth);
         line.setPosition({0, height});
+        if (kept > 0 && height + line.height() > heightLimit) break;
         height += line.height();
         widest = std::max(widest, line.naturalTextWidth());
+        ++kept;
     }
     layout.endLayout();
 
@@ -90,7 +110,8 @@ QSizeF Paragraph::layOut(double width, QPainter* painter, QPointF origin) const 
         painter->save();
         painter->translate(origin);
         painter->scale(scale_, scale_);
-        layout.draw(painter, {0, 0});
+        // Line by line, so a line laid out past the height limit is never drawn.
+        for (int i = 0; i < kept; ++i) layout.lineAt(i).draw(painter, {0, 0});
         painter->restore();
     }
     return {widest * scale_, height * scale_};

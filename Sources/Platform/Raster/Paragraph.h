@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <limits>
 #include <vector>
 
 class QPainter;
@@ -13,7 +14,8 @@ class QPainter;
 namespace vi::raster {
 
 // A run of text in one font whose spans may have different colours, laid out in lines that
-// wrap at word boundaries and measured the way the drawing code places it: every line's
+// wrap at word boundaries (a word wider than the line breaks anywhere rather than run past its
+// edge) and measured the way the drawing code places it: every line's
 // height includes the font's leading, the first line starts at the top of its rectangle, and
 // lines are aligned within the rectangle's width. Sizes are in pixels of a device at
 // Fonts::textDotsPerMeter.
@@ -23,6 +25,10 @@ public:
 
     void add(const QString& text, const QColor& color);
     bool empty() const { return text_.isEmpty(); }
+
+    // Only the lines that fit within this height are laid out, measured and drawn (always at
+    // least one), so an endless text costs what the picture can show and no more.
+    void limitHeight(double height) { maxHeight_ = height; }
 
     // The size of the text wrapped within width: the widest line and the sum of line heights.
     // Empty text measures (0, 0).
@@ -50,6 +56,7 @@ private:
     QFont font_;      // at the reference size
     double scale_;    // from the reference size to the size asked for
     Qt::Alignment alignment_;
+    double maxHeight_ = std::numeric_limits<double>::infinity();
     QString text_;
     std::vector<Span> spans_;
 };

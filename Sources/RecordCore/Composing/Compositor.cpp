@@ -160,12 +160,13 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
     if (sameWindow && p->cards_.title == cards.title && p->cards_.subtitle == cards.subtitle) {
         titleCard_ = p->titleCard_;
     } else if (!cards.title.empty()) {
-        titleCard_ = Overlays::textBlock(cards.title, cards.subtitle, titleCardWidth * window_.width, titleCardSize * s, white);
+        titleCard_ = Overlays::textBlock(cards.title, cards.subtitle, titleCardWidth * window_.width, titleCardSize * s, white,
+                                         window_.height);
     }
     if (sameCanvas && p->cards_.endTitle == cards.endTitle && p->cards_.endSubtitle == cards.endSubtitle) {
         endCard_ = p->endCard_;
     } else if (!cards.endTitle.empty()) {
-        endCard_ = Overlays::endCard(cards.endTitle, cards.endSubtitle, s);
+        endCard_ = Overlays::endCard(cards.endTitle, cards.endSubtitle, s, H);
     }
 
     if (sameCanvas && p->camera_ == camera && p->cards_.header == cards.header) {
@@ -235,7 +236,7 @@ void Compositor::makeBackdrop(const Look& look, const Cards& cards, const Compos
         const bool darkText = Overlays::luma(view, {0, 0, width_, int(std::lround(band))}) > darkInkLuma;
         const bool tall = format_ == OutputFormat::shorts;
         const Image block = Overlays::textBlock(cards.title, cards.subtitle, W - headerMargin * s,
-                                                (tall ? tallHeaderTitle : headerTitle) * s, darkText ? darkInk : white);
+                                                (tall ? tallHeaderTitle : headerTitle) * s, darkText ? darkInk : white, band);
         // Centred in the band, a little lower except in the tall format.
         const double drop = tall ? 0.0 : headerDrop * s;
         const Rect place{(W - block.width()) * 0.5, (H - band) + (band - block.height()) * 0.5 - drop,

@@ -62,26 +62,34 @@ double whiteComponentSafe(const Color& color) {
 }
 
 raster::Image textBlock(std::string_view title, std::string_view subtitle, double width, double titleSize,
-                        const Color& ink) {
+                        const Color& ink, double maxHeight) {
+    // No size to lay out at: nothing to draw (the image sizes below would be meaningless).
+    if (!std::isfinite(titleSize) || !std::isfinite(width)) return {};
     const double t = titleSize;
     raster::Paragraph heading(Fonts::words(t, FontWeight::Bold), Qt::AlignHCenter, -0.015 * t);
     heading.add(overlay::text(title), overlay::qt(ink));
+    heading.limitHeight(maxHeight);
     raster::Paragraph sub(Fonts::words(0.46 * t, FontWeight::Medium), Qt::AlignHCenter);
     sub.add(overlay::text(subtitle), overlay::qt(ink.withAlpha(0.7)));
 
     const double h1 = std::ceil(std::max(0.0, heading.bounds(width).height()));
-    const bool hasSubtitle = !subtitle.empty();
-    const double h2 = hasSubtitle ? std::ceil(sub.bounds(width).height()) : 0.0;
-    const double gap = hasSubtitle ? 0.25 * t : 0.0;
+    // The subtitle gets what the title leaves; when not even its first line fits it is left out.
+    const double gap = 0.25 * t;
+    const double room = maxHeight - h1 - gap;
+    sub.limitHeight(room);
+    const double subtitleHeight = subtitle.empty() ? 0.0 : std::ceil(sub.bounds(width).height());
+    const bool hasSubtitle = subtitleHeight > 0 && subtitleHeight <= room;
+    const double h2 = hasSubtitle ? subtitleHeight : 0.0;
+    const double shownGap = hasSubtitle ? gap : 0.0;
 
     const int imageWidth = overlay::wholePixels(width);
-    const int imageHeight = overlay::wholePixels(gap + h1 + h2);
+    const int imageHeight = overlay::wholePixels(shownGap + h1 + h2);
     const double shadowAlpha = whiteComponentSafe(ink) > kLightInkThreshold ? 0.35 : 0.0;
     const auto shadow = overlay::shadowFromBottomLeft(Color::gray(0, shadowAlpha), 0.18 * t, 0, -0.03 * t);
 
     return overlay::paint(imageWidth, imageHeight, [&](QPainter& painter) {
         raster::drawWithShadow(painter, shadow, [&](QPainter& p) {
-            heading.draw(p, overlay::flipped(imageHeight, 0, gap + h2, width, h1));
+            heading.draw(p, overlay::flipped(imageHeight, 0, shownGap + h2, width, h1));
         });
         if (hasSubtitle) {
             sub.draw(painter, overlay::flipped(imageHeight, 0, 0, width, h2));
@@ -89,12 +97,12 @@ raster::Image textBlock(std::string_view title, std::string_view subtitle, doubl
     });
 }
 
-raster::Image endCard(std::string_view title, std::string_view subtitle, double scale) {
-    const raster::Image text = textBlock(title, subtitle, 900 * scale, 60 * scale, kWhite);
-    const double tw = text.width();
-    const double th = text.height();
+raster::Image endCard(std::string_view title, std::string_view subtitle, double scale, double maxHeight) {
     const double m = 96 * scale;
     const double gap = 34 * scale;
+    const raster::Image text = textBlock(title, subtitle, 900 * scale, 60 * scale, kWhite, maxHeight - m - gap);
+    const double tw = text.width();
+    const double th = text.height();
     const raster::Image badge = mark(m);
     const double w = std::max(tw, m);
     const int imageHeight = overlay::wholePixels(m + gap + th);

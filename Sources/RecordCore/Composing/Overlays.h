@@ -4,6 +4,7 @@
 #include "Platform/Raster/Geometry.h"
 #include "Platform/Raster/Image.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,11 @@ double luma(const raster::Image& image, const raster::IntRect& area);
 double whiteComponentSafe(const raster::Color& color);
 
 // A bold title over an optional medium subtitle, both centred and wrapped within `width`;
-// the title casts a soft shadow when the ink is light.
+// the title casts a soft shadow when the ink is light. Only the lines that fit within
+// `maxHeight` are drawn (the title's first line always is), so a title of any length makes a
+// block no taller than the picture it goes on.
 raster::Image textBlock(std::string_view title, std::string_view subtitle, double width, double titleSize,
-                        const raster::Color& ink);
+                        const raster::Color& ink, double maxHeight = std::numeric_limits<double>::infinity());
 
 // The redrawn pointer in a style of the project ("dot", "light", "outline"; anything else is
 // the default dark arrow). Its hot spot is 14 pixels from the left and 10 from the top.
@@ -41,8 +44,10 @@ raster::Image ripple(bool thick);
 // A warm glow, 200 x 200, fading to nothing at its rim.
 raster::Image spotlight();
 
-// The end card: the mark centred above the end title and subtitle.
-raster::Image endCard(std::string_view title, std::string_view subtitle, double scale);
+// The end card: the mark centred above the end title and subtitle, its text cut to the lines
+// that keep the whole card within `maxHeight`.
+raster::Image endCard(std::string_view title, std::string_view subtitle, double scale,
+                      double maxHeight = std::numeric_limits<double>::infinity());
 
 // Every channel (premultiplied colour and alpha) times alpha; the image itself when alpha is
 // 0.999 or more.

@@ -1,6 +1,7 @@
 #include "VavodIdiriz/DesignSystem/PaintedControl.h"
 
 #include "VavodIdiriz/Theme/Shapes.h"
+#include "VavodIdiriz/Theme/TextPainter.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QFocusEvent>
@@ -110,6 +111,11 @@ void PaintedControl::changeEvent(QEvent* event) {
         update();
     }
     QWidget::changeEvent(event);
+}
+
+bool PaintedControl::event(QEvent* event) {
+    const InactiveText inactive(event->type() == QEvent::Paint && !isEnabled());
+    return QWidget::event(event);
 }
 
 } // namespace vi::ui

@@ -36,6 +36,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Paints with the text of a disabled control marked inactive.
+    bool event(QEvent* event) override;
 
 private:
     void setHovered(bool hovered);

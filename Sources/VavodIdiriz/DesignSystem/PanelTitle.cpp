@@ -77,6 +77,7 @@ void PanelTitle::resizeEvent(QResizeEvent* event) {
 }
 
 void PanelTitle::paintEvent(QPaintEvent*) {
+    const InactiveText inactive(!isEnabled());
     QPainter painter(this);
     const double buttonWidth = reset_ != nullptr ? reset_->width() + 8 : 0;
     drawText(painter, QRectF(sidePadding, topPadding, width() - 2 * sidePadding - buttonWidth, height() - topPadding - bottomPadding),

@@ -8,6 +8,8 @@
 #include "VavodIdiriz/Inspector/Panels/CropEditor.h"
 #include "VavodIdiriz/Inspector/Panels/CursorPanel.h"
 #include "VavodIdiriz/Inspector/Panels/FramePanel.h"
+#include "VavodIdiriz/Inspector/Panels/AutoPanel.h"
+#include "VavodIdiriz/Inspector/Panels/TextPanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
@@ -258,7 +260,8 @@ int run(const ToolRequest& request) {
     waitForThumbnails();
     saveSectionPanel(QStringLiteral("panel-background"), new ui::BackgroundPanel(editor), folder);
     saveFrameAndCursorPanels(editor, folder);
-    // The text and smart-edit panel pictures come with their panels.
+    saveSectionPanel(QStringLiteral("panel-text"), new ui::TextPanel(editor), folder);
+    saveSectionPanel(QStringLiteral("panel-auto"), new ui::AutoPanel(editor), folder);
     saveZoomPanel(editor, folder);
     makeCuts(*editor);
     editor->seek(editor->plan().outputTime(std::min(editor->info().duration, playheadSource)));

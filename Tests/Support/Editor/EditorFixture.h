@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,15 @@ struct EditorFixture {
 
     explicit EditorFixture(Project project = {}, double duration = 60)
         : EditorFixture(std::move(project), duration, steadyActivity(duration)) {}
-    EditorFixture(Project project, double duration, std::vector<ActivitySample> samples) {
+    EditorFixture(Project project, double duration, std::vector<ActivitySample> samples,
+                  std::optional<InputLog> log = std::nullopt) {
         EditorModel::Contents contents;
         contents.source = folder / "recording.mp4";
         contents.folder = folder.path();
         contents.info = {1920, 1080, duration, 60, false};
         contents.samples = std::move(samples);
         contents.project = std::move(project);
+        contents.log = std::move(log);
         model = EditorModel::make(std::move(contents), environment());
     }
     ~EditorFixture() { release(); }

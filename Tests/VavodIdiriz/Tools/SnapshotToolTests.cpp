@@ -88,7 +88,8 @@ TEST(SnapshotTool, EndsWithTheProjectItBeganWithAndASecondRunStartsFromIt) {
     EXPECT_TRUE(!project.contains("splits") || project["splits"].empty()) << project.dump();
     const auto written = pictures(folder);
     keepForPeople(written);
-    for (const char* name : {"home.png", "panel-background.png", "panel-frame.png", "panel-cursor.png", "timeline.png",
+    for (const char* name : {"home.png", "panel-background.png", "panel-frame.png", "panel-cursor.png", "panel-text.png", "panel-auto.png",
+                             "timeline.png",
                              "timeline-cuts.png", "timeline-piece.png"})
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     const QColor darkInk = ui::Theme::ink.resolved(ui::Appearance::Dark);
