@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <chrono>
+#include <cmath>
 #include <utility>
 
 namespace vi::ui {
@@ -15,11 +17,16 @@ namespace {
 
 constexpr double borderWidth = 1;
 
-// The largest rectangle of the picture's aspect inside `area`, centred.
-QRectF fitted(QSizeF picture, const QRectF& area) {
+// The largest rectangle of the picture's aspect inside `area`, centred, on whole device pixels:
+// a frame made at the surface's own size is then copied pixel for pixel, neither blurred by a
+// half-pixel shift nor resampled.
+QRectF fitted(QSizeF picture, const QRectF& area, double ratio) {
     if (picture.isEmpty()) return area;
-    const QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    const QSizeF size = picture.scaled(area.size() * ratio, Qt::KeepAspectRatio);
+    const QPointF corner = area.center() * ratio - QPointF(size.width() / 2, size.height() / 2);
+    const QRectF device(std::round(corner.x()), std::round(corner.y()), std::round(size.width()),
+                        std::round(size.height()));
+    return QRectF(device.topLeft() / ratio, device.size() / ratio);
 }
 
 } // namespace
@@ -30,7 +37,11 @@ PlayerSurface::PlayerSurface(std::shared_ptr<EditorModel> model, QWidget* parent
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Pictures of the editor wait for the first frame rather than show an empty player.
     setProperty("snapshotReady", false);
+    // Shown or hidden in the paint of the change itself, never a frame later.
     connect(model_.get(), &EditorModel::frozenFrameChanged, this, [this] { repaint(); });
+    resizeSettle_.setSingleShot(true);
+    resizeSettle_.setInterval(resizeSettleMs);
+    connect(&resizeSettle_, &QTimer::timeout, this, [this] { applyRenderSize(); });
     model_->attachView(this);
 }
 
@@ -50,9 +61,20 @@ void PlayerSurface::present(const media::PixelBuffer& frame, media::MediaTime) {
     QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
 }
 
+void PlayerSurface::resizeEvent(QResizeEvent*) { resizeSettle_.start(); }
+
+void PlayerSurface::applyRenderSize() {
+    const double ratio = devicePixelRatioF();
+    model_->setRenderSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+}
+
 PlayerSurface::Counts PlayerSurface::counts() const {
     std::lock_guard lock(mutex_);
     return counts_;
+}
+
+QSize PlayerSurface::shownFrameSize() const {
+    return shown_ ? QSize(shown_.width(), shown_.height()) : QSize();
 }
 
 media::PixelBuffer PlayerSurface::takeFrame() {
@@ -64,6 +86,7 @@ media::PixelBuffer PlayerSurface::takeFrame() {
 }
 
 void PlayerSurface::paintEvent(QPaintEvent*) {
+    const auto start = std::chrono::steady_clock::now();
     if (auto frame = takeFrame()) {
         shown_ = std::move(frame);
         if (!property("snapshotReady").toBool()) setProperty("snapshotReady", true);
@@ -81,10 +104,15 @@ void PlayerSurface::paintEvent(QPaintEvent*) {
     const raster::Image picture = !still.isNull() ? still : shown_ ? imageOfFrame(shown_) : raster::Image();
     if (!picture.isNull()) {
         const QImage image = raster::qimageView(picture);
-        painter.drawImage(fitted(QSizeF(image.size()), bounds), image);
+        painter.drawImage(fitted(QSizeF(image.size()), bounds, devicePixelRatioF()), image);
     }
     painter.setClipping(false);
     strokeInside(painter, bounds, cornerRadius, Theme::line.resolved(), borderWidth);
+    painter.end();
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::lock_guard lock(mutex_);
+    ++counts_.paints;
+    counts_.paintSeconds += spent;
 }
 
 } // namespace vi::ui

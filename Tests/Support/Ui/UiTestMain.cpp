@@ -1,3 +1,4 @@
+#include "Platform/Desktop/BackgroundWork.h"
 #include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
     vi::app::Fonts::registerFonts();
     vi::ui::Theme::installApplicationStyle();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the application does: the shared workers lay out text through Qt, and a worker whose
+    // thread ends after the application object is gone takes the process down with it.
+    vi::platform::finishBackgroundWork();
+    return result;
 }
