@@ -204,8 +204,10 @@ int main(int argc, char** argv) {
     std::printf("  superseded %llu   ratio against the baseline %.3f (target 0.99)\n",
                 static_cast<unsigned long long>(surfaceAfter.superseded - surfaceBefore.superseded),
                 (shown.shown / shown.wall) / (baseline.shown / baseline.wall));
-    std::printf("  GUI per surface paint %.2f ms over %llu paints at %dx%d (target 2 ms)   per strip paint %.2f ms over %d\n",
+    std::printf("  GUI per surface paint %.2f ms wall, %.2f ms processor, over %llu paints at %dx%d (target 2 ms)   "
+                "per strip paint %.2f ms over %d\n",
                 paints ? 1000 * (surfaceAfter.paintSeconds - surfaceBefore.paintSeconds) / double(paints) : 0.0,
+                paints ? 1000 * (surfaceAfter.paintCpuSeconds - surfaceBefore.paintCpuSeconds) / double(paints) : 0.0,
                 static_cast<unsigned long long>(paints), surface->shownFrameSize().width(),
                 surface->shownFrameSize().height(),
                 strip->paints > stripBefore ? 1000 * (strip->paintSeconds - stripSecondsBefore) / (strip->paints - stripBefore) : 0.0,

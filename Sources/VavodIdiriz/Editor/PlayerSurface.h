@@ -42,7 +42,9 @@ public:
         std::uint64_t shown = 0;      // frames painted
         std::uint64_t superseded = 0; // frames replaced by a newer one before they were painted
         std::uint64_t paints = 0;     // paint events, a frame new or not
-        double paintSeconds = 0;      // GUI time spent in them
+        double paintSeconds = 0;      // GUI time spent in them, by the wall clock
+        double paintCpuSeconds = 0;   // the same by the GUI thread's processor time (a busy
+                                      // machine's waits for a core left out)
     };
     Counts counts() const;
     // The pixel size of the frame painted last (GUI thread); empty before the first.
