@@ -8,6 +8,7 @@
 #include "Platform/Media/Player.h"
 #include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Preview/Preview.h"
+#include "Support/CountingSink.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
 
@@ -16,10 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <random>
 #include <sched.h>
 #include <thread>
@@ -37,36 +36,7 @@ constexpr int kScrubs = 10;
 constexpr int kSeeksPerScrub = 8;
 constexpr std::chrono::milliseconds kScrubInterval{15}; // a drag's pace: about one seek per mouse move
 
-// Counts frames and lets a waiter know when a new one came.
-class CountingSink final : public media::FrameSink {
-public:
-    void present(const media::PixelBuffer&, media::MediaTime time) override {
-        {
-            std::lock_guard lock(mutex_);
-            ++count_;
-            lastTime_ = time.seconds();
-        }
-        arrived_.notify_all();
-    }
-    int count() {
-        std::lock_guard lock(mutex_);
-        return count_;
-    }
-    double lastTime() {
-        std::lock_guard lock(mutex_);
-        return lastTime_;
-    }
-    bool waitBeyond(int seen, std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return arrived_.wait_for(lock, timeout, [&] { return count_ > seen; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    int count_ = 0;
-    double lastTime_ = -1;
-};
+using test::CountingSink;
 
 // The cores this process may run on: under taskset, fewer than the machine has.
 int usableCores() {
@@ -157,14 +127,7 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     test::TempDir folder;
-    test::RecordingSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.fps = 60;
-    spec.duration = kSeconds;
-    spec.motionStart = 0;
-    spec.keyFrameInterval = 1;
-    spec.bitRate = 8'000'000;
+    const test::RecordingSpec spec = test::fullHdPlaybackSpec(kSeconds);
     std::printf("making a %gs 1080p60 recording with a 1 s key-frame interval...\n", spec.duration);
     const auto recording = test::makeRecording(folder.path() / "recording.mp4", spec);
     std::printf("cores available: %d\n", usableCores());

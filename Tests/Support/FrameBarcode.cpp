@@ -85,4 +85,18 @@ std::optional<int> read(const media::ImageView& picture)
     return index;
 }
 
+std::optional<int> read(const media::ImageView& picture, Area area)
+{
+    const int left = std::clamp(area.x, 0, picture.width);
+    const int top = std::clamp(area.y, 0, picture.height);
+    const int right = std::clamp(area.x + area.width, left, picture.width);
+    const int bottom = std::clamp(area.y + area.height, top, picture.height);
+    if (picture.format != media::PixelFormat::bgra || !picture.data[0]) return std::nullopt;
+    media::ImageView part = picture;
+    part.width = right - left;
+    part.height = bottom - top;
+    part.data[0] = picture.data[0] + static_cast<ptrdiff_t>(top) * picture.stride[0] + 4 * left;
+    return read(part);
+}
+
 } // namespace vi::test::FrameBarcode

@@ -30,6 +30,14 @@ void draw(const media::PixelBuffer& bgra, int index);
 // picture is too small to hold a code.
 std::optional<int> read(const media::ImageView& picture);
 
+// A rectangle of a picture, in pixels from its top-left corner.
+struct Area {
+    int x, y, width, height;
+};
+// The same from the part of a BGRA picture inside `area` (clipped to the picture), read as if it
+// were a picture of its own: a frame shown inside a window's screenshot.
+std::optional<int> read(const media::ImageView& picture, Area area);
+
 } // namespace FrameBarcode
 
 } // namespace vi::test

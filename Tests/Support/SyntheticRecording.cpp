@@ -214,4 +214,16 @@ SyntheticRecording makeCameraClip(const std::filesystem::path& path, double dura
     });
 }
 
+RecordingSpec fullHdPlaybackSpec(double duration) {
+    RecordingSpec spec;
+    spec.width = 1920;
+    spec.height = 1080;
+    spec.fps = 60;
+    spec.duration = duration;
+    spec.motionStart = 0;
+    spec.keyFrameInterval = 1;
+    spec.bitRate = 8'000'000;
+    return spec;
+}
+
 } // namespace vi::test

@@ -36,6 +36,10 @@ struct SyntheticRecording {
 
 SyntheticRecording makeRecording(const std::filesystem::path& path, const RecordingSpec& spec);
 
+// What playback is measured on: 1080p at 60 fps, moving from the first frame, a key frame every
+// second (what a seek decodes from) at 8 Mbit/s, `duration` seconds long.
+RecordingSpec fullHdPlaybackSpec(double duration);
+
 // A file with sound tracks only.
 std::filesystem::path makeAudioOnlyFile(const std::filesystem::path& path, const std::vector<SoundSpec>& sounds,
                                         double duration);

@@ -162,6 +162,12 @@ public:
     void setTimelineZoom(double zoom);
     // Stored as given; the player clamps what it plays to 0..1.
     void setVolume(double volume);
+    // The pixels of the view showing the frames: from now on frames are composed at the canvas
+    // scaled down to fit inside them (never up), the frame on screen included, and every later
+    // preview keeps it. A size with a side not above 0 (a view not laid out) is ignored.
+    void setRenderSize(int width, int height);
+    // The size the player's frames are composed at now: the canvas until a render size is set.
+    Preview::RenderSize renderSize() const;
 
     // ---- edits ----
     // The one way to change the project: `body` edits a copy. A result equal to the project
@@ -363,6 +369,9 @@ private:
     // set) runs once the item's first frame is drawn.
     void installItem(Preview::Built built, Plan plan, bool hasCamera, std::function<void()> firstFrame);
     void freeze();
+    // How the item in the player composes its frames at the render size: in the format of the
+    // look the renderer holds now.
+    media::VideoComposition composing() const;
     void makeFilmstrip();
     // The source moment the player shows now, read through the plan of its item.
     double sourceMomentShown() const;
@@ -402,6 +411,7 @@ private:
     CaptionState captionState_;
     raster::Image frozenFrame_;
     std::string saveProblem_;
+    std::optional<Preview::RenderSize> renderBound_; // the view's pixels; none: the canvas
 
     // Working state.
     // The automatic blocks last made, kept so their ids stay the same between reads: the speed

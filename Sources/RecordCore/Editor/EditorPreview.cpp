@@ -79,10 +79,9 @@ void EditorModel::reusePreview(std::function<void()> done) {
         }
         previousScene.reset();
         previousCompositor.reset();
-        const OutputFormat format = scene ? outputFormat(scene->project()) : OutputFormat();
         auto* context = self.get();
         editorwork::onGuiThread(context, [self = std::move(self), scene = std::move(scene),
-                                          compositor = std::move(compositor), format, failure = std::move(failure),
+                                          compositor = std::move(compositor), failure = std::move(failure),
                                           done = std::move(done)] {
             if (!scene || !compositor) {
                 self->diagnose("editor: the preview could not take the edit: " + failure);
@@ -90,9 +89,9 @@ void EditorModel::reusePreview(std::function<void()> done) {
                 // The pair it replaces can be large (a long recording's pointer track and
                 // caption lines): it is let go on a worker, not here.
                 editorwork::inBackground([replaced = self->renderer_->exchange(scene, compositor)] {});
-                // The player composes with the new look from its next frame; paused, it redraws.
-                self->player_->setVideoComposition(Preview::videoComposition(
-                    self->built_->videoTrackID, self->built_->cameraTrackID, format, self->renderer_));
+                // The player composes with the new look from its next frame, at the render
+                // size in place now (the view may have been resized meanwhile); paused, it redraws.
+                self->player_->setVideoComposition(self->composing());
             }
             done();
         });
@@ -148,12 +147,33 @@ void EditorModel::installItem(Preview::Built built, Plan plan, bool hasCamera, s
     // the next reuse and where the same source moment is now.
     itemPlan_ = std::move(plan);
     itemHasCamera_ = hasCamera;
+    // At the render size in place now, not the one when the build began.
+    if (renderBound_) built_->videoComposition = composing();
     if (firstFrame) renderer_->onNextFrame(std::move(firstFrame));
     // The new item starts on the same source moment, at its output time there.
     const double out = itemPlan_.outputTime(moment);
     player_->replaceItem(built_->composition, built_->videoComposition, out);
     emit previewItemChanged();
     setTime(publishedTime(out));
+}
+
+media::VideoComposition EditorModel::composing() const {
+    return Preview::videoComposition(built_->videoTrackID, built_->cameraTrackID,
+                                     outputFormat(renderer_->scene()->project()), renderer_, renderBound_);
+}
+
+void EditorModel::setRenderSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    const Preview::RenderSize bound{width, height};
+    if (renderBound_ == bound) return;
+    renderBound_ = bound;
+    // Applied to the item in place at once; a build on its way takes it when it is installed.
+    if (built_ && renderer_) player_->setVideoComposition(composing());
+}
+
+Preview::RenderSize EditorModel::renderSize() const {
+    return Preview::renderSize(renderer_ ? outputFormat(renderer_->scene()->project()) : outputFormat(project_),
+                               renderBound_);
 }
 
 void EditorModel::freeze() {

@@ -10,6 +10,7 @@
 #include "RecordCore/Composing/Scene.h"
 #include "RecordCore/Planning/Timeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vi {
@@ -44,12 +45,21 @@ std::shared_ptr<const Compositor> Preview::compositor(const Project& project, co
                           nullptr);
 }
 
+Preview::RenderSize Preview::renderSize(OutputFormat format, std::optional<RenderSize> bound) {
+    const CanvasSize canvas = format.canvas();
+    double scale = 1;
+    if (bound && bound->width > 0 && bound->height > 0)
+        scale = std::min({1.0, bound->width / canvas.width, bound->height / canvas.height});
+    return {std::max(1, int(std::lround(canvas.width * scale))), std::max(1, int(std::lround(canvas.height * scale)))};
+}
+
 media::VideoComposition Preview::videoComposition(int trackID, std::optional<int> cameraTrackID, OutputFormat format,
-                                                  std::shared_ptr<PreviewRenderer> renderer) {
+                                                  std::shared_ptr<PreviewRenderer> renderer,
+                                                  std::optional<RenderSize> bound) {
     media::VideoComposition video;
-    const CanvasSize size = format.canvas();
-    video.renderWidth = int(std::lround(size.width));
-    video.renderHeight = int(std::lround(size.height));
+    const RenderSize size = renderSize(format, bound);
+    video.renderWidth = size.width;
+    video.renderHeight = size.height;
     video.frameRate = frameRate;
     video.requiredTrackIDs = {trackID};
     if (cameraTrackID) video.requiredTrackIDs.push_back(*cameraTrackID);

@@ -59,12 +59,25 @@ std::shared_ptr<const Compositor> compositor(const Scene& scene, bool hasCamera,
 // captions (which need the plan): the long part of a first preview, made while the rest is read.
 std::shared_ptr<const Compositor> compositor(const Project& project, const SourceInfo& info, bool hasCamera);
 
-// How the player composes the preview: at the format's canvas size (scale 1), 60 frames a
-// second, with the recording's track and the camera's (when there is one) required; every frame
-// is drawn through the renderer. A frame without the recording's frame fails with
+// A size in whole pixels.
+struct RenderSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const RenderSize&, const RenderSize&) = default;
+};
+
+// The size frames are composed at: the format's canvas, scaled down (its aspect kept) to fit
+// inside `bound` when one is given, never up: a view smaller than the canvas is sent no more
+// pixels than it shows, and a larger one no more than the canvas holds. Never below 1 x 1.
+RenderSize renderSize(OutputFormat format, std::optional<RenderSize> bound = std::nullopt);
+
+// How the player composes the preview: at `renderSize(format, bound)`, 60 frames a second, with
+// the recording's track and the camera's (when there is one) required; every frame is drawn
+// through the renderer. A frame without the recording's frame fails with
 // RecordError::readFailed; one without a camera frame is drawn without the bubble.
 media::VideoComposition videoComposition(int trackID, std::optional<int> cameraTrackID, OutputFormat format,
-                                         std::shared_ptr<PreviewRenderer> renderer);
+                                         std::shared_ptr<PreviewRenderer> renderer,
+                                         std::optional<RenderSize> bound = std::nullopt);
 
 } // namespace Preview
 

@@ -1,7 +1,8 @@
+#include "Support/Editor/BarcodeLook.h"
 #include "Support/Editor/EditorLoading.h"
 #include "Support/Editor/ManualClock.h"
-#include "Platform/Desktop/BackgroundWork.h"
 #include "Support/FrameBarcode.h"
+#include "Support/HeldWorkers.h"
 #include "Support/RecordingSink.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -11,26 +12,15 @@
 #include <QImage>
 
 #include <functional>
-#include <future>
 
 namespace vi {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A look whose window fills the canvas (the recording's barcodes stay readable) on a plain
-// colour, so a background edit shows in the corners only when the window is zoomed out.
-Project plainProject() {
-    Project project;
-    project.wallpaperPreset = std::nullopt;
-    project.solidColor = "#0000FF";
-    project.padding = 0;
-    project.radius = 0;
-    project.shadow = 0;
-    project.skipWaiting = false;
-    project.followAction = false;
-    return project;
-}
+// The recording's barcodes stay readable; a background edit shows in the corners only when the
+// window is zoomed out.
+Project plainProject() { return test::barcodeProject(); }
 
 const uint8_t* pixel(const media::PixelBuffer& frame, int x, int y) { return frame.data() + y * frame.stride() + x * 4; }
 
@@ -57,22 +47,7 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // one that reached its end first would show no frame of the edit.
 constexpr double kSlowRate = 0.05;
 
-// Holds every shared worker thread until it goes: work handed to them later (a preview build)
-// waits behind it, in order, however fast the machine is.
-class HeldWorkers {
-public:
-    HeldWorkers() {
-        for (int i = 0; i < kJobs; ++i) platform::runInBackground([released = released_] { released.wait(); });
-    }
-    ~HeldWorkers() { release_.set_value(); }
-    HeldWorkers(const HeldWorkers&) = delete;
-    HeldWorkers& operator=(const HeldWorkers&) = delete;
-
-private:
-    static constexpr int kJobs = 64; // more than there are workers (a few)
-    std::promise<void> release_;
-    std::shared_future<void> released_ = release_.get_future().share();
-};
+using test::HeldWorkers;
 
 // A loaded two-second recording (frame barcodes, 30 frames a second) with the plain project,
 // its player's frames recorded, on a clock the test moves.

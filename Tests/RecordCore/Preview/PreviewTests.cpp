@@ -175,6 +175,32 @@ TEST(Preview, BuildsTheRecordingTrackAndACameraTrackOnlyWhenTheCameraHasVideo) {
     }
 }
 
+TEST(Preview, FramesAreMadeAtTheCanvasFittedInsideTheViewNeverLargerThanTheCanvas) {
+    struct Case {
+        const char* format;
+        std::optional<Preview::RenderSize> bound;
+        Preview::RenderSize expected;
+    };
+    const Case cases[] = {
+        {"16:9", std::nullopt, {1920, 1080}},
+        {"16:9", Preview::RenderSize{1234, 694}, {1234, 694}},
+        {"16:9", Preview::RenderSize{1234, 1234}, {1234, 694}},  // the canvas's aspect is kept
+        {"16:9", Preview::RenderSize{3840, 2160}, {1920, 1080}}, // never larger than the canvas
+        {"16:9", Preview::RenderSize{0, 500}, {1920, 1080}},     // a view not laid out: the canvas
+        {"16:9", Preview::RenderSize{1, 1}, {1, 1}},
+        {"9:16", Preview::RenderSize{1234, 694}, {390, 694}},
+        {"1:1", Preview::RenderSize{2000, 500}, {500, 500}},
+    };
+    auto renderer = std::make_shared<PreviewRenderer>(nullptr, nullptr);
+    for (const auto& c : cases) {
+        Project project;
+        project.format = c.format;
+        EXPECT_EQ(Preview::renderSize(outputFormat(project), c.bound), c.expected) << c.format;
+        const auto video = Preview::videoComposition(1, std::nullopt, outputFormat(project), renderer, c.bound);
+        EXPECT_EQ((Preview::RenderSize{video.renderWidth, video.renderHeight}), c.expected) << c.format;
+    }
+}
+
 TEST(Preview, PlaysAndALookSwappedInMidPlayIsUsedFromTheNextFrameOn) {
     test::TempDir folder;
     test::RecordingSpec spec;
