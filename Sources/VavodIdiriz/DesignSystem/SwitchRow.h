@@ -22,8 +22,6 @@ public:
     // A detail that follows state (a permission granted or not); the row's height follows it.
     void setDetail(const QString& detail);
     void setOn(bool on);
-    QString detail() const { return detail_; }
-    void setDetail(const QString& detail);
     Switch* toggle() const { return switch_; }
 
     QSize sizeHint() const override;
