@@ -4,6 +4,7 @@
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/Look/LookPresetStore.h"
 #include "RecordCore/Look/LookPresets.h"
+#include "VavodIdiriz/DesignSystem/MenuStyle.h"
 #include "VavodIdiriz/Editor/SaveLookDialog.h"
 #include "VavodIdiriz/Theme/Icons.h"
 #include "VavodIdiriz/Theme/Shapes.h"
@@ -32,19 +33,6 @@ const QString label = QStringLiteral("Presets");
 // A section title of the menu: a disabled item, since the application's style draws no
 // titles on sections.
 void addTitle(QMenu& menu, const QString& title) { menu.addAction(title)->setEnabled(false); }
-
-// The menu in the interface font, its titles and dividers in the theme's quiet colours (the
-// style would etch disabled text and draw dividers in the window's own colour).
-void styleMenu(QMenu& menu) {
-    menu.setFont(Theme::font(13, Weight::Medium));
-    QPalette palette = menu.palette();
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, Theme::faint.resolved());
-    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
-    menu.setPalette(palette);
-    menu.setStyleSheet(QStringLiteral("QMenu::separator { height: 1px; margin: 5px 10px; background: %1; }")
-                           .arg(Theme::line2.resolved().name(QColor::HexArgb)));
-}
 
 } // namespace
 

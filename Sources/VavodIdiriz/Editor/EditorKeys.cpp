@@ -1,0 +1,105 @@
+#include "VavodIdiriz/Editor/EditorKeys.h"
+
+#include "RecordCore/Editor/EditorModel.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+#include <QWindow>
+
+#include <variant>
+
+namespace vi::ui {
+
+namespace {
+
+bool takesText(const QWidget* widget) {
+    if (qobject_cast<const QLineEdit*>(widget) != nullptr) return true;
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) return !edit->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+    return false;
+}
+
+} // namespace
+
+EditorKeys::EditorKeys(std::shared_ptr<EditorModel> model, QWidget* editorView)
+    : QObject(editorView), model_(std::move(model)), editorView_(editorView) {
+    qApp->installEventFilter(this);
+}
+
+EditorKeys::~EditorKeys() {
+    if (qApp != nullptr) qApp->removeEventFilter(this);
+}
+
+EditorFocus EditorKeys::focusKind(const QWidget* focus, const QWidget* editorView) {
+    if (focus == nullptr) return EditorFocus::Other;
+    if (takesText(focus)) return EditorFocus::TextField;
+    const bool inEditor = editorView != nullptr && (focus == editorView || editorView->isAncestorOf(focus));
+    if (inEditor && (focus->focusPolicy() & Qt::TabFocus) != 0) return EditorFocus::InspectorControl;
+    return EditorFocus::Other;
+}
+
+std::optional<EditorKeyAction> EditorKeys::actionFor(QObject* receiver, const QKeyEvent& event) const {
+    // A press reaches the window-system window first, then the focus widget and up its
+    // parents: it is decided on the widget path alone, so it is performed once.
+    if (editorView_ == nullptr || !editorView_->isVisible()) return std::nullopt;
+    QWidget* window = editorView_->window();
+    if (const auto* target = qobject_cast<QWidget*>(receiver)) {
+        if (target->window() != window) return std::nullopt;
+    } else if (event.type() != QEvent::ShortcutOverride || receiver != static_cast<QObject*>(window->windowHandle())) {
+        // With no focus widget the claim goes to the window itself.
+        return std::nullopt;
+    }
+    if (QApplication::activeWindow() != window) return std::nullopt;
+    if (QApplication::activePopupWidget() != nullptr) return std::nullopt;
+    EditorKeyState state;
+    const auto& selection = model_->selection().value;
+    state.selection = !std::holds_alternative<EditorSelection::None>(selection);
+    state.rangeSelected = std::holds_alternative<TimeRange>(selection);
+    const EditorKeyPress press{event.key(), event.modifiers(), event.text()};
+    return matchEditorKey(press, focusKind(window->focusWidget(), editorView_), state);
+}
+
+bool EditorKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    const auto action = actionFor(watched, key);
+    if (!action) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed: no shortcut fires, and the press itself comes back here.
+        event->accept();
+        return true;
+    }
+    perform(*action);
+    return true;
+}
+
+void EditorKeys::perform(EditorKeyAction action) {
+    EditorModel& model = *model_;
+    switch (action) {
+    case EditorKeyAction::TogglePlay: model.togglePlay(); break;
+    case EditorKeyAction::FrameBack: model.step(-1, 0); break;
+    case EditorKeyAction::FrameForward: model.step(1, 0); break;
+    case EditorKeyAction::SecondBack: model.step(0, -1); break;
+    case EditorKeyAction::SecondForward: model.step(0, 1); break;
+    case EditorKeyAction::MarkStart: model.markStart(); break;
+    case EditorKeyAction::MarkEnd: model.markEnd(); break;
+    case EditorKeyAction::DeleteSelection: model.deleteSelection(); break;
+    case EditorKeyAction::ClearSelection: model.setSelection(EditorSelection::none()); break;
+    case EditorKeyAction::Split: model.split(); break;
+    case EditorKeyAction::ZoomRange:
+        if (const auto* range = std::get_if<TimeRange>(&model.selection().value)) model.addZoom(*range);
+        break;
+    case EditorKeyAction::Redo: model.redo(); break;
+    case EditorKeyAction::Undo: model.undo(); break;
+    }
+}
+
+} // namespace vi::ui
