@@ -25,8 +25,9 @@ EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, 
       stage_(new EditorStage(model_, [this] { sections_->setSection(QString::fromLatin1(frameSection)); })),
       timeline_(new SlotPlaceholder(&Theme::surface)), keys_(nullptr) {
     setObjectName(QStringLiteral("editorView"));
-    // Clicks on the bars leave no focus behind them, so the view holds it for the editor's keys.
-    setFocusPolicy(Qt::ClickFocus);
+    // No click focus of its own: a click on a bar's button would pass the focus up to the view and
+    // take it from the inspector control that holds it.
+    setFocusPolicy(Qt::NoFocus);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     middle_->setContentsMargins(0, 0, 0, 0);
