@@ -1,12 +1,14 @@
 #include "VavodIdiriz/Editor/EditorView.h"
 
 #include "RecordCore/Editor/EditorModel.h"
+#include "VavodIdiriz/Editor/EditorKeys.h"
 #include "VavodIdiriz/Editor/EditorStage.h"
 #include "VavodIdiriz/Editor/EditorTitleBar.h"
 #include "VavodIdiriz/Editor/PlayerArea.h"
 #include "VavodIdiriz/Editor/PlayerSurface.h"
 #include "VavodIdiriz/Editor/SectionBinding.h"
 #include "VavodIdiriz/Editor/SlotPlaceholder.h"
+#include "VavodIdiriz/Editor/TransportBar.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -21,10 +23,11 @@ EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, 
       column_(new QVBoxLayout(this)), middle_(new QHBoxLayout), titleBar_(new EditorTitleBar(model_, settings)),
       inspector_(new SlotPlaceholder(&Theme::surface)),
       stage_(new EditorStage(model_, [this] { sections_->setSection(QString::fromLatin1(frameSection)); })),
-      timeline_(new SlotPlaceholder(&Theme::surface)) {
+      timeline_(new SlotPlaceholder(&Theme::surface)), keys_(nullptr) {
     setObjectName(QStringLiteral("editorView"));
-    // Clicks on the bars leave no focus behind them, so the view holds it for the editor's keys.
-    setFocusPolicy(Qt::ClickFocus);
+    // No click focus of its own: a click on a bar's button would pass the focus up to the view and
+    // take it from the inspector control that holds it.
+    setFocusPolicy(Qt::NoFocus);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     middle_->setContentsMargins(0, 0, 0, 0);
@@ -39,6 +42,8 @@ EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, 
     // The inspector's overhangs (menus, popups inside it) lie over the stage.
     inspector_->raise();
     connect(titleBar_, &EditorTitleBar::homeRequested, this, &EditorView::homeRequested);
+    setTransport(new TransportBar(model_, this));
+    keys_ = new EditorKeys(model_, this);
     holdPicturesUntilFirstFrame();
 }
 

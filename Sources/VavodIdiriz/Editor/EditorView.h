@@ -14,13 +14,15 @@ class EditorModel;
 
 namespace vi::ui {
 
+class EditorKeys;
 class EditorStage;
 class EditorTitleBar;
 class SectionBinding;
 
 // The editor screen: the title bar on top, the inspector (408 points) beside the stage, the
-// timeline (214 points) beneath. The inspector, timeline and transport slots show their ground
-// until their views are set. Which inspector section shows is kept under "editor.section" in
+// timeline (214 points) beneath; the transport bar under the player. The inspector and timeline
+// slots show their ground until their views are set. The editor's keyboard shortcuts live
+// exactly as long as the view. Which inspector section shows is kept under "editor.section" in
 // `settings`. It calls no application session: leaving the editor is its homeRequested().
 class EditorView : public QWidget {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
     QWidget* timeline() const { return timeline_; }
     QWidget* transport() const;
     SectionBinding& sections() const { return *sections_; }
+    EditorKeys& keys() const { return *keys_; }
 
     // Each puts a view in its slot, in place of what was there, at the slot's size.
     void setInspector(QWidget* inspector);
@@ -67,6 +70,7 @@ private:
     QWidget* inspector_;
     EditorStage* stage_;
     QWidget* timeline_;
+    EditorKeys* keys_; // a child: it goes with the view
 };
 
 } // namespace vi::ui

@@ -4,6 +4,7 @@
 #include "Platform/Desktop/BackgroundWork.h"
 #include "Support/Editor/EditorLoading.h"
 #include "Support/Editor/ManualClock.h"
+#include "KeyProbe.h"
 #include "Support/FakeInput.h"
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
@@ -32,23 +33,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// X keysyms of the keys pressed here.
-constexpr std::uint32_t keySpace = 0x20;
-constexpr std::uint32_t keyA = 0x61;
-constexpr std::uint32_t keyI = 0x69;
-constexpr std::uint32_t keyS = 0x73;
-constexpr std::uint32_t keyRight = 0xff53;
-constexpr std::uint32_t keyEscape = 0xff1b;
+using namespace test; // the keysyms and the probe
 constexpr auto patience = 10s;
 
-// The keys that reach a widget (after every application filter had its turn).
-struct KeyProbe : QObject {
-    QList<int> seen;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) seen << static_cast<QKeyEvent*>(event)->key();
-        return false;
-    }
-};
 
 class EditorKeysTest : public testing::Test {
 protected:

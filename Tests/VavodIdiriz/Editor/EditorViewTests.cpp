@@ -7,6 +7,7 @@
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/Ui/SnapshotCases.h"
+#include "LoadedEditor.h"
 #include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/DesignSystem/ToolButton.h"
 #include "VavodIdiriz/Editor/CropButton.h"
@@ -33,36 +34,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A small recording loaded through the real loader, paused on its first frame, and the
-// settings file the editor keeps its section in.
-struct Loaded {
-    test::TempDir dir;
-    std::shared_ptr<EditorModel> model;
-    QSettings settings{QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat};
-
-    explicit Loaded(const std::string& format = "16:9") {
-        test::RecordingSpec spec;
-        spec.duration = 3;
-        // Named, so the title (and the pictures) are the same in every run.
-        test::makeRecording(dir / "Product tour.mp4", spec);
-        Project project;
-        project.format = format;
-        EXPECT_TRUE(project.save(dir / "project.json"));
-        EditorModel::LoadRequest request;
-        request.source = dir / "Product tour.mp4";
-        request.folder = dir.path();
-        request.environment.player.sound = false;
-        auto result = test::loadNow(std::move(request));
-        if (!result.model) throw std::runtime_error("the recording did not load: " + result.error);
-        model = result.model;
-    }
-    ~Loaded() { test::release(std::move(model)); }
-};
-
 // The editor window shown at its usual size.
 struct Window {
     EditorView view;
-    Window(Loaded& loaded, QSize size = {1440, 900}) : view(loaded.model, loaded.settings) {
+    Window(test::LoadedEditor& loaded, QSize size = {1440, 900}) : view(loaded.model, loaded.settings) {
         view.resize(size);
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -72,7 +47,7 @@ struct Window {
 };
 
 TEST(EditorWindow, UndoIsOffWithoutHistoryAndRedoFollowsUndoUntilANewEdit) {
-    Loaded loaded;
+    test::LoadedEditor loaded;
     Window w(loaded);
     EXPECT_FALSE(w.bar().undoButton()->isEnabled());
     EXPECT_FALSE(w.bar().redoButton()->isEnabled());
@@ -94,7 +69,7 @@ TEST(EditorWindow, UndoIsOffWithoutHistoryAndRedoFollowsUndoUntilANewEdit) {
 }
 
 TEST(EditorWindow, BothWaysHomeAskForHomeAndChangeNothing) {
-    Loaded loaded;
+    test::LoadedEditor loaded;
     Window w(loaded);
     QSignalSpy home(&w.view, &EditorView::homeRequested);
     const Project before = loaded.model->project();
@@ -107,7 +82,7 @@ TEST(EditorWindow, BothWaysHomeAskForHomeAndChangeNothing) {
 }
 
 TEST(EditorWindow, AClickOnThePictureOrInTheMarginBesideItPlaysAndPauses) {
-    Loaded loaded;
+    test::LoadedEditor loaded;
     Window w(loaded);
     PlayerArea* area = w.view.stage()->playerArea();
     const QRectF picture = area->pictureRect();
@@ -126,7 +101,7 @@ TEST(EditorWindow, AClickOnThePictureOrInTheMarginBesideItPlaysAndPauses) {
 }
 
 TEST(FormatBar, APillIsOneUndoStepTheSelectedOneNoneAndAnUnknownFormatShowsSixteenByNine) {
-    Loaded loaded("35mm");
+    test::LoadedEditor loaded("35mm");
     Window w(loaded);
     EXPECT_TRUE(w.pill(OutputFormat::youtube)->isSelected());
     EXPECT_EQ(std::ranges::count_if(w.view.stage()->formatBar()->pills()->pills(),
@@ -174,7 +149,7 @@ TEST(FormatBar, IconsKeepTheCanvasProportionsWithTheLongerSideFourteen) {
 }
 
 TEST(EditorWindow, CropStoresTheFrameSectionAndLeavesTheProjectAlone) {
-    Loaded loaded;
+    test::LoadedEditor loaded;
     Window w(loaded);
     QSignalSpy changed(&w.view.sections(), &SectionBinding::sectionChanged);
     const Project before = loaded.model->project();
@@ -254,7 +229,7 @@ TEST(TitleCaption, DurationsReadSourceThenEditedAsMinutesAndSeconds) {
 }
 
 TEST(EditorWindow, SlotsHoldTheirSizeAndTakeTheirViews) {
-    Loaded loaded;
+    test::LoadedEditor loaded;
     Window w(loaded);
     EXPECT_EQ(w.view.inspector()->width(), EditorView::inspectorWidth);
     EXPECT_EQ(w.view.timeline()->height(), EditorView::timelineHeight);
@@ -275,7 +250,7 @@ TEST(EditorWindow, SlotsHoldTheirSizeAndTakeTheirViews) {
 }
 
 TEST(EditorWindow, Pictures) {
-    Loaded loaded;
+    test::LoadedEditor loaded;
     loaded.settings.setValue(SectionBinding::key, QStringLiteral("Frame"));
     const auto window = [&loaded] {
         auto view = std::make_unique<EditorView>(loaded.model, loaded.settings);
