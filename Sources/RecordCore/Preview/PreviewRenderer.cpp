@@ -1,7 +1,7 @@
 #include "RecordCore/Preview/PreviewRenderer.h"
 
 #include "Platform/Desktop/GuiThread.h"
-#include "Platform/Media/ColorConverter.h"
+#include "Platform/Raster/Resample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +34,17 @@ void place(const raster::Bitmap& canvas, const media::PixelBuffer& destination) 
     const int left = (w - fittedW) / 2;
     const int top = (h - fittedH) / 2;
     for (int y = 0; y < h; ++y) std::memset(out + y * stride, 0, size_t(w) * 4);
-    const auto from = media::ImageView::bgra(canvas.row(0), canvas.width(), canvas.height(), int(canvas.stride()));
-    const auto to = media::ImageView::bgra(out + top * stride + left * 4, fittedW, fittedH, stride);
-    thread_local media::ColorConverter converter;
-    converter.convert(from, to, media::ColorMatrix::bt709, media::ColorRange::full);
+    // The raster's own resampler (Lanczos when shrinking, as the export scales), not a
+    // conversion through the media layer's scaler: that one made a frame smaller than the canvas
+    // cost more than the whole canvas, so a view asking for fewer pixels got fewer frames.
+    thread_local raster::Resampler resampler;
+    thread_local raster::Bitmap scaled;
+    if (scaled.width() != fittedW || scaled.height() != fittedH) scaled = raster::Bitmap(fittedW, fittedH);
+    const raster::Image whole(nullptr, canvas.row(0), canvas.width(), canvas.height(), canvas.stride());
+    resampler.render(whole, {0, 0, double(canvas.width()), double(canvas.height())},
+                     {0, 0, double(fittedW), double(fittedH)}, scaled);
+    for (int y = 0; y < fittedH; ++y)
+        std::memcpy(out + (top + y) * stride + left * 4, scaled.row(y), size_t(fittedW) * 4);
 }
 
 } // namespace
