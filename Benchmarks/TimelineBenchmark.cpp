@@ -66,6 +66,9 @@ std::shared_ptr<EditorModel> open(const std::filesystem::path& recording, const 
     }
     test::spinUntil([&] { return !result.model->filmstrip().empty(); }, std::chrono::seconds(120));
     test::waitForPlan(*result.model);
+    // The first preview build and the thumbnails are done before anything is timed: the figures
+    // are of painting, not of a busy machine.
+    test::spinUntil([&] { return result.model.use_count() == 1; }, std::chrono::seconds(300));
     return result.model;
 }
 

@@ -7,6 +7,7 @@
 #include "VavodIdiriz/Timeline/VisibleSpan.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -31,17 +32,49 @@ constexpr double seamLabelPad = 8;
 constexpr double seamLabelOpacity = 0.85;
 constexpr double scissors = 8;
 
-// A soft glow along an outline: wider, fainter strokes under it. A cached blurred picture would
+// A soft glow along an outline: one wider, fainter stroke under it. A cached blurred picture would
 // be made again for every width a piece takes while the view scrolls.
 void strokeGlowing(QPainter& painter, const QRectF& shape, double width, const QColor& color, double glow) {
-    for (int ring = 3; ring >= 1; --ring) {
-        QColor soft = color;
-        soft.setAlphaF(color.alphaF() * glowOpacity / 3);
-        painter.setPen(QPen(soft, width + ring * glow / 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(continuousRect(shape.adjusted(width / 2, width / 2, -width / 2, -width / 2), pieceRadius));
-    }
+    QColor soft = color;
+    soft.setAlphaF(color.alphaF() * glowOpacity / 2);
+    painter.setPen(QPen(soft, width + glow));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRect(shape.adjusted(width / 2, width / 2, -width / 2, -width / 2), pieceRadius));
     strokeInside(painter, shape, pieceRadius, color, width);
+}
+
+// What lies outside a piece's rounded corners inside its rectangle, for a piece `width` wide:
+// filled with the track's colour, it rounds a piece drawn under a plain rectangular clip, which
+// costs far less than clipping every piece to its rounded shape.
+QPainterPath cornerMask(const QRectF& rect) {
+    QPainterPath outside;
+    outside.addRect(rect);
+    return outside.subtracted(continuousRect(rect, pieceRadius));
+}
+
+// The four corners of a piece, as one path made once per width class: the left pair and the
+// right pair of a piece are the same for every piece.
+void fillCorners(QPainter& painter, const QRectF& piece, const QColor& track) {
+    static const QPainterPath left = [] {
+        const QRectF corner(0, 0, 4 * pieceRadius, strip);
+        return cornerMask(corner).intersected([&] {
+            QPainterPath half;
+            half.addRect(QRectF(0, 0, 2 * pieceRadius, strip));
+            return half;
+        }());
+    }();
+    static const QPainterPath right = [] {
+        const QRectF corner(0, 0, 4 * pieceRadius, strip);
+        QPainterPath half;
+        half.addRect(QRectF(2 * pieceRadius, 0, 2 * pieceRadius, strip));
+        return cornerMask(corner).intersected(half).translated(-4 * pieceRadius, 0);
+    }();
+    if (piece.width() < 4 * pieceRadius) {
+        painter.fillPath(cornerMask(piece), track);
+        return;
+    }
+    painter.fillPath(left.translated(piece.left(), piece.top()), track);
+    painter.fillPath(right.translated(piece.right(), piece.top()), track);
 }
 
 bool isSelected(const EditorSelection& selection, const TimeRange& range) {
@@ -113,13 +146,14 @@ void paintClipLane(QPainter& painter, const LanePaint& p) {
         if (span.empty()) continue;
         const QRectF r(span.from, clipTop, span.to - span.from, strip);
         painter.save();
-        painter.setClipPath(continuousRect(r, pieceRadius), Qt::IntersectClip);
+        painter.setClipRect(r, Qt::IntersectClip);
         painter.fillRect(r, Theme::panel.resolved());
         if (!p.tiles.empty()) {
             paintTiles(painter, p, QRectF(a + 1, clipTop, w - 2, strip));
             painter.fillRect(r, QColor(0, 0, 0, int(255 * tileShade)));
         }
         painter.restore();
+        fillCorners(painter, r, Theme::well.resolved());
     }
     for (std::size_t i = first; i < last; ++i) {
         const LaneScene::Piece& piece = p.scene.pieces[i];
