@@ -9,6 +9,7 @@
 #include "VavodIdiriz/DesignSystem/Tile.h"
 #include "VavodIdiriz/Inspector/PanelGroup.h"
 #include "VavodIdiriz/Inspector/Panels/AutoStats.h"
+#include "VavodIdiriz/Inspector/Panels/TabChain.h"
 #include "VavodIdiriz/Inspector/Panels/TileFace.h"
 #include "VavodIdiriz/Inspector/ValueTexts.h"
 
@@ -70,6 +71,7 @@ AutoPanel::AutoPanel(std::shared_ptr<EditorModel> model, QWidget* parent) : QWid
 
     column_->addWidget(motionGroup);
     column_->addStretch(1);
+    orderTabs();
 
     connect(model_.get(), &EditorModel::projectChanged, this, &AutoPanel::refresh);
     connect(model_.get(), &EditorModel::planChanged, this, &AutoPanel::refresh);
@@ -104,6 +106,11 @@ void AutoPanel::buildGroup(bool manual) {
         group_->deleteLater();
     }
     group_ = group;
+    if (tiles_[0] != nullptr) orderTabs();
+}
+
+void AutoPanel::orderTabs() {
+    chainTabs({backToAutomatic(), skip_, speedCap_, follow_, zoomCap_, tiles_[0], tiles_[1]});
 }
 
 QWidget* AutoPanel::backToAutomatic() const { return manual_ ? group_->titleRow()->resetButton() : nullptr; }

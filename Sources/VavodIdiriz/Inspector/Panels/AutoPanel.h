@@ -51,6 +51,7 @@ protected:
 private:
     void refresh();
     void buildGroup(bool manual);
+    void orderTabs();
 
     std::shared_ptr<EditorModel> model_;
     QVBoxLayout* column_;

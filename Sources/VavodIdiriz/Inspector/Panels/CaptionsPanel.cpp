@@ -3,6 +3,7 @@
 #include "RecordCore/Documents/Project.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/Edits.h"
+#include "VavodIdiriz/DesignSystem/AccentButton.h"
 #include "VavodIdiriz/DesignSystem/PanelNote.h"
 #include "VavodIdiriz/DesignSystem/PanelTitle.h"
 #include "VavodIdiriz/DesignSystem/SliderField.h"
@@ -13,6 +14,7 @@
 #include "VavodIdiriz/Inspector/Panels/GenerateControl.h"
 #include "VavodIdiriz/Inspector/Panels/Inert.h"
 #include "VavodIdiriz/Inspector/Panels/LanguageRow.h"
+#include "VavodIdiriz/Inspector/Panels/TabChain.h"
 #include "VavodIdiriz/Inspector/ValueTexts.h"
 
 #include <QGridLayout>
@@ -86,6 +88,7 @@ CaptionsPanel::CaptionsPanel(std::shared_ptr<EditorModel> model, QSettings& sett
 
     column_->addWidget(styleGroup_);
     column_->addStretch(1);
+    orderTabs();
 
     connect(model_.get(), &EditorModel::projectChanged, this, &CaptionsPanel::refresh);
     connect(model_.get(), &EditorModel::captionStateChanged, this, &CaptionsPanel::refresh);
@@ -124,6 +127,11 @@ void CaptionsPanel::buildGroup(bool hasCaptions) {
         group_->deleteLater();
     }
     group_ = group;
+    if (tiles_[0] != nullptr) orderTabs();
+}
+
+void CaptionsPanel::orderTabs() {
+    chainTabs({resetButton(), show_, generate_->button(), languageRow_, tiles_[0], tiles_[1], tiles_[2], tiles_[3], size_, bottom_});
 }
 
 QWidget* CaptionsPanel::resetButton() const { return hasCaptions_ ? group_->titleRow()->resetButton() : nullptr; }

@@ -69,6 +69,7 @@ public:
 private:
     void refresh();
     void buildGroup(bool hasCaptions);
+    void orderTabs();
     void startGenerating();
 
     std::shared_ptr<EditorModel> model_;
