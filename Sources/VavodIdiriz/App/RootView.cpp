@@ -79,7 +79,7 @@ void RootView::showEditor() {
         editorView_ = nullptr;
     }
     if (!model_.editor()) return;
-    editorView_ = new ui::EditorView(model_.editor(), platform::settings(), editor_);
+    editorView_ = new ui::EditorView(model_.editor(), platform::settings(), editor_, makeSettingsPanel_);
     editor_->layout()->addWidget(editorView_);
     connect(editorView_, &ui::EditorView::homeRequested, &model_, &AppModel::backHome);
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 
 class QStackedLayout;
 
@@ -46,6 +47,8 @@ public:
     // The editor of the open recording; none while no recording is open.
     ui::EditorView* editorView() const { return editorView_; }
     ScreenFade* screenFade() const { return fade_; }
+    // Makes the inspector's Settings panel for each editor built from then on.
+    void setSettingsPanelMaker(std::function<QWidget*()> make) { makeSettingsPanel_ = std::move(make); }
     // The problem alert while it shows.
     QMessageBox* problemAlert() const { return alert_; }
     // The alert for a problem text: titled "Vavod Idiriz", with one button, OK.
@@ -67,6 +70,7 @@ private:
     WorkingScreen* working_;
     QWidget* editor_; // the editor page, holding the editor view while a recording is open
     ui::EditorView* editorView_ = nullptr;
+    std::function<QWidget*()> makeSettingsPanel_;
     ScreenFade* fade_;
     QPointer<QMessageBox> alert_;
 };

@@ -17,7 +17,9 @@
 #include "VavodIdiriz/App/TrayIcon.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
+#include "VavodIdiriz/Inspector/Panels/SettingsPanel.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
+#include "VavodIdiriz/Updates/Updater.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -57,6 +59,9 @@ Shell::Shell() {
     model_ = std::make_unique<AppModel>(std::move(services), panels_, Microphones::shared(), CameraPreview::shared());
     panels_.setModel(model_.get());
     root_ = new RootView(*model_, Microphones::shared(), CameraPreview::shared(), &recordings_, Library::root());
+    root_->setSettingsPanelMaker([this] {
+        return new ui::SettingsPanel(model_->keys(), appearance_, Updater::shared(), platform::settings());
+    });
     window_.setCentralWidget(root_);
     window_.attach(*model_, &TrayIcon::available);
     ui::RecentsColumn* recents = root_->home()->recents();

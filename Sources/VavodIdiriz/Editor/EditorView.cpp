@@ -9,6 +9,9 @@
 #include "VavodIdiriz/Editor/SectionBinding.h"
 #include "VavodIdiriz/Editor/SlotPlaceholder.h"
 #include "VavodIdiriz/Editor/TransportBar.h"
+#include "VavodIdiriz/App/FilmMode.h"
+#include "VavodIdiriz/Inspector/Inspector.h"
+#include "VavodIdiriz/Timeline/TimelineEditor.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -18,7 +21,8 @@
 
 namespace vi::ui {
 
-EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, QWidget* parent)
+EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, QWidget* parent,
+                       std::function<QWidget*()> makeSettingsPanel)
     : QWidget(parent), model_(std::move(model)), sections_(new SectionBinding(settings, this)),
       column_(new QVBoxLayout(this)), middle_(new QHBoxLayout), titleBar_(new EditorTitleBar(model_, settings)),
       inspector_(new SlotPlaceholder(&Theme::surface)),
@@ -43,6 +47,17 @@ EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, 
     inspector_->raise();
     connect(titleBar_, &EditorTitleBar::homeRequested, this, &EditorView::homeRequested);
     setTransport(new TransportBar(model_, this));
+    auto* inspector = new Inspector(
+        model_, [this] { return sectionOrBackground(sections_->section()); },
+        [this](Inspector::Section section) { sections_->setSection(sectionName(section)); }, this,
+        PanelServices{&settings, std::move(makeSettingsPanel)});
+    // The format bar's Crop changes the section through the binding, not the rail.
+    connect(sections_, &SectionBinding::sectionChanged, inspector, &Inspector::refresh);
+    setInspector(inspector);
+    auto* timeline = new TimelineEditor(model_, this);
+    // The film pictures the timeline whole, without a scroll bar.
+    timeline->setScrolls(!app::Film::active());
+    setTimeline(timeline);
     keys_ = new EditorKeys(model_, this);
     holdPicturesUntilFirstFrame();
 }

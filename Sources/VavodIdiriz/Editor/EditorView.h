@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QHBoxLayout;
@@ -34,7 +35,9 @@ public:
     // How often the view looks for the player's first frame before it can be pictured.
     static constexpr int firstFramePollMs = 10;
 
-    EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, QWidget* parent = nullptr);
+    // `makeSettingsPanel` makes the inspector's Settings panel; none: that section shows its title.
+    EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, QWidget* parent = nullptr,
+               std::function<QWidget*()> makeSettingsPanel = {});
     ~EditorView() override;
 
     const std::shared_ptr<EditorModel>& model() const { return model_; }

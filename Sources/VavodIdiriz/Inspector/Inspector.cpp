@@ -62,8 +62,9 @@ void arrive(QWidget* column, QWidget* panel) {
 } // namespace
 
 Inspector::Inspector(std::shared_ptr<EditorModel> model, std::function<Section()> get, std::function<void(Section)> set,
-                     QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), get_(std::move(get)), set_(std::move(set)), column_(new QWidget(this)) {
+                     QWidget* parent, PanelServices services)
+    : QWidget(parent), model_(std::move(model)), get_(std::move(get)), set_(std::move(set)),
+      services_(std::move(services)), column_(new QWidget(this)) {
     auto* columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
@@ -135,7 +136,7 @@ void Inspector::rebuild(const Key& key) {
         shown_ = new ZoomPanel(model_, key.block);
         break;
     case Shows::section: {
-        sectionPanel_ = makeSectionPanel(key.section, model_);
+        sectionPanel_ = makeSectionPanel(key.section, model_, services_);
         auto* padded = new QWidget;
         auto* stack = new QVBoxLayout(padded);
         stack->setContentsMargins(panelSide, panelTop, panelSide, panelBottom);

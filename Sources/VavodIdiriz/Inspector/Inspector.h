@@ -2,6 +2,7 @@
 
 #include "RecordCore/Documents/Uuid.h"
 #include "VavodIdiriz/Inspector/InspectorSection.h"
+#include "VavodIdiriz/Inspector/PanelServices.h"
 
 #include <QWidget>
 
@@ -36,7 +37,7 @@ public:
     static constexpr int panelBottom = 40;
 
     Inspector(std::shared_ptr<EditorModel> model, std::function<Section()> get, std::function<void(Section)> set,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, PanelServices services = {});
 
     RailButton* railButton(Section section) const;
     // What the panel column shows: the section's panel (inside its scroll container) or a
@@ -74,6 +75,7 @@ private:
     std::shared_ptr<EditorModel> model_;
     std::function<Section()> get_;
     std::function<void(Section)> set_;
+    PanelServices services_;
     std::array<RailButton*, allInspectorSections.size()> rail_{};
     QWidget* column_;
     QWidget* shown_ = nullptr;
