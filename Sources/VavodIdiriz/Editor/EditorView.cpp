@@ -15,9 +15,12 @@
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QHBoxLayout>
+#include <QVariant>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vi::ui {
 
@@ -70,6 +73,13 @@ void EditorView::holdPicturesUntilFirstFrame() {
     watch->setInterval(firstFramePollMs);
     connect(watch, &QTimer::timeout, this, [this, watch] {
         if (stage_->playerArea()->surface()->counts().presented == 0 && !stage_->playerArea()->showsFilmStill())
+            return;
+        // Parts that fetch a picture of their own (the crop editor's still) hold theirs too.
+        const auto parts = findChildren<QWidget*>();
+        if (std::any_of(parts.begin(), parts.end(), [](const QWidget* part) {
+                const QVariant ready = part->property("snapshotReady");
+                return ready.isValid() && !ready.toBool();
+            }))
             return;
         setProperty("snapshotReady", true);
         watch->stop();

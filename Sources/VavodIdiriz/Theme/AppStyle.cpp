@@ -10,6 +10,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace vi::ui {
 
 namespace {
@@ -182,6 +184,10 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
         return tipPadding - 1;
     case PM_MessageBoxIconSize:
         return signSide;
+    case PM_ScrollBarExtent:
+        return scrollBarExtent;
+    case PM_ScrollBarSliderMin:
+        return scrollHandleMinimum;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -293,6 +299,61 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
     default:
         return QProxyStyle::standardIcon(icon, option, widget);
     }
+}
+
+QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                               const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || bar == nullptr) return QProxyStyle::subControlRect(control, option, subControl, widget);
+    const bool horizontal = bar->orientation == Qt::Horizontal;
+    const QRect groove = bar->rect;
+    const int length = horizontal ? groove.width() : groove.height();
+    const int range = bar->maximum - bar->minimum;
+    // The handle's share of the bar is the page's share of the whole content.
+    int handle = range <= 0 ? length
+                            : static_cast<int>(static_cast<qint64>(length) * bar->pageStep / (range + bar->pageStep));
+    handle = std::clamp(handle, std::min(scrollHandleMinimum, length), length);
+    const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle,
+                                              bar->upsideDown);
+    const auto span = [&](int from, int size) {
+        return horizontal ? QRect(groove.left() + from, groove.top(), size, groove.height())
+                          : QRect(groove.left(), groove.top() + from, groove.width(), size);
+    };
+    switch (subControl) {
+    case SC_ScrollBarGroove:
+        return groove;
+    case SC_ScrollBarSlider:
+        return span(start, handle);
+    case SC_ScrollBarSubPage:
+        return span(0, start);
+    case SC_ScrollBarAddPage:
+        return span(start + handle, length - start - handle);
+    default:
+        return {}; // no arrow buttons, no first/last buttons
+    }
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                  const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || bar == nullptr) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // No track: the view's own ground shows through, as everywhere else in the interface.
+    if (bar->maximum <= bar->minimum) return;
+    const QRectF handle = QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget))
+                              .adjusted(scrollHandleInset, scrollHandleInset, -scrollHandleInset, -scrollHandleInset);
+    if (handle.isEmpty()) return;
+    const bool active = (bar->activeSubControls & SC_ScrollBarSlider) != 0 && (bar->state & (State_MouseOver | State_Sunken)) != 0;
+    const ThemeColor& ink = active ? Theme::dim : Theme::faint;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink.resolved());
+    const double radius = std::min(handle.width(), handle.height()) / 2;
+    painter->drawRoundedRect(handle, radius, radius);
+    painter->restore();
 }
 
 } // namespace vi::ui

@@ -8,7 +8,7 @@ namespace vi::ui {
 // menus, tool tips and message boxes drawn from the Theme in the appearance in effect: a
 // rounded panel with a hairline border and padding, rows with a rounded hover, section titles
 // dimmer and smaller than the rows, shortcuts in the tertiary colour, a painted warning sign,
-// and buttons without icons.
+// and buttons without icons. Scroll bars are a thin rounded handle on no track, without arrows.
 class AppStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -23,6 +23,11 @@ public:
     static constexpr int rowSidePadding = 10;
     static constexpr int sectionHeight = 26;
     static constexpr int separatorHeight = 9;
+    // A scroll bar's breadth, the inset of its handle inside it, and the handle's shortest length
+    // (long enough to grab).
+    static constexpr int scrollBarExtent = 10;
+    static constexpr int scrollHandleInset = 2;
+    static constexpr int scrollHandleMinimum = 28;
 
     // Whether panels get see-through rounded corners; without a compositing window manager
     // on X11 they are cut to their rounded shape instead.
@@ -43,6 +48,10 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 

@@ -252,6 +252,8 @@ TEST(EditorWindow, SlotsHoldTheirSizeAndTakeTheirViews) {
 TEST(EditorWindow, Pictures) {
     test::LoadedEditor loaded;
     loaded.settings.setValue(SectionBinding::key, QStringLiteral("Frame"));
+    // The timeline's clip lane shows the filmstrip once it is made.
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.model->filmstrip().empty(), 20000);
     const auto window = [&loaded] {
         auto view = std::make_unique<EditorView>(loaded.model, loaded.settings);
         // A paused seek presents the frame at the playhead to the surface just attached.

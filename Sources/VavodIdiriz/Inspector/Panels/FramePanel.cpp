@@ -36,7 +36,7 @@ FramePanel::FramePanel(std::shared_ptr<EditorModel> model, QWidget* parent) : QW
     crop_ = new CropEditor(model_);
     cropGroup_->addWidget(new CropWell(crop_));
     cropGroup_->addWidget(new PanelNote(QStringLiteral(
-        "Drag the corners to cut away the menu bar, the Dock or anything that doesn't belong in the video.")));
+        "Drag the corners to cut away the panel, the tray or anything that doesn't belong in the video.")));
     column->addWidget(cropGroup_);
     column->addStretch(1);
 
