@@ -67,8 +67,26 @@ void SegmentedControl::setSelected(const QVariant& value) {
 QRectF SegmentedControl::segmentRect(int index) const {
     const int count = std::max<int>(1, static_cast<int>(options_.size()));
     const double inner = width() - 2 * trackPadding - segmentSpacing * (count - 1);
-    const double segment = inner / count;
-    return {trackPadding + index * (segment + segmentSpacing), trackPadding, segment, segmentHeight_};
+    // Equal segments while every label fits its equal share; in a narrower control each segment
+    // gets a share of the room in proportion to its label, so a long label is not cut while a
+    // short one has room to spare.
+    std::vector<double> natural;
+    double widest = 0;
+    double total = 0;
+    for (const auto& option : options_) {
+        natural.push_back(textSize(option.second, labelFont()).width() + 2 * labelPadding);
+        widest = std::max(widest, natural.back());
+        total += natural.back();
+    }
+    const bool equal = natural.empty() || widest <= inner / count || total <= 0;
+    double left = trackPadding;
+    for (int i = 0; i < index && i < static_cast<int>(natural.size()); ++i) {
+        left += (equal ? inner / count : natural[static_cast<std::size_t>(i)] * inner / total) + segmentSpacing;
+    }
+    const double segment = equal || index >= static_cast<int>(natural.size())
+                               ? inner / count
+                               : natural[static_cast<std::size_t>(index)] * inner / total;
+    return {left, trackPadding, segment, segmentHeight_};
 }
 
 QSize SegmentedControl::sizeHint() const {
@@ -136,8 +154,15 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     const int index = selectedIndex();
     if (index >= 0 && hasIndicator_) {
         const double place = indicator_->value();
-        const QRectF first = segmentRect(0);
-        const QRectF indicator = first.translated(place * (first.width() + segmentSpacing), 0);
+        // Between two segments the indicator takes the place and width of both in proportion.
+        const int last = static_cast<int>(options_.size()) - 1;
+        const int from = std::clamp(static_cast<int>(std::floor(place)), 0, last);
+        const int to = std::min(from + 1, last);
+        const double along = std::clamp(place - from, 0.0, 1.0);
+        const QRectF a = segmentRect(from);
+        const QRectF b = segmentRect(to);
+        const QRectF indicator(a.left() + (b.left() - a.left()) * along, a.top(),
+                               a.width() + (b.width() - a.width()) * along, a.height());
         drawShadow(painter, indicator, indicatorRadius, {QColor::fromRgbF(0, 0, 0, 0.18F), 1.5, {0, 1}});
         fillContinuous(painter, indicator, indicatorRadius, Theme::raised.resolved());
         strokeInside(painter, indicator, indicatorRadius, Theme::line2.resolved(), 1);
