@@ -26,11 +26,30 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <functional>
-#include <regex>
 
 namespace vi {
 namespace {
+
+// "record: Screen recording: <n> frames, <m> pictures lost (<why>)" with n at least 1. Read by
+// hand: the standard regular expressions trip the sanitizer build's warnings.
+bool isFramesNote(const std::string& line) {
+    const std::string prefix = "record: Screen recording: ";
+    if (line.rfind(prefix, 0) != 0 || line.empty() || line.back() != ')') return false;
+    std::size_t at = prefix.size();
+    const auto number = [&](bool positive) {
+        const std::size_t from = at;
+        while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])) != 0) ++at;
+        return at > from && (!positive || line[from] != '0');
+    };
+    const auto text = [&](const std::string& expected) {
+        if (line.compare(at, expected.size(), expected) != 0) return false;
+        at += expected.size();
+        return true;
+    };
+    return number(true) && text(" frames, ") && number(false) && text(" pictures lost (");
+}
 
 using namespace std::chrono_literals;
 using test::X11TestWindow;
@@ -173,8 +192,7 @@ TEST_F(Session, CountsDownRecordsAndStopsIntoASavedFolder) {
     EXPECT_EQ(record[3], "record: capturing");
     EXPECT_EQ(record[4].rfind("record: stop after ", 0), 0u);
     EXPECT_EQ(record[5].rfind("record: Screen recording: H.264 (libx264 ", 0), 0u) << record[5];
-    EXPECT_TRUE(std::regex_match(record[6], std::regex(R"(record: Screen recording: [1-9][0-9]* frames, [0-9]+ pictures lost \(.*\))")))
-        << record[6];
+    EXPECT_TRUE(isFramesNote(record[6])) << record[6];
     EXPECT_EQ(record[7], "record: saved, opening the editor");
     EXPECT_GE(recentsReloads, 2); // at creation and after the save
 }
