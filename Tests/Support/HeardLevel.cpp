@@ -7,6 +7,7 @@ namespace vi::test {
 capture::AudioCapture::Delegate HeardLevel::delegate() {
     return {[this](const capture::AudioChunk& chunk) {
                 std::lock_guard lock(mutex_);
+                if (chunk.time < from_) return;
                 for (int i = 0; i < chunk.frames * chunk.channels; ++i)
                     peak_ = std::max(peak_, std::abs(chunk.samples[i]));
                 frames_ += chunk.frames;
@@ -14,10 +15,13 @@ capture::AudioCapture::Delegate HeardLevel::delegate() {
             {}};
 }
 
-void HeardLevel::reset() {
+void HeardLevel::reset() { resetFrom(-std::numeric_limits<double>::infinity()); }
+
+void HeardLevel::resetFrom(double hostTime) {
     std::lock_guard lock(mutex_);
     peak_ = 0;
     frames_ = 0;
+    from_ = hostTime;
 }
 
 float HeardLevel::peak() const {

@@ -2,6 +2,7 @@
 
 #include "Platform/Capture/AudioCapture.h"
 
+#include <limits>
 #include <mutex>
 
 namespace vi::test {
@@ -15,6 +16,10 @@ public:
     capture::AudioCapture::Delegate delegate();
     // Starts a new stretch; sound already handed to the server is heard in it too.
     void reset();
+    // Starts a new stretch of what sounded from `hostTime` (HostClock seconds) on: sound captured
+    // before it is left out however late it arrives, so a stretch begun as playback stops holds
+    // none of what played before.
+    void resetFrom(double hostTime);
     // The largest absolute sample of the stretch (0: silence), and how much sound it held.
     float peak() const;
     double heardSeconds() const;
@@ -27,6 +32,7 @@ private:
     mutable std::mutex mutex_;
     float peak_ = 0;
     long frames_ = 0;
+    double from_ = -std::numeric_limits<double>::infinity();
 };
 
 } // namespace vi::test

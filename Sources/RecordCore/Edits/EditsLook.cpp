@@ -2,10 +2,10 @@
 // text and cards.
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/Edits/EditsSupport.h"
+#include "RecordCore/Look/ColorText.h"
 #include "RecordCore/Look/Look.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vi::Edits {
 
@@ -78,10 +78,7 @@ void gradient(EditorModel& model, const std::string& backdrop) {
 void colorSwatch(EditorModel& model, const std::string& color) { setSolidColor(model, nullptr, color); }
 
 void anyColor(EditorModel& model, int red, int green, int blue) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", std::clamp(red, 0, 255), std::clamp(green, 0, 255),
-                  std::clamp(blue, 0, 255));
-    setSolidColor(model, "solid", text);
+    setSolidColor(model, "solid", colorText(red, green, blue));
 }
 
 void backgroundImage(EditorModel& model, const std::string& path) {

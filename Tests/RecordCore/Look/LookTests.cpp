@@ -1,3 +1,4 @@
+#include "RecordCore/Look/ColorText.h"
 #include "RecordCore/Look/Look.h"
 #include "RecordCore/Documents/Project.h"
 #include "RecordCore/Look/Wallpapers.h"
@@ -7,6 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -27,6 +30,29 @@ TEST(Look, HexColoursFollowTheParserRule) {
                             " 0B0F18", "0B0F1\xC3\xA9"}) {
         EXPECT_FALSE(Look::rgb(bad)) << bad;
     }
+}
+
+TEST(ColorText, CutsContinuousChannelsTowardZeroAndHoldsTheEnds) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double red, green, blue;
+        const char* text;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {0.999, 1.0, 0.0, "#FEFF00"},
+             {0.5, 0.5, 0.5, "#7F7F7F"},   // cut, not rounded
+             {1e-9, 0.0039, 0.00392156, "#000000"}, // each × 255 is still below one
+             {0.004, 0.00393, 0.0, "#010100"},
+             {-0.2, 1.5, 1e300, "#00FFFF"},
+             {nan, inf, -inf, "#00FF00"},
+         }) {
+        EXPECT_EQ(colorText(c.red, c.green, c.blue), c.text) << c.red << " " << c.green << " " << c.blue;
+    }
+    EXPECT_EQ(colorText(255, 0, 128), "#FF0080");
+    EXPECT_EQ(colorText(300, -4, 11), "#FF000B");
+    // The text it gives is one the parser takes back.
+    EXPECT_EQ(Look::rgb(colorText(0.999, 0.0, 1.0)), (ColorTriple{254 / 255.0, 0, 1}));
 }
 
 TEST(Look, BackdropPresetsAndLightness) {

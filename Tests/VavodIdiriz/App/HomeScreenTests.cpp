@@ -5,9 +5,12 @@
 #include "Session/SessionTestWindows.h"
 #include "SessionViewFixture.h"
 #include "Support/GuiEvents.h"
+#include "Support/HeardLevel.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "Support/X11TestWindow.h"
+#include "Platform/Capture/AudioDevices.h"
+#include "Platform/Capture/HostClock.h"
 #include "RecordCore/Session/Library.h"
 #include "RecordCore/Session/RecordingListModel.h"
 #include "VavodIdiriz/App/MainWindow.h"
@@ -432,12 +435,13 @@ TEST(RootViewScreens, AChangeOfScreenCrossFadesOverAQuarterSecondEasingOut) {
 }
 
 // The editor page holds an editor window for the open recording and lets it go with the
-// session: "All recordings" leads home, pauses the player and leaves no editor behind.
+// session: "All recordings" leads home, pauses the player and leaves no editor behind, and the
+// speakers, which heard the recording play, fall silent.
 TEST(RootViewScreens, TheEditorPageHoldsTheOpenRecordingsWindowAndAllRecordingsTakesItDown) {
     ScopedEnvironment environment;
     environment.set("DISPLAY", std::nullopt); // a still stage: the access card
     SessionTestWindows sessionWindows;
-    SessionViews session(sessionWindows, {}, [](SessionServices& s) { s.editor.player.sound = false; });
+    SessionViews session(sessionWindows);
     RecordingListModel empty;
     const auto root = stillBackdrop(std::make_unique<RootView>(session.model, session.microphones, session.cameraPreview,
                                                                &empty, session.dir / "Videos" / "Vavod Idiriz"));
@@ -445,7 +449,9 @@ TEST(RootViewScreens, TheEditorPageHoldsTheOpenRecordingsWindowAndAllRecordingsT
     root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
     EXPECT_EQ(root->editorView(), nullptr);
-    const auto video = makeRecording(session.dir / "Demo.mp4", {.duration = 2}).path;
+    // Long enough that it still plays when "All recordings" is clicked, on a busy machine too.
+    const auto video =
+        makeRecording(session.dir / "Demo.mp4", {.duration = 4, .sounds = {SoundSpec::tone(440, 0.5)}}).path;
     session.model.openVideo(video);
     ASSERT_TRUE(spinUntil([&] { return session.model.screen().kind != AppModel::Screen::Kind::working; }, 60s));
     ASSERT_EQ(session.model.screen(), AppModel::Screen::editor());
@@ -455,10 +461,23 @@ TEST(RootViewScreens, TheEditorPageHoldsTheOpenRecordingsWindowAndAllRecordingsT
     EXPECT_TRUE(root->currentScreen()->isAncestorOf(view));
     QPointer<ui::EditorView> watched = view;
     std::shared_ptr<EditorModel> editor = session.model.editor();
+    ASSERT_TRUE(editor->player().playsSound());
+    HeardLevel heard;
+    capture::AudioCapture capture(capture::systemSoundSource, heard.delegate());
+    capture.start();
+    // Listened to for this much of the speakers' own time before the click and after it.
+    constexpr double kListenBefore = 0.3;
+    constexpr double kListenAfter = 1.0;
+    heard.reset();
     editor->togglePlay();
     ASSERT_TRUE(editor->playing());
+    ASSERT_TRUE(spinUntil([&] { return heard.heardSeconds() >= kListenBefore && heard.peak() > 0.1f; }, 20s))
+        << "the recording was not heard playing: peak " << heard.peak();
+    ASSERT_TRUE(editor->player().isPlaying()) << "the recording ended before the click";
 
     QTest::mouseClick(view->titleBar()->allRecordingsButton(), Qt::LeftButton);
+    // The click has returned, so leaving has paused: what sounded before is not listened to.
+    heard.resetFrom(capture::HostClock::now());
     EXPECT_EQ(session.model.screen(), AppModel::Screen::home());
     EXPECT_EQ(session.model.editor(), nullptr);
     EXPECT_EQ(root->editorView(), nullptr);
@@ -467,6 +486,8 @@ TEST(RootViewScreens, TheEditorPageHoldsTheOpenRecordingsWindowAndAllRecordingsT
     // Deleted once the click inside it has returned (no event loop runs here to do it by itself).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull()) << "the editor window outlived its page";
+    ASSERT_TRUE(spinUntil([&] { return heard.heardSeconds() >= kListenAfter; }, 20s));
+    EXPECT_LT(heard.peak(), HeardLevel::kSilent) << "the recording plays on over home";
     spinUntil([&] { return editor.use_count() == 1; }, 60s);
 }
 

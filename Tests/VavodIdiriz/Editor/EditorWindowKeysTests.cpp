@@ -1,5 +1,6 @@
 // The editor's shortcuts in the whole editor window, a real top-level window of the X server,
-// with presses and clicks sent through XTest: the bars leave the focus where it was, a click on
+// with presses and clicks sent through XTest: the bars leave the focus where it was, a focused
+// inspector slider keeps its arrows while the editor's letters and Escape still work, a click on
 // the player takes the arrows back from an inspector control, and a window that is gone takes
 // no keys.
 #include "LoadedEditor.h"
@@ -12,6 +13,10 @@
 #include "VavodIdiriz/Editor/FormatBar.h"
 #include "VavodIdiriz/Editor/PlayerArea.h"
 #include "VavodIdiriz/Editor/SectionBinding.h"
+#include "VavodIdiriz/DesignSystem/RailButton.h"
+#include "VavodIdiriz/DesignSystem/SliderField.h"
+#include "VavodIdiriz/Inspector/Inspector.h"
+#include "VavodIdiriz/Inspector/Panels/FramePanel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -69,6 +74,44 @@ TEST(EditorWindowKeys, AClickOnTheFormatBarLeavesTheFocusAndSpaceTogglesPlayback
     ASSERT_TRUE(test::spinUntil([&] { return w.loaded.model->playing(); }, patience));
     w.press(keySpace);
     EXPECT_TRUE(test::spinUntil([&] { return !w.loaded.model->playing(); }, patience));
+}
+
+// Reached with Tab from the rail, as a keyboard user gets there.
+TEST(EditorWindowKeys, AFocusedInspectorSliderTakesTheArrowsWhileSAndEscapeStillReachTheEditor) {
+    ShownWindow w;
+    EditorModel& m = *w.loaded.model;
+    w.view->sections().setSection(QString::fromLatin1(EditorView::frameSection));
+    auto* inspector = dynamic_cast<Inspector*>(w.view->inspector());
+    ASSERT_NE(inspector, nullptr);
+    auto* frame = dynamic_cast<FramePanel*>(inspector->sectionPanel());
+    ASSERT_NE(frame, nullptr);
+    const QPointer<SliderField> padding = frame->paddingSlider();
+    m.seek(1.5); // inside the recording's one piece, where S has something to split
+    ASSERT_EQ(m.time(), 1.5);
+
+    inspector->railButton(Inspector::Section::frame)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != padding; ++i) {
+        QWidget* before = QApplication::focusWidget();
+        w.press(keyTab);
+        ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() != before; }, patience));
+    }
+    ASSERT_EQ(QApplication::focusWidget(), padding.data()) << "Tab from the rail never reached the slider";
+
+    const double value = padding->value();
+    w.press(keyRight);
+    ASSERT_TRUE(test::spinUntil([&] { return padding->value() > value; }, patience));
+    EXPECT_EQ(m.project().padding, padding->value());
+    EXPECT_EQ(m.time(), 1.5) << "the arrow moved the playhead too";
+
+    m.setSelection(EditorModel::Selection::range({0.5, 1.0}));
+    w.press(keyEscape);
+    ASSERT_TRUE(test::spinUntil([&] { return m.selection() == EditorModel::Selection::none(); }, patience));
+
+    ASSERT_TRUE(m.project().splits.items().empty());
+    w.press(keyS);
+    ASSERT_TRUE(test::spinUntil([&] { return m.project().splits.items().size() == 1; }, patience));
+    EXPECT_DOUBLE_EQ(m.project().splits.items().front(), 1.5);
+    EXPECT_EQ(QApplication::focusWidget(), padding.data()) << "the editor's keys took the focus";
 }
 
 TEST(EditorWindowKeys, AClickOnThePlayerTakesTheArrowsBackFromAnInspectorControl) {

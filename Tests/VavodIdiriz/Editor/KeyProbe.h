@@ -16,6 +16,7 @@ inline constexpr std::uint32_t keyI = 0x69;
 inline constexpr std::uint32_t keyS = 0x73;
 inline constexpr std::uint32_t keyRight = 0xff53;
 inline constexpr std::uint32_t keyEscape = 0xff1b;
+inline constexpr std::uint32_t keyTab = 0xff09;
 
 // The keys that reach a widget (after every application filter had its turn).
 struct KeyProbe : QObject {
