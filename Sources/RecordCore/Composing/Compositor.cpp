@@ -11,6 +11,7 @@
 #include "RecordCore/Composing/Overlays.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace vi {
@@ -107,12 +108,18 @@ Image baseBackdrop(const Look& look, const Rect& window, int width, int height, 
     return gradientBackdrop(look.backdrop, window, width, height);
 }
 
+// Starts at 1, so a canvas painted by no compositor (0) matches none.
+std::uint64_t nextIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& look, const Cards& cards, double scale,
                        std::optional<NRect> crop, std::optional<CameraStyle> camera, PointerStyle pointer,
                        std::optional<CaptionLook> captions, raster::WorkerPool& pool, const Compositor* previous)
-    : pool_(&pool), format_(format), scale_(scale), width_(canvasSize(format, scale).x),
+    : identity_(nextIdentity()), pool_(&pool), format_(format), scale_(scale), width_(canvasSize(format, scale).x),
       height_(canvasSize(format, scale).y),
       window_(CompositorGeometry::window(format, sourceAspect, look.padding, scale, height_)),
       radius_(CompositorGeometry::cornerRadius(format, look.radius, scale)), cards_(cards), camera_(camera),

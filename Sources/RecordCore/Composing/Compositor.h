@@ -13,6 +13,7 @@
 #include "RecordCore/Look/PointerStyle.h"
 #include "RecordCore/Composing/WindowComposite.h"
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -72,7 +73,10 @@ public:
     // What a canvas kept between frames was last painted with. Starts empty: the first frame
     // on a canvas paints all of it.
     struct Painted {
-        const Compositor* by = nullptr;
+        // The identity of the compositor that painted it (0: none). Not its address: a
+        // compositor made for a new look can take the memory of the one it replaced, and the
+        // canvas would pass for painted with the new look.
+        std::uint64_t by = 0;
         NRect view;
         bool title = false;
         bool endCard = false;
@@ -134,6 +138,9 @@ public:
     // and several frames are composed at once).
     static constexpr std::size_t bubblePictureLimit = 8;
 
+    // Unique among every compositor this process makes, never 0.
+    std::uint64_t identity() const { return identity_; }
+
 private:
     class FramePainter;
     friend class FramePainter;
@@ -156,6 +163,8 @@ private:
     };
     template <typename Make>
     raster::Image cachedBubblePicture(const raster::Image& camera, const raster::RectF& onCanvas, Make&& make) const;
+
+    std::uint64_t identity_;
 
     raster::WorkerPool* pool_;
     OutputFormat format_;

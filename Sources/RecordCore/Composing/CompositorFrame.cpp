@@ -161,7 +161,7 @@ public:
         const bool endCard = endCardShown();
         // The end card covers everything, and a window reaching past its mask leaves backdrop
         // to draw around the mask: both take the whole canvas, as does a canvas of unknown past.
-        const bool whole = painted.by != &c_ || painted.endCard || endCard ||
+        const bool whole = painted.by != c_.identity() || painted.endCard || endCard ||
                            (layers.hasWindow && layers.area != layers.masked);
         // While the view holds, the window's kept picture stays true except where the source
         // changed; a new view, or a source whose changes are unknown, leaves it nothing.
@@ -219,7 +219,7 @@ public:
                 finished(band);
             }
         }
-        painted.by = &c_;
+        painted.by = c_.identity();
         painted.view = view_;
         painted.title = title;
         painted.endCard = endCard;

@@ -188,5 +188,36 @@ TEST(CompositorUpdate, TakingEachFinishedBandAtOnceGivesTheSameCanvas) {
     keepCanvasThroughSteps(true);
 }
 
+// A compositor made for a new look (another title, another backdrop) can take the memory of the
+// one it replaced; a canvas that one painted must still be painted whole, not taken for its own.
+TEST(CompositorUpdate, ACompositorInTheMemoryOfTheOneItReplacedPaintsTheCanvasWhole) {
+    const Look look(Backdrop::standard(), std::nullopt, std::nullopt, 0, 0.08, 0.011, 0.62);
+    const auto other = std::find_if(Backdrop::presets().begin(), Backdrop::presets().end(),
+                                    [](const auto& preset) { return !(preset.second == Backdrop::standard()); });
+    ASSERT_NE(other, Backdrop::presets().end());
+    const Look otherLook(other->second, std::nullopt, std::nullopt, 0, 0.08, 0.011, 0.62);
+    std::optional<Compositor> compositor;
+    const auto make = [&](const Look& chosen, const std::string& title) {
+        compositor.reset();
+        compositor.emplace(OutputFormat::youtube, 16.0 / 9, chosen, Cards{title, "", "End", "", false}, 0.25,
+                           std::nullopt, std::nullopt, PointerStyle{}, std::nullopt, raster::WorkerPool::shared(),
+                           nullptr);
+        return &*compositor;
+    };
+    const raster::Image source = screenWithSquareAt(30);
+    FrameState state(NRect::full());
+    state.titleOpacity = 1;
+    raster::Bitmap kept;
+    Compositor::Painted painted;
+    const Compositor* first = make(look, "One");
+    first->frameUpdate(source, std::nullopt, state, nullptr, kept, painted, {});
+    const Compositor* second = make(otherLook, "Two");
+    ASSERT_EQ(first, second) << "the optional keeps its storage";
+    second->frameUpdate(source, std::vector<raster::IntRect>{}, state, nullptr, kept, painted, {});
+    const raster::Image expected = second->frame(source, state, nullptr);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) ASSERT_EQ(kept.at(x, y), expected.at(x, y)) << "at " << x << ", " << y;
+}
+
 } // namespace
 } // namespace vi
