@@ -23,6 +23,8 @@
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/Look/Wallpapers.h"
 #include "RecordCore/Planning/Planner.h"
+#include "RecordCore/Composing/Scene.h"
+#include "RecordCore/Preview/Preview.h"
 #include "Support/Editor/EditorLoading.h"
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
@@ -371,6 +373,17 @@ void editingCases(WallpaperStore& store) {
         auto backgroundWindow = shownWith(background);
         editing.holders = model.use_count();
         editing.settle();
+        // Where the preview's time goes: the look it composes with, made anew as an edit that
+        // keeps the timing makes it on a worker (here with nothing of a previous one to reuse).
+        std::vector<double> looks;
+        for (int i = 0; i < kPlans; ++i) {
+            const auto start = Clock::now();
+            const vi::Scene scene(model->plan(), model->project(), session.log, vi::Preview::frameRate);
+            (void)vi::Preview::compositor(scene, false);
+            looks.push_back(msSince(start));
+        }
+        std::printf("(b) one look for the preview made (scene and compositor, nothing reused): median %.0f ms\n",
+                    median(looks));
         const struct {
             const char* name;
             vi::ui::SliderField* slider;
