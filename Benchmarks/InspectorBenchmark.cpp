@@ -124,6 +124,7 @@ constexpr int kPlans = 5;
 // shows the final state.
 constexpr auto kQuiet = 300ms;
 constexpr auto kShownTimeout = 10s;
+const std::string kTitleBefore = "Title. ";
 const QString kTyped = QStringLiteral("Sixty letters typed at ten keys a second into a card, steady");
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
@@ -404,8 +405,11 @@ void editingCases(WallpaperStore& store) {
     {
         vi::Edits::showTitle(*model, true);
         vi::Edits::showEnd(*model, true);
-        vi::Edits::title(*model, "");
-        vi::Edits::endTitle(*model, "");
+        // Each card holds a word before the keys: a first title adds its hold to the start of the
+        // timeline and moves the playhead with its source moment past the card, so an empty card
+        // typed into would be timed on a picture that cannot show it.
+        vi::Edits::title(*model, kTitleBefore);
+        vi::Edits::endTitle(*model, kTitleBefore);
         auto* text = new vi::ui::TextPanel(model);
         auto textWindow = shownWith(text);
         editing.holders = model.use_count();
@@ -416,17 +420,19 @@ void editingCases(WallpaperStore& store) {
         model->seek(titleAt);
         editing.settle();
         double baseline = planMs();
+        text->titleField()->lineEdit()->end(false);
         const Timings shortTitle = typeInto(text->titleField()->lineEdit(), kTyped, editing);
         printWrites("(c) title, 60 keys at 10 a second", shortTitle, baseline);
-        if (model->project().title != kTyped.toStdString()) std::printf("  (the project's title is not the text typed)\n");
+        if (model->project().title != kTitleBefore + kTyped.toStdString()) std::printf("  (the project's title is not the text typed)\n");
         editing.settle();
 
         model->seek(endAt);
         editing.settle();
         baseline = planMs();
+        text->endTitleField()->lineEdit()->end(false);
         printWrites("(c) end title, 60 keys at 10 a second", typeInto(text->endTitleField()->lineEdit(), kTyped, editing),
                     baseline);
-        if (model->project().endTitle != kTyped.toStdString()) std::printf("  (the project's end title is not the text typed)\n");
+        if (model->project().endTitle != kTitleBefore + kTyped.toStdString()) std::printf("  (the project's end title is not the text typed)\n");
         editing.settle();
 
         // The longest title: its keys against the short title's.

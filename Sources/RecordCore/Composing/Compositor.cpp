@@ -100,11 +100,15 @@ Image gradientBackdrop(const Backdrop& backdrop, const Rect& window, int width, 
     return std::move(canvas).freeze();
 }
 
-Image baseBackdrop(const Look& look, const Rect& window, int width, int height, raster::WorkerPool& pool) {
+// `followsWindow` is set when the result depends on where the window is (the gradient's glow).
+Image baseBackdrop(const Look& look, const Rect& window, int width, int height, raster::WorkerPool& pool,
+                   bool& followsWindow) {
+    followsWindow = false;
     if (look.wallpaper) {
         if (std::optional<Image> picture = wallpaperFill(*look.wallpaper, width, height, pool)) return *picture;
     }
     if (look.solid) return raster::solidImage(colorOf(*look.solid), {0, 0, width, height});
+    followsWindow = true;
     return gradientBackdrop(look.backdrop, window, width, height);
 }
 
@@ -150,12 +154,15 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
                             p->cards_.subtitle == cards.subtitle;
     if (sameWindow && sameHeader && p->look_ == look && p->wallpaperWritten_ == wallpaperWritten_) {
         backdrop_ = p->backdrop_;
+        unblurredGround_ = p->unblurredGround_;
+        ground_ = p->ground_;
+        groundFollowsWindow_ = p->groundFollowsWindow_;
         light_ = p->light_;
         shadowAlpha_ = p->shadowAlpha_;
         shadow_ = p->shadow_;
         rim_ = p->rim_;
     } else {
-        makeBackdrop(look, cards, sameWindow ? p : nullptr, pool);
+        makeBackdrop(look, cards, sameCanvas ? p : nullptr, sameWindow, pool);
     }
 
     pointerImage_ = p && p->pointerStyle_.style == pointerStyle_.style ? p->pointerImage_ : Overlays::pointer(pointerStyle_.style);
@@ -204,21 +211,37 @@ Compositor::Compositor(OutputFormat format, double sourceAspect, const Look& loo
     }
 }
 
-void Compositor::makeBackdrop(const Look& look, const Cards& cards, const Compositor* p, raster::WorkerPool& pool) {
+void Compositor::makeGround(const Look& look, const Compositor* p, bool sameWindow, raster::WorkerPool& pool) {
+    const bool sameGround = p && p->look_.wallpaper == look.wallpaper && p->wallpaperWritten_ == wallpaperWritten_ &&
+                            p->look_.solid == look.solid && p->look_.backdrop == look.backdrop &&
+                            (sameWindow || !p->groundFollowsWindow_);
+    if (sameGround) {
+        unblurredGround_ = p->unblurredGround_;
+        groundFollowsWindow_ = p->groundFollowsWindow_;
+        if (p->look_.blur == look.blur) {
+            ground_ = p->ground_;
+            light_ = p->light_;
+            return;
+        }
+    } else {
+        unblurredGround_ = baseBackdrop(look, window_, width_, height_, pool, groundFollowsWindow_);
+    }
+    ground_ = look.blur > smallestBlur
+                  ? raster::gaussianBlur(unblurredGround_, look.blur * scale_, raster::Edges::clamp, pool)
+                  : unblurredGround_;
+    // A wallpaper is measured (whether or not it loaded); colours and backdrops say themselves.
+    light_ = look.wallpaper ? Overlays::luma(ground_, {0, 0, width_, height_}) > lightWallpaperLuma : look.isLight();
+}
+
+void Compositor::makeBackdrop(const Look& look, const Cards& cards, const Compositor* previous, bool sameWindow,
+                              raster::WorkerPool& pool) {
     const double W = width_;
     const double H = height_;
     const double s = scale_;
-    Bitmap backdrop = Bitmap::copyOf(baseBackdrop(look, window_, width_, height_, pool));
-    if (look.blur > smallestBlur) {
-        backdrop = Bitmap::copyOf(raster::gaussianBlur(std::move(backdrop).freeze(), look.blur * s, raster::Edges::clamp, pool));
-    }
-    // A wallpaper is measured (whether or not it loaded); colours and backdrops say themselves.
-    if (look.wallpaper) {
-        const Image view(backdrop.storage(), backdrop.bits(), width_, height_, backdrop.stride());
-        light_ = Overlays::luma(view, {0, 0, width_, height_}) > lightWallpaperLuma;
-    } else {
-        light_ = look.isLight();
-    }
+    makeGround(look, previous, sameWindow, pool);
+    Bitmap backdrop = Bitmap::copyOf(ground_);
+    // The shadow and rim lie along the window: only a compositor of the same window lends them.
+    const Compositor* p = sameWindow ? previous : nullptr;
 
     if (look.shadow > faintestShadow) {
         shadowAlpha_ = look.shadow * (light_ ? lightShadowAlpha : darkShadowAlpha);

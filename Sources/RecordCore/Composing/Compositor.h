@@ -146,8 +146,14 @@ private:
     friend class FramePainter;
 
     // Makes the backdrop with the window's shadow, rim and header title baked in; `previous`
-    // (a compositor of the same window, or none) lends its shadow and rim when they match.
-    void makeBackdrop(const Look& look, const Cards& cards, const Compositor* previous, raster::WorkerPool& pool);
+    // (a compositor of the same canvas, or none) lends its ground when that matches, and its
+    // shadow and rim when `sameWindow` and they match.
+    void makeBackdrop(const Look& look, const Cards& cards, const Compositor* previous, bool sameWindow,
+                      raster::WorkerPool& pool);
+    // The backdrop's ground: the wallpaper filled, the solid colour or the gradient, unblurred
+    // and blurred. Taken from `previous` when its inputs match, since decoding a wallpaper costs
+    // far more than the rest of a look and a drag of padding, corners or shadow keeps it.
+    void makeGround(const Look& look, const Compositor* previous, bool sameWindow, raster::WorkerPool& pool);
 
     // The cached overlay for `key`, made by `make` (under the lock) when missing.
     template <typename Make>
@@ -180,6 +186,9 @@ private:
     // the constructor).
     Look look_;
     std::optional<std::filesystem::file_time_type> wallpaperWritten_;
+    raster::Image unblurredGround_;
+    raster::Image ground_;             // blurred, what the shadow, rim and header go on
+    bool groundFollowsWindow_ = false; // a gradient's glow sits under the window
     double shadowAlpha_ = 0; // 0: no shadow
     raster::Image shadow_;
     raster::Image rim_;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +112,65 @@ TEST(CompositorLayers, ACompositorMadeAfterAnEditDrawsAsAFreshOne) {
         EXPECT_TRUE(sameImage(reused->backdrop(), fresh->backdrop())) << c.edit;
         EXPECT_TRUE(sameImage(reused->frame(source, state, &camera), fresh->frame(source, state, &camera))) << c.edit;
     }
+}
+
+// The ground under the window (a wallpaper, a gradient whose glow follows the window) is lent
+// to the next compositor only while what it is made of holds.
+TEST(CompositorLayers, ACompositorAfterAGroundEditDrawsAsAFreshOne) {
+    const test::TempDir dir;
+    const auto writeWallpaper = [&](Color top) {
+        raster::Bitmap halves(320, 180);
+        raster::fillRect(halves, {0, 0, 320, 90}, top);
+        raster::fillRect(halves, {0, 90, 320, 90}, Color{0, 0, 1});
+        ASSERT_TRUE(raster::writePng(std::move(halves).freeze(), dir / "wall.png"));
+    };
+    writeWallpaper(Color{1, 0, 0});
+    const auto compositorOf = [](const Project& p, const Compositor* previous) {
+        return std::make_unique<Compositor>(outputFormat(p), 16.0 / 9, Look(p), Cards::of(p), 0.25, std::nullopt,
+                                            std::nullopt, PointerStyle::of(p), std::nullopt,
+                                            raster::WorkerPool::shared(), previous);
+    };
+    Project gradient;
+    gradient.wallpaperPreset = std::nullopt;
+    Project wallpaper = gradient;
+    wallpaper.wallpaper = (dir / "wall.png").string();
+    wallpaper.backgroundBlur = 6;
+
+    struct Case {
+        const char* edit;
+        std::function<void(Project&)> change;
+    };
+    const Case cases[] = {
+        {"padding", [](Project& p) { p.padding = 0.14; }},
+        {"blur", [](Project& p) { p.backgroundBlur = 14; }},
+        {"no blur", [](Project& p) { p.backgroundBlur = 0; }},
+        {"corner radius", [](Project& p) { p.radius = 0.04; }},
+        {"shadow", [](Project& p) { p.shadow = 0.2; }},
+        {"padding and blur", [](Project& p) {
+             p.padding = 0.02;
+             p.backgroundBlur = 3;
+         }},
+    };
+    for (const Project* start : {&gradient, &wallpaper}) {
+        const auto before = compositorOf(*start, nullptr);
+        for (const Case& c : cases) {
+            Project edited = *start;
+            c.change(edited);
+            const auto reused = compositorOf(edited, before.get());
+            const auto fresh = compositorOf(edited, nullptr);
+            EXPECT_TRUE(sameImage(reused->backdrop(), fresh->backdrop())) << c.edit << (start == &gradient ? " on the gradient" : " on the wallpaper");
+            EXPECT_EQ(reused->light(), fresh->light()) << c.edit;
+        }
+    }
+
+    // The same wallpaper file written anew is read anew.
+    const auto before = compositorOf(wallpaper, nullptr);
+    writeWallpaper(Color{0, 1, 0});
+    std::filesystem::last_write_time(dir / "wall.png",
+                                     std::filesystem::last_write_time(dir / "wall.png") + std::chrono::seconds(2));
+    Project padded = wallpaper;
+    padded.padding = 0.14;
+    EXPECT_TRUE(sameImage(compositorOf(padded, before.get())->backdrop(), compositorOf(padded, nullptr)->backdrop()));
 }
 
 TEST(CompositorLayers, ShadowBlurAndWallpaper) {
