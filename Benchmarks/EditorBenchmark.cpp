@@ -25,6 +25,7 @@
 #include "RecordCore/History/EditHistory.h"
 #include "RecordCore/Planning/Planner.h"
 #include "RecordCore/Preview/Preview.h"
+#include "ThreadHeap.h"
 #include "Support/Editor/HourEdit.h"
 #include "Support/FrameBarcode.h"
 #include "Support/GuiEvents.h"
@@ -35,7 +36,6 @@
 
 #include <QGuiApplication>
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -100,10 +100,9 @@ private:
     Clock::time_point lastAt_;
 };
 
-size_t heapInUse() {
-    const auto info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
+// The heap this thread holds, less what it freed of other threads' allocations: only a
+// difference of two readings means anything, and other threads cannot disturb it.
+long long heapInUse() { return vi::bench::threadHeapInUse(); }
 
 std::shared_ptr<EditorModel> loadModel(const std::filesystem::path& folder, const InputLog& log, TimingSink& sink,
                                        double& loadMs, double& firstFrameMs) {
@@ -163,18 +162,17 @@ int main(int argc, char** argv) {
     ActivitySample::saveList(folder / "activity.json", session.samples);
     const Project project = test::hourProject();
     project.save(folder / Autosave::fileName);
-    // One project's size: the heap that ten independent copies take, over ten, measured before
-    // any other thread runs. Copies made by assignment would share the lists, so each is
+    // One project's size: the heap that ten independent copies take, over ten. Copies made by assignment would share the lists, so each is
     // decoded from the saved form.
     size_t oneProject = 0;
     {
         constexpr int kCopies = 10;
         const std::string saved = project.encode();
-        const size_t before = heapInUse();
+        const long long before = heapInUse();
         std::vector<Project> copies;
         copies.reserve(kCopies);
         for (int i = 0; i < kCopies; ++i) copies.push_back(*Project::decode(saved));
-        oneProject = (heapInUse() - before) / kCopies;
+        oneProject = size_t(std::max(0LL, heapInUse() - before)) / kCopies;
     }
 
     // ---- load ----
@@ -362,15 +360,14 @@ int main(int argc, char** argv) {
     // ---- history ----
     {
         // The steps alone, as the model keeps them: the edited project before each of 200 edits,
-        // in the model's own history type. Measured around the model's updates, the heap also
-        // counted the preview work each edit starts and what it replaces, whose size depends on
-        // what was shown before: a replaced compositor holding more pictures than the new one
-        // could outweigh every step, and the difference, clamped, read "0.0 MB (0.0)". With the
-        // model settled nothing else allocates meanwhile.
+        // in the model's own history type, counted on this thread alone. Measured around the
+        // model's updates, or by the whole process's heap, it also counted the preview work each
+        // edit starts, what that replaces and what the player and workers allocate meanwhile:
+        // runs read anything from "0.0 MB" to 2.5 MB.
         settle(model);
         Project current = model->project();
         EditHistory steps;
-        const size_t historyBefore = heapInUse();
+        const long long historyBefore = heapInUse();
         for (int i = 0; i < kHistorySteps; ++i) {
             Project next = current;
             next.radius = 0.001 * (i + 1);
