@@ -7,6 +7,30 @@
 
 namespace vi::ui {
 
+namespace {
+
+// What the scroll view holds: the content, sized by the height its layout needs at the view's
+// width. A wrapped note's least height is the one it has at its narrowest, and a layout passes
+// its children's least heights on as its own, so a panel that fitted scrolled into empty space;
+// here the least height is left to the layout's height for the width.
+class FittedColumn final : public QWidget {
+public:
+    explicit FittedColumn(QWidget* content) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->setSizeConstraint(QLayout::SetNoConstraint);
+        column->addWidget(content);
+    }
+
+    QSize minimumSizeHint() const override {
+        const QSize least = QWidget::minimumSizeHint();
+        return layout()->hasHeightForWidth() ? QSize(least.width(), 0) : least;
+    }
+};
+
+} // namespace
+
 FilmScroll::FilmScroll(QWidget* content, QWidget* parent) : QWidget(parent), content_(content) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -17,7 +41,9 @@ FilmScroll::FilmScroll(QWidget* content, QWidget* parent) : QWidget(parent), con
         return;
     }
     scroll_ = new QScrollArea;
-    scroll_->setWidget(content_);
+    auto* fitted = new FittedColumn(content_);
+    fitted->setAutoFillBackground(false);
+    scroll_->setWidget(fitted);
     scroll_->setWidgetResizable(true);
     // The panel column's fill shows through; the scroll area would paint the palette's.
     content_->setAutoFillBackground(false);

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -161,6 +163,29 @@ TEST(Inspector, ANewPanelArrivesWithoutHoldingBackItsControls) {
     EXPECT_EQ(shown.model().project().backgroundBlur, BackgroundPanel::blurLimit);
     EXPECT_TRUE(QTest::qWaitFor([&] { return arriving->graphicsEffect() == nullptr; }, 5000));
     EXPECT_EQ(arriving->geometry().top(), 0) << "in place once arrived";
+}
+
+// A panel shorter than the column shows no scroll bar and does not scroll, and one taller does:
+// a wrapped note once asked for the height it has at its narrowest as its least, so a panel that
+// fitted scrolled into empty space.
+TEST(Inspector, APanelScrollsOnlyWhenItDoesNotFit) {
+    Shown shown;
+    const auto scrollRange = [&](int height) {
+        shown.window.resize(Inspector::preferredWidth, height);
+        shown.inspector->resize(shown.window.size());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        auto* scroll = dynamic_cast<FilmScroll*>(shown.inspector->shownPanel());
+        EXPECT_NE(scroll, nullptr);
+        return scroll ? scroll->scrollArea()->verticalScrollBar()->maximum() : -1;
+    };
+    const int needed = shown.inspector->sectionPanel()->heightForWidth(shown.inspector->sectionPanel()->width());
+    ASSERT_GT(needed, 0);
+    // Room for the panel and its margins, with a few pixels to spare.
+    const int fits = needed + Inspector::panelTop + Inspector::panelBottom + 4;
+    EXPECT_EQ(scrollRange(fits), 0) << "the Frame panel needs " << needed << " px";
+    EXPECT_GT(scrollRange(needed / 2), 0);
+    EXPECT_EQ(scrollRange(fits), 0) << "after a smaller size";
 }
 
 // A block the model no longer finds counts as no selection: the section shows, lit.

@@ -101,6 +101,9 @@ void AutoPanel::buildGroup(bool manual) {
     auto* group = new PanelGroup(QStringLiteral("Smart edits"), reset, QStringLiteral("Back to automatic"), this);
     for (QWidget* control : std::initializer_list<QWidget*>{stats_, skip_, speedCap_, follow_, zoomCap_}) group->addWidget(control);
     column_->insertWidget(0, group);
+    // At once: a layout shows a new child of a visible panel only on the event loop's next pass,
+    // so until then the controls moved into it would read as hidden.
+    group->show();
     if (group_ != nullptr) {
         column_->removeWidget(group_);
         group_->deleteLater();

@@ -122,6 +122,9 @@ void CaptionsPanel::buildGroup(bool hasCaptions) {
     auto* group = new PanelGroup(QStringLiteral("Captions"), reset, QStringLiteral("Reset"), this);
     for (QWidget* control : std::initializer_list<QWidget*>{show_, generate_, note_, languageRow_}) group->addWidget(control);
     column_->insertWidget(0, group);
+    // At once: a layout shows a new child of a visible panel only on the event loop's next pass,
+    // so until then the controls moved into it would read as hidden.
+    group->show();
     if (group_ != nullptr) {
         column_->removeWidget(group_);
         group_->deleteLater();
