@@ -60,7 +60,7 @@ EditorModel::EditorModel(Contents contents, Environment environment, std::option
     player_ = std::make_unique<media::Player>(sink_, environment_.player);
     observer_ = player_->addPeriodicTimeObserver([this](double seconds) {
         // The item's time: while a newer plan waits for its item, the moment on the newer timeline.
-        setTime(publishedTime(seconds));
+        if (!filmDriven_) setTime(publishedTime(seconds));
         setPlaying(player_->isPlaying());
     });
     if (auto* application = QCoreApplication::instance())
@@ -103,6 +103,7 @@ void EditorModel::setTime(double time) { publish(time_, time, &EditorModel::time
 void EditorModel::setPlaying(bool playing) { publish(playing_, playing, &EditorModel::playingChanged); }
 
 void EditorModel::setFrozenFrame(raster::Image frame) {
+    if (filmDriven_) return;
     if (frame.isNull() && frozenFrame_.isNull()) return;
     frozenFrame_ = std::move(frame);
     emit frozenFrameChanged();

@@ -278,6 +278,16 @@ public:
     // Writes a pending save now (the application does so when it quits).
     void flushSave();
 
+    // ---- film ----
+    // The scripted film shows the editor by hand, with no player behind what it pictures: from
+    // the first call on, the playhead and the still over the player are the film's alone (the
+    // model's own preview builds no longer move or clear them).
+    void filmShow(double time, raster::Image still);
+    // What the export control shows, set without an export: the label, the progress (none: no
+    // run) and the files written.
+    void filmShowExport(std::string label, std::optional<double> progress,
+                        std::vector<std::filesystem::path> exported);
+
     // The margin before the end at which play starts over from the beginning.
     static constexpr double endMargin = 0.05;
     // How long a still may cover the player when no new frame comes.
@@ -410,6 +420,7 @@ private:
     double volume_ = 1;
     CaptionState captionState_;
     raster::Image frozenFrame_;
+    bool filmDriven_ = false; // the film sets the playhead and the still
     std::string saveProblem_;
     std::optional<Preview::RenderSize> renderBound_; // the view's pixels; none: the canvas
 

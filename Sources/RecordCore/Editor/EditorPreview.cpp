@@ -154,7 +154,7 @@ void EditorModel::installItem(Preview::Built built, Plan plan, bool hasCamera, s
     const double out = itemPlan_.outputTime(moment);
     player_->replaceItem(built_->composition, built_->videoComposition, out);
     emit previewItemChanged();
-    setTime(publishedTime(out));
+    if (!filmDriven_) setTime(publishedTime(out));
 }
 
 media::VideoComposition EditorModel::composing() const {

@@ -6,6 +6,7 @@
 #include "Platform/Capture/WindowIcon.h"
 #include "Platform/Capture/XConnection.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Film.h"
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/LivePreview.h"
 #include "RecordCore/Session/Microphones.h"
@@ -31,9 +32,28 @@ AppModel::AppModel(SessionServices services, SessionWindows& windows, Microphone
     connect(&tick_, &QTimer::timeout, this, [this] {
         setElapsed(std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count());
     });
+    // The film shows the session as it sets it: no library, no displays, no live grabs.
+    if (Film::active) return;
     if (services_.reloadRecents) services_.reloadRecents();
     refreshDisplays();
 }
+
+void AppModel::filmShow(Screen screen, bool screenAccess) {
+    if (hasScreenAccess_ != screenAccess) {
+        hasScreenAccess_ = screenAccess;
+        emit hasScreenAccessChanged();
+    }
+    setScreen(std::move(screen));
+}
+
+void AppModel::filmSetLivePreview(QImage picture) {
+    livePreview_ = std::move(picture);
+    emit livePreviewChanged();
+}
+
+void AppModel::filmSetCountdown(int value) { setCountdown(value); }
+
+void AppModel::filmSetElapsed(double seconds) { setElapsed(seconds); }
 
 AppModel::~AppModel() {
     endOpenings();

@@ -150,6 +150,14 @@ public:
 
     static QString version();
 
+    // ---- film ----
+    // The scripted film pictures the session's views in states it sets by hand: the screen shown,
+    // screen access, the live picture, the countdown's number and the recording's elapsed time.
+    void filmShow(Screen screen, bool screenAccess);
+    void filmSetLivePreview(QImage picture);
+    void filmSetCountdown(int value);
+    void filmSetElapsed(double seconds);
+
     // Opening recordings in the editor. Every way in ends in open(video, log, folder): the working
     // screen with the analysis' progress, then the editor, or the home screen with a problem. Of two
     // openings the later one decides; while a recording runs, nothing opens.

@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/ToolTable.h"
 
+#include "VavodIdiriz/Film/Film.h"
 #include "VavodIdiriz/SelfTest/SelfTest.h"
 #include "VavodIdiriz/Tools/Snapshot.h"
 #include "VavodIdiriz/UpdateTest/UpdateTest.h"
@@ -10,12 +11,13 @@ namespace vi::app {
 
 namespace {
 
-// A tool that is not part of this build yet says so, and the status tells a script it did not run.
-constexpr int notBuiltStatus = 2;
+// A tool value no case names (a damaged request) says so, and the status tells a script it did
+// not run.
+constexpr int unknownToolStatus = 2;
 
-int notBuiltYet(const ToolRequest& request) {
-    std::fprintf(stderr, "vavod-idiriz: %s is not built yet\n", request.flag.c_str());
-    return notBuiltStatus;
+int unknownTool(const ToolRequest& request) {
+    std::fprintf(stderr, "vavod-idiriz: %s is not a tool of this build\n", request.flag.c_str());
+    return unknownToolStatus;
 }
 
 } // namespace
@@ -25,9 +27,9 @@ ToolBody toolBody(Tool tool) {
     case Tool::SelfTest: return SelfTest::run;
     case Tool::Snapshot: return Snapshot::run;
     case Tool::UpdateTest: return UpdateTest::run;
-    case Tool::Film: return notBuiltYet;
+    case Tool::Film: return Film::run;
     }
-    return notBuiltYet;
+    return unknownTool;
 }
 
 } // namespace vi::app

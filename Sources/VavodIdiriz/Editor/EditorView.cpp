@@ -76,7 +76,9 @@ void EditorView::holdPicturesUntilFirstFrame() {
             return;
         // Parts that fetch a picture of their own (the crop editor's still) hold theirs too.
         const auto parts = findChildren<QWidget*>();
+        // A hidden part (the surface under the film's still) is not in the picture.
         if (std::any_of(parts.begin(), parts.end(), [](const QWidget* part) {
+                if (part->isHidden()) return false;
                 const QVariant ready = part->property("snapshotReady");
                 return ready.isValid() && !ready.toBool();
             }))

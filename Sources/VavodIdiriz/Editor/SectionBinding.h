@@ -27,6 +27,8 @@ public:
     QString section() const;
     // An unknown name is refused (nothing is stored).
     void setSection(const QString& name);
+    // Tells the views the section again: the film changes it behind the binding.
+    void announce() { emit sectionChanged(section()); }
 
 signals:
     void sectionChanged(const QString& name);

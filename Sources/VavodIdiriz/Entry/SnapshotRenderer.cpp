@@ -44,8 +44,14 @@ bool isReady(const QWidget& view) {
 
 std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& request, QString* error) {
     const bool wasInstant = Motion::instant();
+    const Appearance wasAppearance = Theme::appearance();
     Motion::setInstant(true);
     Theme::setAppearance(request.appearance);
+    // Whatever way the picture ends, the interface goes back to how it was.
+    const auto restore = [&] {
+        Motion::setInstant(wasInstant);
+        Theme::setAppearance(wasAppearance);
+    };
 
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(request.size);
@@ -57,7 +63,7 @@ std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& req
     const QDeadlineTimer deadline(request.readyTimeoutMs);
     while (!isReady(view)) {
         if (deadline.hasExpired()) {
-            Motion::setInstant(wasInstant);
+            restore();
             if (error != nullptr) {
                 *error = QStringLiteral("the view was not ready after %1 ms").arg(request.readyTimeoutMs);
             }
@@ -78,7 +84,7 @@ std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& req
     const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
     snapshot.image.setDotsPerMeterX(static_cast<int>(std::lround(dpi * inchesPerMeter)));
     snapshot.image.setDotsPerMeterY(static_cast<int>(std::lround(dpi * inchesPerMeter)));
-    snapshot.image.fill(Theme::ink.resolved());
+    snapshot.image.fill(request.transparent ? QColor(Qt::transparent) : Theme::ink.resolved());
 
     setTextRecorder([&snapshot](const TextRun& run) { snapshot.texts.push_back(run); });
     {
@@ -86,7 +92,7 @@ std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& req
         view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     setTextRecorder({});
-    Motion::setInstant(wasInstant);
+    restore();
     return snapshot;
 }
 

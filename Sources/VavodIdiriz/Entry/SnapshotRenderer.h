@@ -15,7 +15,8 @@ class QWidget;
 namespace vi::ui {
 
 // A view drawn to a picture: a widget at a size in points, in one appearance, at one device
-// pixel ratio, over a full-size ink fill. Animations are at their end. A view that waits for
+// pixel ratio, over a full-size ink fill (or nothing, for a view with a shape of its own).
+// Animations are at their end; the appearance in place before is put back afterwards. A view that waits for
 // an asynchronous picture sets the property "snapshotReady" to false until it has it; the
 // renderer runs the event loop until it turns true or the time-out passes.
 struct SnapshotRequest {
@@ -23,6 +24,7 @@ struct SnapshotRequest {
     Appearance appearance = Appearance::Dark;
     double pixelRatio = 1.0;
     int readyTimeoutMs = 5000;
+    bool transparent = false; // what the view leaves unpainted stays see-through
 };
 
 struct Snapshot {

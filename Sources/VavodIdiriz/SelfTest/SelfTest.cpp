@@ -13,7 +13,7 @@
 #include "RecordCore/Recording/InputRecorder.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
 #include "VavodIdiriz/SelfTest/Checks.h"
-#include "VavodIdiriz/SelfTest/OffThread.h"
+#include "VavodIdiriz/Tools/OffThread.h"
 #include "VavodIdiriz/SelfTest/Report.h"
 #include "VavodIdiriz/SelfTest/Targets.h"
 

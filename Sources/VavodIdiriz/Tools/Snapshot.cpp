@@ -12,6 +12,7 @@
 #include "VavodIdiriz/Inspector/Panels/TextPanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
+#include "VavodIdiriz/Tools/EditorLoading.h"
 #include "VavodIdiriz/Tools/SnapshotHome.h"
 #include "VavodIdiriz/Tools/SnapshotTimeline.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -56,10 +57,6 @@ constexpr double playheadSource = 50.0;
 // The piece to select starts at the split at 45 s.
 constexpr double pieceFrom = 44.0;
 constexpr double pieceTo = 46.0;
-// How long the editor's last background work may take to let go of it at the end.
-constexpr int releaseLimitMs = 10000;
-// How long an edit's plan may take to arrive (a long recording's, on a busy machine).
-constexpr int planLimitMs = 10000;
 // The recording could not be opened: the run made none of its pictures.
 constexpr int failedStatus = 1;
 
@@ -73,40 +70,10 @@ void waitFor(int milliseconds) {
 
 // Opens the recording with its project kept in `folder`; no input log is read.
 std::shared_ptr<EditorModel> load(const std::filesystem::path& video, const std::filesystem::path& folder) {
-    EditorModel::LoadRequest request;
-    request.source = video;
-    request.folder = folder;
-    // A load that fails says why in its result, reported once below; later problems (a save
-    // that fails) are reported as they come.
-    auto loaded = std::make_shared<bool>(false);
-    request.environment.diagnostics = [loaded](const std::string& line) {
-        if (*loaded) {
-            report(line);
-        }
-    };
-    std::optional<EditorModel::LoadResult> result;
-    QEventLoop loop;
-    EditorModel::load(std::move(request), [&](EditorModel::LoadResult done) {
-        result = std::move(done);
-        loop.quit();
-    });
-    if (!result) {
-        loop.exec();
-    }
-    *loaded = true;
-    if (result->model == nullptr) {
-        report("cannot open " + video.string() + ": " + (result->error.empty() ? "cancelled" : result->error));
-    }
-    return result->model;
-}
-
-// Runs the event loop until the editor's plan follows its project (it is made off the GUI thread).
-void waitForPlan(const EditorModel& editor) {
-    const QDeadlineTimer deadline(planLimitMs);
-    while (editor.planPending() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(1);
-    }
+    std::string error;
+    auto editor = loadEditor(video, folder, std::nullopt, report, error);
+    if (editor == nullptr) report("cannot open " + video.string() + ": " + error);
+    return editor;
 }
 
 // The scripted edit: two cuts and two splits, in source seconds.
@@ -124,18 +91,6 @@ void selectPieceAfterSplit(EditorModel& editor) {
             editor.setSelection(EditorSelection::range(piece));
             return;
         }
-    }
-}
-
-// Lets the editor go while the event loop still runs: work it started (a preview build) holds
-// it until its result is delivered, and it must not outlive the application object.
-void release(std::shared_ptr<EditorModel> editor) {
-    const std::weak_ptr<EditorModel> held = editor;
-    editor.reset();
-    const QDeadlineTimer deadline(releaseLimitMs);
-    while (!held.expired() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
     }
 }
 

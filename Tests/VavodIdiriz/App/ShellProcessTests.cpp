@@ -451,7 +451,7 @@ TEST(ShellProcessTests, AHeadlessToolShowsNoWindowAtAnyTime) {
     test::ProcessWindows windows;
     Home home;
     test::TempDir out;
-    // A built tool that works (its status 0) and one not built yet (status 2 and its line).
+    // A tool that works (its status 0) and one whose recording does not load (status 1 and its line).
     test::RecordingSpec spec;
     spec.duration = 80; // the snapshot run's scripted cuts need this much recording
     spec.fps = 10;
@@ -463,7 +463,7 @@ TEST(ShellProcessTests, AHeadlessToolShowsNoWindowAtAnyTime) {
     };
     const Case cases[] = {
         {{"--snapshot", Home::path(out / "pictures"), Home::path(recording.path)}, 0, ""},
-        {{"--film", Home::path(out / "film"), Home::path(recording.path)}, 2, "vavod-idiriz: --film is not built yet\n"},
+        {{"--film", Home::path(out / "film"), Home::path(out / "missing.mp4")}, 1, "film: the recording didn't load\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front().toStdString());

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace vi::app::SelfTest {
+namespace vi::app {
 
 // Runs `work` on a thread of its own while the GUI thread waits in a nested event loop, so that
 // timers and queued calls keep running meanwhile; returns once the work has ended.
@@ -24,4 +24,4 @@ auto offThread(Work&& work) -> std::invoke_result_t<Work&> {
 // Lets the event loop turn for `time` without sleeping the GUI thread.
 void waitFor(std::chrono::milliseconds time);
 
-} // namespace vi::app::SelfTest
+} // namespace vi::app

@@ -1,4 +1,4 @@
-#include "VavodIdiriz/SelfTest/OffThread.h"
+#include "VavodIdiriz/Tools/OffThread.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -8,12 +8,12 @@
 
 #include <thread>
 
-namespace vi::app::SelfTest {
+namespace vi::app {
 
 void runOffThread(const std::function<void()>& work) {
     QEventLoop loop;
     std::thread worker([&] {
-        pthread_setname_np(pthread_self(), "vi.selftest");
+        pthread_setname_np(pthread_self(), "vi.tool");
         work();
         // Queued: it reaches the loop even when the work ends before the loop has begun.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -29,4 +29,4 @@ void waitFor(std::chrono::milliseconds time) {
     loop.exec();
 }
 
-} // namespace vi::app::SelfTest
+} // namespace vi::app
