@@ -1,0 +1,59 @@
+#include "FilmFixture.h"
+
+#include "CameraFace.h"
+#include "FixtureInput.h"
+#include "FixtureSound.h"
+#include "RecordCore/Analysis/LiveActivity.h"
+#include "RecordCore/Documents/ActivitySample.h"
+#include "RecordCore/Recording/CameraRecorder.h"
+#include "SampleScript.h"
+#include "SampleWriter.h"
+
+#include <stdexcept>
+
+namespace vi::sample {
+
+namespace {
+
+// Written under this suffix, renamed when whole.
+std::filesystem::path partial(const std::filesystem::path& file) { return file.string() + ".partial"; }
+
+void writeCamera(const std::filesystem::path& file, double seconds) {
+    const FrameTrack track{FilmFixture::cameraWidth, FilmFixture::cameraHeight, FilmFixture::cameraFramesPerSecond,
+                           CameraRecorder::bitRate, 0};
+    const auto draw = [](QImage& frame, double t) {
+        fixture::drawCameraFace({frame.bits(), frame.width(), frame.height(), frame.bytesPerLine()}, t);
+    };
+    writeFrames(partial(file), track, 0, seconds, {draw});
+    std::filesystem::rename(partial(file), file);
+}
+
+} // namespace
+
+void FilmFixture::write(const std::filesystem::path& folder, double seconds) {
+    if (!(seconds > cameraOffset && seconds <= duration)) {
+        throw std::invalid_argument("the fixture lasts more than " + std::to_string(cameraOffset) + " s and at most " +
+                                    std::to_string(duration) + " s");
+    }
+    std::filesystem::create_directories(folder);
+    // A folder remade over an earlier fixture does not pass for whole until the new video lands.
+    std::filesystem::remove(folder / videoName);
+    writeCamera(folder / cameraName, seconds - cameraOffset);
+
+    const FixtureSound sound;
+    LiveActivity activity;
+    FrameSource extras;
+    extras.sound = [&sound](std::int64_t firstFrame, std::span<std::int16_t> interleaved) {
+        sound.fill(firstFrame, interleaved);
+    };
+    extras.seen = [&activity](const QImage& frame, double t) {
+        activity.add(PixelView{frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), false}, t);
+    };
+    const auto video = folder / videoName;
+    writeSample(partial(video), 0, seconds, extras);
+    fixtureInput(seconds, cameraOffset).save(folder / inputLogName);
+    ActivitySample::saveList(folder / activityName, activity.samples());
+    std::filesystem::rename(partial(video), video);
+}
+
+} // namespace vi::sample
