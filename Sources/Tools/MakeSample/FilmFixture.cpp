@@ -9,6 +9,8 @@
 #include "SampleScript.h"
 #include "SampleWriter.h"
 
+#include <QString>
+
 #include <stdexcept>
 
 namespace vi::sample {
@@ -30,11 +32,14 @@ void writeCamera(const std::filesystem::path& file, double seconds) {
 
 } // namespace
 
+bool FilmFixture::canLast(double seconds) { return seconds > cameraOffset && seconds <= duration; }
+
+std::string FilmFixture::lengthRule() {
+    return QStringLiteral("the fixture lasts more than %1 s and at most %2 s").arg(cameraOffset).arg(duration).toStdString();
+}
+
 void FilmFixture::write(const std::filesystem::path& folder, double seconds) {
-    if (!(seconds > cameraOffset && seconds <= duration)) {
-        throw std::invalid_argument("the fixture lasts more than " + std::to_string(cameraOffset) + " s and at most " +
-                                    std::to_string(duration) + " s");
-    }
+    if (!canLast(seconds)) throw std::invalid_argument(lengthRule());
     std::filesystem::create_directories(folder);
     // A folder remade over an earlier fixture does not pass for whole until the new video lands.
     std::filesystem::remove(folder / videoName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace vi::sample {
 
@@ -24,8 +25,12 @@ struct FilmFixture {
     static constexpr const char* activityName = "activity.json";
     static constexpr const char* cameraName = "camera.mp4";
 
-    // Writes the recording of the script's first `seconds` (more than 0, at most the script's
-    // duration) into `folder`, made when missing. Each file is written under another name and
+    // Whether a fixture can last this long: past the camera's late start, within the script.
+    static bool canLast(double seconds);
+    // That rule in words, for whoever asked for another length.
+    static std::string lengthRule();
+
+    // Writes the recording of the script's first `seconds` (see canLast) into `folder`, made when missing. Each file is written under another name and
     // takes its own when whole; the video comes last, so a folder holding "recording.mp4" holds
     // the whole recording. Throws std::exception on failure.
     static void write(const std::filesystem::path& folder, double seconds);

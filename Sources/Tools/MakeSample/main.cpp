@@ -37,7 +37,7 @@ std::optional<double> fixtureSeconds(std::string_view text) {
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (!(seconds > vi::sample::FilmFixture::cameraOffset && seconds <= vi::sample::duration)) return std::nullopt;
+    if (!vi::sample::FilmFixture::canLast(seconds)) return std::nullopt;
     return seconds;
 }
 
@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     const bool understood = fixture ? (argc == 3 || argc == 4) && seconds : argc == 2;
     if (!understood) {
         std::fputs(usage, stderr);
-        if (fixture && !seconds) std::fprintf(stderr, "the fixture lasts more than %g s and at most %g s\n",
-                                              vi::sample::FilmFixture::cameraOffset, vi::sample::duration);
+        if (fixture && !seconds) std::fprintf(stderr, "%s\n", vi::sample::FilmFixture::lengthRule().c_str());
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
