@@ -4,42 +4,33 @@
 #include "Platform/Media/AudioFormat.h"
 #include "Support/FrameBarcode.h"
 
+#include "BgraPicture.h"
+#include "CameraFace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace vi::test {
 
 namespace {
 
-struct Bgr {
-    uint8_t b, g, r;
-};
+using fixture::Bgr;
 
 constexpr Bgr kDesktop{46, 40, 36};
 constexpr Bgr kWindow{232, 228, 224};
 constexpr Bgr kSquare{20, 120, 240};
-constexpr Bgr kWall{170, 160, 150};
-constexpr Bgr kFace{120, 160, 220};
 // The square crosses this share of the picture's width each second once it moves.
 constexpr double kSquareSpeed = 0.4;
-// The camera's disc sways this many times a second.
-constexpr double kSwayRate = 0.5;
+
+fixture::BgraPicture bgraOf(const media::PixelBuffer& picture)
+{
+    return {picture.data(0), picture.width(), picture.height(), picture.stride(0)};
+}
 
 void fillRect(const media::PixelBuffer& picture, int left, int top, int width, int height, Bgr colour)
 {
-    const int right = std::min(picture.width(), left + width);
-    const int bottom = std::min(picture.height(), top + height);
-    for (int y = std::max(0, top); y < bottom; ++y) {
-        uint8_t* row = picture.data(0) + static_cast<ptrdiff_t>(y) * picture.stride(0);
-        for (int x = std::max(0, left); x < right; ++x) {
-            row[4 * x] = colour.b;
-            row[4 * x + 1] = colour.g;
-            row[4 * x + 2] = colour.r;
-            row[4 * x + 3] = 255;
-        }
-    }
+    fixture::fillRect(bgraOf(picture), left, top, width, height, colour);
 }
 
 void drawBackground(const media::PixelBuffer& picture)
@@ -202,14 +193,7 @@ SyntheticRecording makeCameraClip(const std::filesystem::path& path, double dura
     spec.duration = duration;
     spec.bitRate = 3'000'000;
     return writeVideo(path, spec, [&](const media::PixelBuffer& picture, int index, double t) {
-        fillRect(picture, 0, 0, width, height, kWall);
-        const double centreX = width / 2.0 + std::sin(2 * std::numbers::pi * kSwayRate * t) * width / 8.0;
-        const double centreY = height / 2.0;
-        const double radius = height / 4.0;
-        for (int y = static_cast<int>(centreY - radius); y <= static_cast<int>(centreY + radius); ++y) {
-            const double half = std::sqrt(std::max(0.0, radius * radius - (y - centreY) * (y - centreY)));
-            fillRect(picture, static_cast<int>(centreX - half), y, static_cast<int>(2 * half), 1, kFace);
-        }
+        fixture::drawCameraFace(bgraOf(picture), t);
         FrameBarcode::draw(picture, index);
     });
 }

@@ -26,6 +26,8 @@ struct Event {
 constexpr double typingStart = 2.0;
 constexpr double typingRate = 9.0; // characters a second
 const QString typed = QStringLiteral("fix the date parser: leap days fail");
+// Enter follows the last character after this pause.
+constexpr double enterPause = 0.4;
 
 // Busy stretches: the agents think between their lines (the waits a cut would skip).
 struct Busy {
@@ -88,6 +90,26 @@ std::vector<Pane> panesAt(double seconds) {
         if (seconds >= wait.from && seconds < wait.until) panes[static_cast<std::size_t>(wait.pane)].busy = true;
     }
     return panes;
+}
+
+std::vector<double> keyPresses() {
+    std::vector<double> presses;
+    for (qsizetype i = 1; i <= typed.size(); ++i) presses.push_back(typingStart + static_cast<double>(i) / typingRate);
+    presses.push_back(presses.back() + enterPause);
+    return presses;
+}
+
+std::vector<Appearance> appearances() {
+    std::vector<Appearance> shown;
+    for (const Event& event : events) {
+        if (event.at <= 0) continue;
+        const auto tone = event.color == &failed   ? Appearance::Tone::failure
+                          : event.color == &passed ? Appearance::Tone::success
+                                                   : Appearance::Tone::plain;
+        shown.push_back({event.at, event.pane, tone});
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const Appearance& a, const Appearance& b) { return a.at < b.at; });
+    return shown;
 }
 
 } // namespace vi::sample

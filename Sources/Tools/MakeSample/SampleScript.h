@@ -28,4 +28,18 @@ inline constexpr int paneCount = 4;
 // The four panes at `seconds` from the start.
 std::vector<Pane> panesAt(double seconds);
 
+// When the script's user presses a key: each character of the prompt, then Enter (seconds).
+std::vector<double> keyPresses();
+
+// A line that appears after the start, and how it reads: what a recording's sound and pointer
+// follow.
+struct Appearance {
+    enum class Tone { plain, failure, success };
+    double at = 0;
+    int pane = 0;
+    Tone tone = Tone::plain;
+};
+// In time order.
+std::vector<Appearance> appearances();
+
 } // namespace vi::sample
