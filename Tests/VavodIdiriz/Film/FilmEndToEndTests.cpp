@@ -1,0 +1,199 @@
+// The real executable's --film on the film's fixture recording (sound, camera, input log), each
+// run in a private folder: the stills, the scenes' lines and folders, one scene's pictures, the
+// user's project kept aside, and a recording that does not load.
+#include "Support/TestOutput.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vi::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A whole stills run or one scene under the sanitizers on a loaded machine takes well under
+// this; `timeout` ends a run that hangs.
+constexpr int filmTimeoutSeconds = 600;
+constexpr QSize pictureSize{2880, 1800};
+
+struct FilmRun {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+// The fixture copied into a folder of the test's own, since the film saves its project there.
+struct Recording {
+    TempDir dir;
+    fs::path video = dir / "recording.mp4";
+    fs::path log = dir / "input.json";
+    Recording() {
+        for (const char* name : {"recording.mp4", "input.json", "activity.json", "camera.mp4"})
+            fs::copy_file(fs::path(VI_FILM_FIXTURE) / name, dir / name);
+    }
+};
+
+FilmRun film(const fs::path& folder, const fs::path& video, const std::optional<fs::path>& log,
+             const std::map<QString, QString>& variables) {
+    TempDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto text = [](const fs::path& path) { return QString::fromStdString(path.string()); };
+    environment.insert(QStringLiteral("HOME"), text(home.path()));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), text(home / "config"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), text(home / "state"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), text(home / "cache"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* name : {"FILM_STILLS", "FILM_ONLY", "FILM_NOCAM"}) environment.remove(QString::fromLatin1(name));
+    for (const auto& [name, value] : variables) environment.insert(name, value);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QStringList arguments{QString::number(filmTimeoutSeconds), QStringLiteral(VI_APP_BINARY), QStringLiteral("--film"),
+                          text(folder), text(video)};
+    if (log) arguments << text(*log);
+    process.start(QStringLiteral("timeout"), arguments);
+    process.waitForFinished((filmTimeoutSeconds + 10) * 1000);
+    FilmRun run;
+    run.output = process.readAllStandardOutput().toStdString();
+    run.errors = process.readAllStandardError().toStdString();
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);) all.push_back(line);
+    return all;
+}
+
+std::set<std::string> entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+QImage picture(const fs::path& file) { return QImage(QString::fromStdString(file.string())); }
+
+// Kept for a person to look at.
+void keep(const QImage& image, const std::string& name) {
+    image.save(QString::fromStdString((outputDirectory() / (name + ".jpg")).string()));
+}
+
+// How far apart two pictures are inside `area`: the mean absolute difference of their channels.
+double difference(const QImage& a, const QImage& b, const QRect& area) {
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * area.width() * area.height());
+}
+
+TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
+    Recording recording;
+    // A user's project beside the video: the film starts from a new one and keeps this aside.
+    const std::string userProject = R"({"format":"9:16","cuts":[{"start":1,"end":9}]})";
+    std::ofstream(recording.dir / "project.json") << userProject;
+    TempDir out;
+    const FilmRun run = film(out.path(), recording.video, recording.log, {{"FILM_STILLS", ""}});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_FALSE(lines(run.output).empty());
+    EXPECT_EQ(lines(run.output).back(), "film: stills done");
+    const std::set<std::string> stills{"still-background.jpg", "still-frame.jpg", "still-cursor.jpg",
+                                       "still-camera.jpg",     "still-captions.jpg", "still-auto.jpg",
+                                       "still-text.jpg",       "still-settings.jpg", "light-background.jpg",
+                                       "light-settings.jpg",   "home.jpg",           "light-home.jpg"};
+    EXPECT_EQ(entries(out.path()), stills) << "the stills and nothing else: no scene folder";
+    for (const auto& name : stills) EXPECT_EQ(picture(out / name).size(), pictureSize) << name;
+    std::ifstream kept(recording.dir / "project.before-film.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), userProject);
+    keep(picture(out / "still-captions.jpg"), "film-still-captions");
+
+    TempDir withoutCamera;
+    const FilmRun noCam = film(withoutCamera.path(), recording.video, recording.log,
+                               {{"FILM_STILLS", "1"}, {"FILM_NOCAM", ""}});
+    ASSERT_EQ(noCam.status, 0) << noCam.output << noCam.errors;
+    // Only the bubble differs between the two: somewhere in the player, clearly; the inspector's
+    // column and the timeline not at all beyond the JPEG's noise.
+    const QImage with = picture(out / "still-background.jpg");
+    const QImage without = picture(withoutCamera / "still-background.jpg");
+    const QRect player(2 * 410, 2 * 110, 2 * 1020, 2 * 520);
+    const QRect timeline(0, 2 * 700, pictureSize.width(), 2 * 200);
+    EXPECT_GT(difference(with, without, player), 0.5);
+    EXPECT_LT(difference(with, without, timeline), 0.2);
+    keep(without, "film-still-nocam");
+}
+
+TEST(FilmEndToEnd, WithNoSceneChosenEverySceneMakesItsEditsAndLineButNoPicture) {
+    Recording recording;
+    TempDir out;
+    const FilmRun run = film(out.path(), recording.video, recording.log, {{"FILM_ONLY", "none"}});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const auto said = lines(run.output);
+    const std::vector<std::pair<std::string, int>> scenes{{"1-skip", 150},   {"2-zoom", 84},  {"3-wallpapers", 135},
+                                                          {"4-formats", 120}, {"5-camera", 105}, {"6-cut", 130},
+                                                          {"7-export", 66}};
+    ASSERT_EQ(said.size(), scenes.size() + 1) << run.output;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const std::string start = "film: " + scenes[i].first + " " + std::to_string(scenes[i].second) + " frames, ends at ";
+        EXPECT_EQ(said[i].rfind(start, 0), 0u) << said[i];
+        EXPECT_TRUE(fs::is_directory(out / scenes[i].first));
+        EXPECT_TRUE(fs::is_empty(out / scenes[i].first)) << scenes[i].first;
+    }
+    EXPECT_EQ(said.back(), "film: done");
+    EXPECT_EQ(entries(out.path()).size(), scenes.size()) << "no opening pictures when a scene is chosen";
+}
+
+TEST(FilmEndToEnd, TheExportSceneAloneShowsTheProgressFullThenTheThreeFiles) {
+    Recording recording;
+    TempDir out;
+    const FilmRun run = film(out.path(), recording.video, recording.log, {{"FILM_ONLY", "7-export"}});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    std::set<std::string> frames;
+    for (int i = 0; i < 66; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.jpg", i);
+        frames.insert(name);
+    }
+    EXPECT_EQ(entries(out / "7-export"), frames);
+    for (const char* other : {"1-skip", "2-zoom", "3-wallpapers", "4-formats", "5-camera", "6-cut"})
+        EXPECT_TRUE(fs::is_empty(out / other)) << other;
+    const QImage full = picture(out / "7-export" / "0045.jpg");
+    const QImage done = picture(out / "7-export" / "0046.jpg");
+    ASSERT_EQ(full.size(), pictureSize);
+    // The export control at the title bar's right changes; the rest of the window stays.
+    const QRect exportControl(2 * 1100, 0, 2 * 340, 2 * 50);
+    const QRect inspector(2 * 60, 2 * 60, 2 * 330, 2 * 560);
+    EXPECT_GT(difference(full, done, exportControl), 2.0);
+    EXPECT_LT(difference(full, done, inspector), 0.2);
+    keep(full, "film-export-45");
+    keep(done, "film-export-46");
+}
+
+TEST(FilmEndToEnd, ARecordingThatDoesNotLoadSaysSoOnceAndWritesNothing) {
+    TempDir dir;
+    std::ofstream(dir / "broken.mp4") << "not a video";
+    TempDir out;
+    const FilmRun run = film(out / "pictures", dir / "broken.mp4", std::nullopt, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "film: the recording didn't load\n");
+    EXPECT_TRUE(fs::is_directory(out / "pictures"));
+    EXPECT_TRUE(fs::is_empty(out / "pictures"));
+}
+
+} // namespace
+} // namespace vi::test
