@@ -39,7 +39,12 @@ public:
     void showTime(double shown) override { editor_.filmShow(shown, editor_.frozenFrame()); }
     void picture(double shown, const std::filesystem::path& file) override {
         // A frame that cannot be grabbed leaves the player without a still; the picture is still made.
-        editor_.filmShow(shown, set_.previewer().grab(shown).value_or(raster::Image{}));
+        std::optional<raster::Image> frame = set_.previewer().grab(shown);
+        if (!frame && set_.previewer().built()) {
+            std::fprintf(stderr, "film: no frame at %.3f s for %s\n", shown, file.c_str());
+            ++failures_;
+        }
+        editor_.filmShow(shown, std::move(frame).value_or(raster::Image{}));
         if (!save(set_.editorPicture(section_), pictureSize, file, true, ui::Appearance::Dark)) ++failures_;
     }
 

@@ -12,6 +12,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -59,10 +61,21 @@ SharedList<CaptionWord> sampleCaption() {
     return words;
 }
 
+// The composed frame at `t`; none, said on standard error and counted, when a built preview
+// cannot give it.
+std::optional<raster::Image> grab(FilmSet& set, double t, int& failures) {
+    std::optional<raster::Image> frame = set.previewer().grab(t);
+    if (!frame && set.previewer().built()) {
+        std::fprintf(stderr, "film: no frame at %.3f s\n", t);
+        ++failures;
+    }
+    return frame;
+}
+
 // The home screen's live stage shows the composed recording at `t`, as if it were the screen.
-void showHome(FilmSet& set, double t) {
+void showHome(FilmSet& set, double t, int& failures) {
     set.app().filmShow(AppModel::Screen::home(), true);
-    if (const auto frame = set.previewer().grab(t)) set.app().filmSetLivePreview(raster::qimageView(*frame).copy());
+    if (const auto frame = grab(set, t, failures)) set.app().filmSetLivePreview(raster::qimageView(*frame).copy());
 }
 
 int pictureEditor(FilmSet& set, InspectorSection section, const std::filesystem::path& file, Appearance look) {
@@ -84,23 +97,24 @@ int makeStills(FilmSet& set, const std::filesystem::path& folder) {
     });
     waitForPlan(editor);
     set.previewer().rebuild(editor);
-    editor.filmShow(t, set.previewer().grab(t).value_or(raster::Image{}));
     int failures = 0;
+    editor.filmShow(t, grab(set, t, failures).value_or(raster::Image{}));
     for (const auto& [section, name] : stillNames)
         failures += pictureEditor(set, section, folder / ("still-" + std::string(name) + ".jpg"), Appearance::Dark);
     for (const auto& [section, name] : stillNames) {
         if (section != InspectorSection::background && section != InspectorSection::settings) continue;
         failures += pictureEditor(set, section, folder / ("light-" + std::string(name) + ".jpg"), Appearance::Light);
     }
-    showHome(set, t);
+    showHome(set, t, failures);
     failures += save(set.homePicture(), pictureSize, folder / "home.jpg", true, Appearance::Dark) ? 0 : 1;
     failures += save(set.homePicture(), pictureSize, folder / "light-home.jpg", true, Appearance::Light) ? 0 : 1;
     return failures;
 }
 
 int makeOpening(FilmSet& set, const std::filesystem::path& folder) {
-    showHome(set, set.editor().plan().outputTime(homeMoment));
-    int failures = save(set.homePicture(), pictureSize, folder / "home.jpg", true, Appearance::Dark) ? 0 : 1;
+    int failures = 0;
+    showHome(set, set.editor().plan().outputTime(homeMoment), failures);
+    failures += save(set.homePicture(), pictureSize, folder / "home.jpg", true, Appearance::Dark) ? 0 : 1;
     {
         ui::Countdown countdown(set.app());
         for (int i = 0; i < AppModel::countdownFrom; ++i) {

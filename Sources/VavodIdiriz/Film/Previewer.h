@@ -31,6 +31,8 @@ public:
     // The composed picture at output time `seconds` at the format's canvas size; none when
     // nothing was built yet or the frame cannot be read.
     std::optional<raster::Image> grab(double seconds);
+    // Whether a preview was built: from then on a frame that cannot be grabbed is a fault.
+    bool built() const { return built_.has_value(); }
 
 private:
     struct Readers;
