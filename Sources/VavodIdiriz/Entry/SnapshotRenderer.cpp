@@ -42,7 +42,8 @@ bool isReady(const QWidget& view) {
 
 } // namespace
 
-std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& request, QString* error) {
+std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& request, QString* error,
+                                       QImage canvas) {
     const bool wasInstant = Motion::instant();
     const Appearance wasAppearance = Theme::appearance();
     Motion::setInstant(true);
@@ -77,7 +78,10 @@ std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& req
     Snapshot snapshot;
     const QSize pixels(static_cast<int>(std::lround(request.size.width() * request.pixelRatio)),
                        static_cast<int>(std::lround(request.size.height() * request.pixelRatio)));
-    snapshot.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    const bool fits = canvas.size() == pixels && canvas.format() == QImage::Format_ARGB32_Premultiplied &&
+                      canvas.isDetached();
+    // The whole canvas is filled below, so what it held before never shows.
+    snapshot.image = fits ? std::move(canvas) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     snapshot.image.setDevicePixelRatio(request.pixelRatio);
     // Text sized for the screen's logical resolution comes out the same size here.
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -32,8 +32,12 @@ struct Snapshot {
     std::vector<TextRun> texts; // every text run drawn, in device pixels
 };
 
-// The picture, or nothing with `error` set (a view that never said it was ready).
-std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& request, QString* error = nullptr);
+// The picture, or nothing with `error` set (a view that never said it was ready). A `canvas` of
+// the picture's pixel size and 32-bit premultiplied format that nothing else holds is drawn into
+// in place of a new picture: pictures drawn one after another at 2880 x 1800 would otherwise
+// touch 20 MB of fresh memory each.
+std::optional<Snapshot> renderSnapshot(QWidget& view, const SnapshotRequest& request, QString* error = nullptr,
+                                       QImage canvas = {});
 
 // Writes a PNG; false with `error` set when it cannot.
 bool savePng(const QImage& image, const QString& path, QString* error = nullptr);

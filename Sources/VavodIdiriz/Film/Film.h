@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VavodIdiriz/App/CommandLine.h"
+#include "VavodIdiriz/Film/FilmTimings.h"
 
 namespace vi::app::Film {
 
@@ -13,5 +14,9 @@ namespace vi::app::Film {
 // Prints a line per step; returns 0 when every picture was written, 1 when the recording did not
 // load or a picture could not be made.
 int run(const ToolRequest& request);
+
+// The same run, telling `timings` when its set-up ends and how long each picture of the scenes
+// took.
+int run(const ToolRequest& request, const FilmTimings& timings);
 
 } // namespace vi::app::Film

@@ -109,7 +109,9 @@ int afterPictures(int failures) { return failures == 0 ? 0 : failedStatus; }
 
 } // namespace
 
-int run(const ToolRequest& request) {
+int run(const ToolRequest& request) { return run(request, FilmTimings{}); }
+
+int run(const ToolRequest& request, const FilmTimings& timings) {
     markActive();
     Fonts::registerFonts();
     ui::Theme::installApplicationStyle();
@@ -140,6 +142,7 @@ int run(const ToolRequest& request) {
     waitFor(settleTime);
     waitForBackgroundWork(set.editor());
     set.previewer().rebuild(set.editor());
+    if (timings.setUpDone) timings.setUpDone();
 
     if (qEnvironmentVariableIsSet("FILM_STILLS")) {
         const int failures = makeStills(set, folder);
@@ -154,7 +157,7 @@ int run(const ToolRequest& request) {
         failures += makeOpening(set, folder);
     }
     set.app().filmShow(AppModel::Screen::editor(), true);
-    failures += recordScenes(set, folder, set.editor().plan().outputTime(scenesFrom), only);
+    failures += recordScenes(set, folder, set.editor().plan().outputTime(scenesFrom), only, timings);
     line("film: done");
     return afterPictures(failures);
 }

@@ -1,10 +1,13 @@
 #include "VavodIdiriz/Film/FilmScenes.h"
 
 #include "RecordCore/Editor/EditorModel.h"
+#include "VavodIdiriz/Film/Canvases.h"
 #include "VavodIdiriz/Film/FilmSave.h"
 #include "VavodIdiriz/Film/FilmSet.h"
+#include "VavodIdiriz/Film/PictureWriter.h"
 #include "VavodIdiriz/Tools/EditorLoading.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -23,9 +26,12 @@ constexpr double cutLength = 6.0;
 // The export scene's progress runs over this many frames, then the results stand.
 constexpr int exportFrames = 45;
 
+using Clock = std::chrono::steady_clock;
+
 class EditorSceneStage final : public SceneStage {
 public:
-    explicit EditorSceneStage(FilmSet& set) : set_(set), editor_(set.editor()) {}
+    EditorSceneStage(FilmSet& set, const FilmTimings& timings)
+        : set_(set), editor_(set.editor()), timings_(timings), writer_(timings.written) {}
 
     double outputDuration() const override { return editor_.plan().outputDuration(); }
     double sourceTime(double output) const override { return editor_.plan().sourceTime(output); }
@@ -38,23 +44,39 @@ public:
     void rebuildPreview() override { set_.previewer().rebuild(editor_); }
     void showTime(double shown) override { editor_.filmShow(shown, editor_.frozenFrame()); }
     void picture(double shown, const std::filesystem::path& file) override {
+        const Clock::time_point start = Clock::now();
         // A frame that cannot be grabbed leaves the player without a still; the picture is still made.
         std::optional<raster::Image> frame = set_.previewer().grab(shown);
         if (!frame && set_.previewer().built()) {
             std::fprintf(stderr, "film: no frame at %.3f s for %s\n", shown, file.c_str());
-            ++failures_;
+            ++drawFailures_;
         }
+        const Clock::time_point grabbed = Clock::now();
         editor_.filmShow(shown, std::move(frame).value_or(raster::Image{}));
-        if (!save(set_.editorPicture(section_), pictureSize, file, true, ui::Appearance::Dark)) ++failures_;
+        auto picture =
+            draw(set_.editorPicture(section_), pictureSize, file, true, ui::Appearance::Dark, canvases_.free());
+        const Clock::time_point drawn = Clock::now();
+        if (picture) {
+            writer_.add(std::move(*picture), file, true);
+        } else {
+            ++drawFailures_;
+        }
+        const Clock::time_point handedOver = Clock::now();
+        if (timings_.pictured)
+            timings_.pictured({grabbed - start, drawn - grabbed, handedOver - drawn, handedOver - start});
     }
 
-    int failures() const { return failures_; }
+    // Once every picture so far is on disk: how many could not be drawn or written.
+    int finishPictures() { return drawFailures_ + writer_.finish(); }
 
 private:
     FilmSet& set_;
     EditorModel& editor_;
+    const FilmTimings& timings_;
     InspectorSection section_ = InspectorSection::background;
-    int failures_ = 0;
+    int drawFailures_ = 0;
+    Canvases canvases_;
+    PictureWriter writer_; // after the canvases: the pictures it still holds share theirs
 };
 
 std::function<void()> setWallpaper(EditorModel& editor, std::string preset) {
@@ -115,17 +137,19 @@ std::vector<Scene> scenes(FilmSet& set) {
 }
 
 int recordScenes(FilmSet& set, const std::filesystem::path& folder, double start,
-                 const std::optional<std::string>& only) {
-    EditorSceneStage stage(set);
+                 const std::optional<std::string>& only, const FilmTimings& timings) {
+    EditorSceneStage stage(set, timings);
     double t = start;
     for (Scene& scene : scenes(set)) {
         if (scene.name == "3-wallpapers") scene.start = set.editor().plan().outputTime(wallpapersFrom);
         const bool rendered = !only || *only == scene.name;
         t = recordScene(stage, scene, scene.start.value_or(t), folder, rendered);
+        // A scene's line comes once its pictures are all on disk.
+        stage.finishPictures();
         std::printf("%s\n", summaryLine(scene, t, set.editor().plan().outputDuration()).c_str());
         std::fflush(stdout);
     }
-    return stage.failures();
+    return stage.finishPictures();
 }
 
 } // namespace vi::app::Film

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+
+#include <array>
+
+namespace vi::app::Film {
+
+// The pictures the film draws into, kept from one picture to the next so that drawing never
+// touches fresh memory: a canvas is drawn into again once the writer has let go of the picture
+// it shares. GUI thread.
+class Canvases {
+public:
+    // A canvas that nothing else holds now (empty before its first picture), or none while the
+    // writer holds them all.
+    QImage* free();
+
+private:
+    // One picture drawn, one waiting for the writer and one being written.
+    static constexpr std::size_t count = 3;
+    std::array<QImage, count> kept_;
+};
+
+} // namespace vi::app::Film
