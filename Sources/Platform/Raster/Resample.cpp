@@ -86,6 +86,7 @@ void Resampler::render(const Image& source, const RectF& from, const RectF& to, 
                                  source.origin().y, source.height(), false};
     if (preparedColumns_ != Prepared{columnMapping, options.edges, options.filter}) {
         spreadReady_ = false; // the spread copy follows the column weights
+        planeWeightsReady_ = false;
     }
     if (source.isNull() || !prepare(columns_, preparedColumns_, columnMapping, options) ||
         !prepare(rows_, preparedRows_, rowMapping, options)) {

@@ -21,6 +21,24 @@ enum class ResampleFilter {
 // The inner loops' instruction sets, fastest first; a level the processor lacks falls to the next.
 enum class ResampleLoops { fastest, ssse3, portable };
 
+// One 8-bit plane of a planar picture (its Y, U or V samples), placed on its own canvas at
+// `origin`: a half-size chroma plane lives on a canvas of half the picture's size.
+struct PlaneView {
+    const std::uint8_t* data = nullptr;
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+    IntPoint origin;
+};
+
+// The part of a writable plane that a call fills: `data` is the sample at the extent's
+// top-left corner.
+struct PlaneTarget {
+    std::uint8_t* data = nullptr;
+    std::ptrdiff_t stride = 0;
+    IntRect extent;
+};
+
 struct ResampleOptions {
     Edges edges = Edges::clamp;
     ResampleFilter filter = ResampleFilter::automatic;
@@ -44,6 +62,12 @@ public:
     // repeat (clamped edges) or it is transparent.
     void render(const Image& source, const RectF& from, const RectF& to, Bitmap& target,
                 const ResampleOptions& options = {});
+
+    // The same for one plane, with the same filters and fixed-point sums as one channel of a
+    // picture (edges always clamped: a plane has no transparency to fade to). A resampler kept
+    // per plane keeps each plane's weights while the view holds.
+    void renderPlane(const PlaneView& source, const RectF& from, const RectF& to, const PlaneTarget& target,
+                     ResampleFilter filter = ResampleFilter::automatic);
 
     // The same into a new image covering the pixels that `to` touches.
     Image resample(const Image& source, const RectF& from, const RectF& to, const ResampleOptions& options = {});
@@ -72,6 +96,9 @@ private:
     std::optional<Prepared> preparedRows_;
     bool spreadReady_ = false; // spreadColumnWeights_ matches columns_
     std::vector<std::int16_t> spreadColumnWeights_;
+    bool planeWeightsReady_ = false; // the two below match columns_
+    std::vector<std::int16_t> paddedColumnWeights_;
+    std::vector<std::int16_t> columnSumOffsets_;
 };
 
 // Moves an image by a fractional offset and scales it about the canvas origin:

@@ -71,13 +71,31 @@ Pixel horizontalPixel(const std::int16_t* samples, const std::int16_t* weights, 
     return {std::min(channel(0), a), std::min(channel(1), a), std::min(channel(2), a), a};
 }
 
+std::uint8_t planeSample(const std::int16_t* samples, const std::int16_t* weights, int taps, std::int16_t offset) {
+    std::int32_t acc = 0;
+    for (int t = 0; t < taps; ++t) {
+        acc += roundedProduct(samples[t], weights[t]);
+    }
+    const int level = std::clamp(std::int32_t(std::int16_t(acc)) + offset, -32768, 32767) >> kSumShift;
+    return std::uint8_t(std::clamp(level, 0, 255));
+}
+
+void horizontalPlanePortable(const std::int16_t* mid, const int* start, int base, const std::int16_t* weights, int taps,
+                             const std::int16_t*, int, const std::int16_t* sumOffsets, int count, std::uint8_t* out) {
+    for (int j = 0; j < count; ++j) {
+        out[j] = planeSample(mid + (start[j] - base), weights + std::ptrdiff_t(j) * taps, taps, sumOffsets[j]);
+    }
+}
+
 std::int16_t sumOffset(const std::int16_t* weights, int taps) {
     // kSampleCentre << kSumShift units for weights adding up to one.
     const int centre = (weightSum(weights, taps) * (kSampleCentre << kSumShift)) / kWeightOne;
     return std::int16_t(std::clamp(centre + (1 << (kSumShift - 1)), -32768, 32767));
 }
 
-ResampleKernels portableKernels() { return {&verticalPortable, &horizontalRowsPortable, false}; }
+ResampleKernels portableKernels() {
+    return {&verticalPortable, &horizontalRowsPortable, false, &horizontalPlanePortable};
+}
 
 ResampleKernels kernelsUpTo(ResampleLoops level) {
     static const bool avx2 = avx2Available();

@@ -38,11 +38,30 @@ using HorizontalRowsKernel = void (*)(const std::int16_t* const* mids, const int
                                       const std::int16_t* weights, const std::int16_t* lanes,
                                       const std::int16_t* sumOffsets, int taps, int count, Pixel* const* outs);
 
+// Horizontal pass of one 8-bit plane (a Y, U or V plane of a planar picture): per output j,
+// s = sum over t of p(mid[start[j] - base + t], w[j][t]) kept in 16 bits, and
+// out = clamp((s + sumOffsets[j]) >> 6, 0, 255), the add saturating at 16 bits; the same sums
+// as one channel of the four-channel pass. `padded` holds each output's weights followed by
+// zeros up to `paddedTaps` (8 or 16; 0 when the filter is wider), as the vector loops read them;
+// the portable loop reads `weights`.
+using HorizontalPlaneKernel = void (*)(const std::int16_t* mid, const int* start, int base,
+                                       const std::int16_t* weights, int taps, const std::int16_t* padded,
+                                       int paddedTaps, const std::int16_t* sumOffsets, int count, std::uint8_t* out);
+
 struct ResampleKernels {
     VerticalKernel vertical;
     HorizontalRowsKernel horizontalRows;
     bool needsSpreadWeights;
+    HorizontalPlaneKernel horizontalPlane;
 };
+
+// The width the plane loops pad each output's weights to: one 128-bit vector of weights up to
+// eight taps (Lanczos-3 enlarging or shrinking a little), two up to sixteen; 0 (portable loop
+// only) beyond.
+constexpr int planePaddedTaps(int taps) { return taps <= 8 ? 8 : taps <= 16 ? 16 : 0; }
+// The plane loops read a whole padded window from each output's first sample: intermediate
+// rows must hold this many readable values past their last sample (their weights are zero).
+constexpr int kPlaneOverread = 16;
 
 ResampleKernels portableKernels();
 // The fastest loops this processor runs at or below `level` (AVX2, then SSSE3, then portable).
@@ -72,9 +91,20 @@ constexpr int kHorizontalOverread = 2 * 4;
 void verticalPortable(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int count,
                       std::int16_t* out);
 Pixel horizontalPixel(const std::int16_t* samples, const std::int16_t* weights, int taps);
+std::uint8_t planeSample(const std::int16_t* samples, const std::int16_t* weights, int taps, std::int16_t sumOffset);
+void horizontalPlanePortable(const std::int16_t* mid, const int* start, int base, const std::int16_t* weights, int taps,
+                             const std::int16_t* padded, int paddedTaps, const std::int16_t* sumOffsets, int count,
+                             std::uint8_t* out);
 
 bool avx2Available();
 ResampleKernels avx2Kernels();
+// The plane loops, in files of their own; only where the processor has the instructions.
+void horizontalPlaneAvx2(const std::int16_t* mid, const int* start, int base, const std::int16_t* weights, int taps,
+                         const std::int16_t* padded, int paddedTaps, const std::int16_t* sumOffsets, int count,
+                         std::uint8_t* out);
+void horizontalPlaneSsse3(const std::int16_t* mid, const int* start, int base, const std::int16_t* weights, int taps,
+                          const std::int16_t* padded, int paddedTaps, const std::int16_t* sumOffsets, int count,
+                          std::uint8_t* out);
 bool ssse3Available();
 ResampleKernels ssse3Kernels();
 

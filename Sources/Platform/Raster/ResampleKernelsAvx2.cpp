@@ -272,7 +272,7 @@ bool avx2Available() {
     return __builtin_cpu_supports("avx2");
 }
 
-ResampleKernels avx2Kernels() { return {&verticalAvx2, &horizontalRowsAvx2, true}; }
+ResampleKernels avx2Kernels() { return {&verticalAvx2, &horizontalRowsAvx2, true, &horizontalPlaneAvx2}; }
 
 } // namespace vi::raster::detail
 

@@ -176,7 +176,7 @@ bool ssse3Available() {
     return __builtin_cpu_supports("ssse3");
 }
 
-ResampleKernels ssse3Kernels() { return {&verticalSsse3, &horizontalRowsSsse3, true}; }
+ResampleKernels ssse3Kernels() { return {&verticalSsse3, &horizontalRowsSsse3, true, &horizontalPlaneSsse3}; }
 
 } // namespace vi::raster::detail
 

@@ -3,6 +3,7 @@
 #include "Platform/Raster/Image.h"
 #include "Platform/Raster/WorkerPool.h"
 #include "RecordCore/Look/CameraStyle.h"
+#include "RecordCore/Composing/CanvasStage.h"
 #include "RecordCore/Composing/CaptionLook.h"
 #include "RecordCore/Composing/Cards.h"
 #include "RecordCore/Composing/CompositorGeometry.h"
@@ -93,10 +94,8 @@ public:
         // The window's picture as the source draws it in the view, kept beside the canvas where
         // known: while the view holds, parts of the window repainted only for the overlays over
         // them (a camera bubble, the pointer) are copied from here instead of drawn again.
-        struct WindowPicture {
-            raster::Bitmap picture;             // over the window's area, canvas coordinates
-            std::vector<raster::IntRect> known; // where it holds this view of this source, oldest first
-        } window;
+        using WindowPicture = KeptWindowPicture;
+        WindowPicture window;
     };
     // The same for a caller that keeps `canvas` between frames (an export's composing thread):
     // a screen recording mostly holds still, so only what can differ from the frame the canvas
@@ -113,6 +112,16 @@ public:
                                              const FrameState& state, const raster::Image* camera,
                                              raster::Bitmap& canvas, Painted& painted,
                                              const FinishedArea& finished = {}) const;
+
+    // The same on a canvas of the caller's own kind (the export's 4:2:0 planes): `stage` holds
+    // the source and the canvas, which the caller keeps between frames with `painted`.
+    std::vector<raster::IntRect> frameUpdate(CanvasStage& stage,
+                                             const std::optional<std::vector<raster::IntRect>>& sourceChanges,
+                                             const FrameState& state, const raster::Image* camera, Painted& painted,
+                                             const FinishedArea& finished = {}) const;
+
+    // The window's rounded shape as laid on the canvas.
+    const WindowComposite& windowComposite() const { return windowMask_; }
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -1,6 +1,8 @@
 // Composing one output frame over the compositor's prepared layers.
 #include "RecordCore/Composing/Compositor.h"
 
+#include "RecordCore/Composing/BgraCanvasStage.h"
+
 #include "Platform/Raster/Composite.h"
 #include "Platform/Raster/RectSets.h"
 #include "Platform/Raster/Resample.h"
@@ -59,28 +61,9 @@ constexpr double captionWidth = 0.86;
 // canvas then stays within a processor's second-level cache until it is converted. Even, for
 // 4:2:0.
 constexpr int bandRows = 32;
-// Areas of the window's kept picture known at once at most; the least recently used goes
-// first. A camera bubble's area in bands takes a dozen or so.
-constexpr std::size_t knownWindowAreas = 64;
 // Overlays larger than this many canvas sides are not drawn: only absurd sizes of a damaged
 // project reach it, and their images would not fit in memory.
 constexpr double largestOverlay = 4;
-
-// One resampler per thread, pool and use: it keeps its filter tables and scratch between
-// frames. Parts of the window repainted on their own and the camera bubble use their own, so
-// that the whole window's tables survive them.
-enum class Use { whole, part, bubble };
-constexpr std::size_t resamplerUses = 3;
-raster::Resampler& threadResampler(raster::WorkerPool& pool, Use use = Use::whole) {
-    thread_local std::unique_ptr<raster::Resampler> resamplers[resamplerUses];
-    thread_local raster::WorkerPool* owners[resamplerUses] = {};
-    const auto k = static_cast<std::size_t>(use);
-    if (!resamplers[k] || owners[k] != &pool) {
-        resamplers[k] = std::make_unique<raster::Resampler>(pool);
-        owners[k] = &pool;
-    }
-    return *resamplers[k];
-}
 
 // An overlay laid at an opacity without making a faded copy; opacities this close to 1 lay it
 // as it is.
@@ -147,14 +130,14 @@ public:
     }
 
     // Paints all of the canvas.
-    void paint(const Image& source, const Image* camera, Bitmap& canvas) {
+    void paint(const Image* camera, CanvasStage& stage) {
         const Layers layers = lay(camera);
-        drawWithin(layers, source, canvas, layers.whole);
+        drawWithin(layers, stage, layers.whole);
     }
 
     // Repaints what can differ from the frame `painted` describes (see Compositor::frameUpdate).
-    std::vector<IntRect> update(const Image& source, const std::optional<std::vector<IntRect>>& sourceChanges,
-                                const Image* camera, Bitmap& canvas, Painted& painted, const FinishedArea& finished) {
+    std::vector<IntRect> update(const std::optional<std::vector<IntRect>>& sourceChanges, const Image* camera,
+                                CanvasStage& stage, Painted& painted, const FinishedArea& finished) {
         const Layers layers = lay(camera);
         const std::vector<Painted::Overlay> overlays = overlaysOf(layers);
         const bool title = titleCardShown();
@@ -165,19 +148,20 @@ public:
                            (layers.hasWindow && layers.area != layers.masked);
         // While the view holds, the window's kept picture stays true except where the source
         // changed; a new view, or a source whose changes are unknown, leaves it nothing.
-        const bool viewHolds = !whole && sourceChanges && painted.view == view_ && layers.hasWindow;
+        const bool viewHolds =
+            stage.keepsWindowPicture() && !whole && sourceChanges && painted.view == view_ && layers.hasWindow;
         Painted::WindowPicture& kept = painted.window;
         const bool keptFits = !kept.picture.isNull() && kept.picture.extent() == layers.area;
         if (!viewHolds || !keptFits) {
             kept.known.clear();
         } else {
             for (const IntRect& rect : *sourceChanges) {
-                const IntRect reached = onCanvas(source, rect).intersected(layers.area);
+                const IntRect reached = onCanvas(stage, rect).intersected(layers.area);
                 std::erase_if(kept.known, [&](const IntRect& known) { return !known.intersected(reached).isEmpty(); });
             }
         }
         if (viewHolds && !keptFits) kept.picture = Bitmap(layers.area);
-        kept_ = viewHolds ? &kept : nullptr;
+        stage.useKeptWindow(viewHolds ? &kept : nullptr);
         std::vector<IntRect> changed;
         if (whole) {
             changed.push_back(layers.whole);
@@ -188,7 +172,7 @@ public:
                     addChange(changed, layers.area, layers.whole);
                 } else {
                     for (const IntRect& rect : *sourceChanges)
-                        addChange(changed, onCanvas(source, rect).intersected(layers.area), layers.whole);
+                        addChange(changed, onCanvas(stage, rect).intersected(layers.area), layers.whole);
                 }
             }
             // Overlays move and fade: where they were and where they are now.
@@ -209,13 +193,13 @@ public:
         const bool banded = finished && !endCard;
         for (const IntRect& rect : changed) {
             if (!banded) {
-                drawWithin(layers, source, canvas, rect);
+                drawWithin(layers, stage, rect);
                 if (finished) finished(rect);
                 continue;
             }
             for (int top = rect.y; top < rect.bottom(); top += bandRows) {
                 const IntRect band{rect.x, top, rect.width, std::min(bandRows, rect.bottom() - top)};
-                drawWithin(layers, source, canvas, band);
+                drawWithin(layers, stage, band);
                 finished(band);
             }
         }
@@ -224,7 +208,7 @@ public:
         painted.title = title;
         painted.endCard = endCard;
         painted.overlays = overlays;
-        kept_ = nullptr;
+        stage.useKeptWindow(nullptr);
         return changed;
     }
 
@@ -292,51 +276,70 @@ private:
     }
 
     // Paints the frame inside `rect` of the canvas, every pixel of it.
-    void drawWithin(const Layers& layers, const Image& source, Bitmap& canvas, const IntRect& rect) {
-        const bool all = rect == layers.whole;
+    void drawWithin(const Layers& layers, CanvasStage& stage, const IntRect& rect) {
         // The window's picture is drawn straight into its place on the canvas, clipped to the
-        // window; the backdrop then fills in around it through the rounded mask.
+        // window, with the pointer, click effects and title card on it; the backdrop then fills
+        // in around it through the rounded mask.
         const IntRect windowPart = layers.area.intersected(rect);
         if (layers.hasWindow && !windowPart.isEmpty()) {
-            Bitmap window = canvas.region(windowPart);
             // Bands across the whole window share its column weights; other parts keep their own.
             const bool across = windowPart.x == layers.area.x && windowPart.width == layers.area.width;
-            if (kept_) {
-                drawKeptSource(source, window, across ? Use::whole : Use::part);
-            } else {
-                drawSource(source, window, across ? Use::whole : Use::part);
-            }
-            for (const Laid& laid : layers.inWindow) layOver(window, laid.image, laid.opacity, pool_);
-            drawTitleCard(window);
+            const auto [from, to] = sourceMapping(stage.sourceExtent());
+            stage.drawWindow(windowPart, from, to, across);
+            IntRect touched = titleCardShown() ? windowPart : IntRect{};
+            for (const Laid& laid : layers.inWindow) touched = united(touched, laid.image.extent());
+            layOverlays(stage, touched.intersected(windowPart), rect, [&](Bitmap& layer) {
+                Bitmap window = layer.region(windowPart);
+                for (const Laid& laid : layers.inWindow) layOver(window, laid.image, laid.opacity, pool_);
+                drawTitleCard(window);
+            });
         }
-        c_.windowMask_.compose(canvas, c_.backdrop_, layers.hasWindow ? layers.area : IntRect{}, pool_, rect);
-        Bitmap part = all ? Bitmap() : canvas.region(rect);
-        Bitmap& onto = all ? canvas : part;
-        if (layers.pill) layOver(onto, layers.pill->image, layers.pill->opacity, pool_);
-        if (layers.clock) layOver(onto, layers.clock->image, layers.clock->opacity, pool_);
-        if (layers.bubble) composeBubble(onto, layers.bubble->under, layers.bubble->picture, layers.bubble->mask, pool_);
-        if (layers.caption) layOver(onto, layers.caption->image, layers.caption->opacity, pool_);
-        drawEndCard(onto);
+        stage.composeBackdrop(rect, layers.hasWindow ? layers.area : IntRect{});
+        IntRect touched = endCardShown() ? rect : IntRect{};
+        for (const std::optional<Laid>* laid : {&layers.pill, &layers.clock, &layers.caption}) {
+            if (*laid) touched = united(touched, (*laid)->image.extent());
+        }
+        if (layers.bubble) touched = united(touched, layers.bubble->extent());
+        layOverlays(stage, touched.intersected(rect), rect, [&](Bitmap& onto) {
+            if (layers.pill) layOver(onto, layers.pill->image, layers.pill->opacity, pool_);
+            if (layers.clock) layOver(onto, layers.clock->image, layers.clock->opacity, pool_);
+            if (layers.bubble) composeBubble(onto, layers.bubble->under, layers.bubble->picture, layers.bubble->mask, pool_);
+            if (layers.caption) layOver(onto, layers.caption->image, layers.caption->opacity, pool_);
+            drawEndCard(onto);
+        });
+    }
+
+    // Overlays laid by `lay` on the stage's BGRA pixels of `area`, when there is any.
+    // (`touched` grown to whole 4:2:0 blocks inside `rect`, which has even corners).
+    template <typename Lay>
+    static void layOverlays(CanvasStage& stage, const IntRect& touched, const IntRect& rect, Lay&& lay) {
+        if (touched.isEmpty()) return;
+        const IntRect area = evenOutward(touched, rect);
+        if (area.isEmpty()) return;
+        Bitmap layer = stage.overlayLayer(area);
+        lay(layer);
+        stage.overlaysLaid(area, layer);
     }
 
     // The view in the recorded frame (inside the crop) and where it lands: the scale is the
     // window's width over the view's; the view's lower-left corner sits on the window's.
-    std::pair<RectF, RectF> sourceMapping(const Image& source) const {
+    std::pair<RectF, RectF> sourceMapping(const IntRect& source) const {
         NRect v = view_;
         if (c_.crop_) {
             const NRect& crop = *c_.crop_;
             v = {crop.x + v.x * crop.w, crop.y + v.y * crop.h, v.w * crop.w, v.h * crop.h};
         }
-        const double sw = source.width();
-        const double sh = source.height();
-        const RectF from{source.origin().x + v.x * sw, source.origin().y + v.y * sh, v.w * sw, v.h * sh};
+        const double sw = source.width;
+        const double sh = source.height;
+        const RectF from{source.x + v.x * sw, source.y + v.y * sh, v.w * sw, v.h * sh};
         const double k = c_.window_.width / from.width;
         const Rect onCanvas{c_.window_.x, c_.window_.y, from.width * k, from.height * k};
         return {from, toRaster(onCanvas, H_)};
     }
 
     // The canvas pixels that source pixels `rect` reach, with the filter's reach around them.
-    IntRect onCanvas(const Image& source, const IntRect& rect) const {
+    IntRect onCanvas(const CanvasStage& stage, const IntRect& rect) const {
+        const IntRect source = stage.sourceExtent();
         const auto [from, to] = sourceMapping(source);
         const double kx = to.width / from.width;
         const double ky = to.height / from.height;
@@ -345,41 +348,15 @@ private:
         // shrinking; two more cover rounding and the 4:2:0 blocks.
         const double reachX = 3 * std::max(1.0, kx) + 2;
         const double reachY = 3 * std::max(1.0, ky) + 2;
-        const double left = to.x + (source.origin().x + rect.x - from.x) * kx - reachX;
-        const double right = to.x + (source.origin().x + rect.right() - from.x) * kx + reachX;
-        const double top = to.y + (source.origin().y + rect.y - from.y) * ky - reachY;
-        const double bottom = to.y + (source.origin().y + rect.bottom() - from.y) * ky + reachY;
+        const double left = to.x + (source.x + rect.x - from.x) * kx - reachX;
+        const double right = to.x + (source.x + rect.right() - from.x) * kx + reachX;
+        const double top = to.y + (source.y + rect.y - from.y) * ky - reachY;
+        const double bottom = to.y + (source.y + rect.bottom() - from.y) * ky + reachY;
         return RectF{left, top, right - left, bottom - top}.enclosingPixels();
     }
 
     Point onImage(double x, double y) const { return toRaster(mapToCanvas(x, y, view_, c_.window_), H_); }
     bool fits(double size) const { return std::isfinite(size) && size > 0 && size < largest_; }
-
-    void drawSource(const Image& source, Bitmap& layer, Use use) {
-        const auto [from, to] = sourceMapping(source);
-        threadResampler(pool_, use).render(source, from, to, layer);
-    }
-
-    // The window's picture in `layer` (a part of the canvas) copied from the kept picture
-    // where it is known there, or else drawn into the kept picture first.
-    void drawKeptSource(const Image& source, Bitmap& layer, Use use) {
-        const IntRect area = layer.extent();
-        std::vector<IntRect>& known = kept_->known;
-        const auto holding = std::find_if(known.begin(), known.end(),
-                                          [&](const IntRect& rect) { return rect.intersected(area) == area; });
-        if (holding != known.end()) {
-            std::rotate(holding, holding + 1, known.end()); // most recently used last
-        } else {
-            Bitmap part = kept_->picture.region(area);
-            drawSource(source, part, use);
-            if (known.size() >= knownWindowAreas) known.erase(known.begin());
-            known.push_back(area);
-        }
-        const raster::IntPoint from = kept_->picture.origin();
-        for (int y = 0; y < area.height; ++y) {
-            std::copy_n(kept_->picture.pixels(area.y - from.y + y) + (area.x - from.x), area.width, layer.pixels(y));
-        }
-    }
 
     std::vector<Laid> ripples() const {
         std::vector<Laid> laid;
@@ -479,7 +456,7 @@ private:
         const RectF square{camera.origin().x + (camera.width() - q) * 0.5, camera.origin().y + (camera.height() - q) * 0.5,
                            q, q};
         const Image picture = c_.cachedBubblePicture(camera, onImage, [&] {
-            return threadResampler(pool_, Use::bubble).resample(
+            return threadResampler(pool_, ResamplerUse::bubble).resample(
                 camera, square, onImage, {raster::Edges::clamp, raster::ResampleFilter::automatic, bubble.mirror});
         });
         return BubbleParts{std::move(under), picture, std::move(mask)};
@@ -525,7 +502,6 @@ private:
     raster::WorkerPool& pool_;
     double pointerBase_ = 0;
     double largest_ = 0;
-    Painted::WindowPicture* kept_ = nullptr; // while an update's view holds
 };
 
 bool Compositor::Painted::Overlay::sameAs(const Overlay& other) const {
@@ -548,7 +524,8 @@ Image Compositor::frame(const Image& source, const FrameState& state, const Imag
 void Compositor::frame(const Image& source, const FrameState& state, const Image* camera, Bitmap& into) const {
     if (into.isNull() || into.width() != width_ || into.height() != height_) into = Bitmap(width_, height_);
     into.setOrigin({0, 0});
-    FramePainter(*this, state).paint(source, camera, into);
+    BgraCanvasStage stage(source, into, windowMask_, backdrop_, *pool_);
+    FramePainter(*this, state).paint(camera, stage);
 }
 
 std::vector<IntRect> Compositor::frameUpdate(const Image& source, const std::optional<std::vector<IntRect>>& sourceChanges,
@@ -559,7 +536,14 @@ std::vector<IntRect> Compositor::frameUpdate(const Image& source, const std::opt
         painted = {};
     }
     canvas.setOrigin({0, 0});
-    return FramePainter(*this, state).update(source, sourceChanges, camera, canvas, painted, finished);
+    BgraCanvasStage stage(source, canvas, windowMask_, backdrop_, *pool_);
+    return FramePainter(*this, state).update(sourceChanges, camera, stage, painted, finished);
+}
+
+std::vector<IntRect> Compositor::frameUpdate(CanvasStage& stage, const std::optional<std::vector<IntRect>>& sourceChanges,
+                                             const FrameState& state, const Image* camera, Painted& painted,
+                                             const FinishedArea& finished) const {
+    return FramePainter(*this, state).update(sourceChanges, camera, stage, painted, finished);
 }
 
 } // namespace vi

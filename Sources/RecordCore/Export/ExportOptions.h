@@ -6,11 +6,24 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace vi {
+
+namespace media {
+class PixelBuffer;
+}
+
+// What an export composes its frames in. The window moves every frame in most exports, so
+// every pixel of it is scaled again: in 4:2:0 planes it is scaled from the decoded planes
+// themselves, a third of the samples of BGRA, and never converted to BGRA and back.
+enum class ExportCanvas {
+    planes, // the export's own: the window straight into the output's 4:2:0 planes
+    bgra,   // composed in BGRA as the preview is, then converted (kept for comparisons)
+};
 
 // The settings of one export.
 struct ExportOptions {
@@ -28,6 +41,10 @@ struct ExportOptions {
     double scale = 1;                  // canvas scale: 1 for 1080p, 2 for 4K
     std::optional<int64_t> bitrate;    // average video bits a second; none picks one by canvas and rate
     std::optional<std::filesystem::path> camera; // the camera recording drawn in the bubble
+    ExportCanvas canvas = ExportCanvas::planes;
+    // Called with each output frame's picture just before it is encoded, in order, on the
+    // thread that hands frames to the encoder (quality checks); may be empty.
+    std::function<void(int frame, const media::PixelBuffer& picture)> composed;
 
     // The project's format, 16:9 for a format text that names none.
     OutputFormat format() const { return outputFormat(project); }

@@ -6,11 +6,13 @@
 #include "RecordCore/Export/ExportOptions.h"
 #include "RecordCore/Export/KeptPictures.h"
 #include "Platform/Media/PixelBufferPool.h"
+#include "RecordCore/Composing/PlanarCanvasStage.h"
 #include "RecordCore/Composing/SourceChanges.h"
 
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace vi {
@@ -40,23 +42,6 @@ private:
     double begin_;
 };
 
-// What one composing thread keeps between frames. Each thread brings its own canvas from the
-// frame it composed last to the next one, repainting and converting only what differs, so it
-// keeps that frame's source (decoded and in BGRA), canvas and 4:2:0 picture.
-struct ComposerScratch {
-    media::ColorConverter converter{false}; // several frames convert at once already
-    std::unique_ptr<media::PixelBufferPool> sourcePictures; // for the source in BGRA
-    std::unique_ptr<media::PixelBufferPool> cameraPictures; // for camera frames in BGRA
-    FrameRenderer::PicturePtr heldSource;   // the source frame the canvas was painted from
-    media::PixelBuffer sourceBgra;          // it in BGRA (when decoded in another layout)
-    raster::Image sourceImage;              // the BGRA source as the compositor reads it
-    raster::Bitmap canvas;
-    Compositor::Painted painted;
-    // The canvas in 4:2:0: the pictures this thread handed to the writer, shared with the
-    // encoder, which only reads them.
-    KeptPictures pictures{kPicturesKept};
-};
-
 raster::Image imageOf(const media::PixelBuffer& bgra)
 {
     auto owner = std::make_shared<media::PixelBuffer>(bgra);
@@ -80,6 +65,30 @@ media::ImageView partOf(const media::PixelBuffer& picture, const raster::IntRect
 }
 
 } // namespace
+
+// What one composing thread keeps between frames. Each thread brings its own canvas from the
+// frame it composed last to the next one, repainting and converting only what differs, so it
+// keeps that frame's source (decoded and in BGRA), canvas and 4:2:0 picture.
+struct FrameRenderer::ComposerScratch {
+    media::ColorConverter converter{false}; // several frames convert at once already
+    std::unique_ptr<media::PixelBufferPool> sourcePictures; // for the source in BGRA
+    std::unique_ptr<media::PixelBufferPool> cameraPictures; // for camera frames in BGRA
+    FrameRenderer::PicturePtr heldSource;   // the source frame the canvas was painted from
+    media::PixelBuffer sourceBgra;          // it in BGRA (when decoded in another layout)
+    raster::Image sourceImage;              // the BGRA source as the compositor reads it
+    raster::Bitmap canvas;
+    Compositor::Painted painted;
+    // The canvas in 4:2:0: the pictures this thread handed to the writer, shared with the
+    // encoder, which only reads them.
+    KeptPictures pictures{kPicturesKept};
+    // Composing in 4:2:0: the canvas itself, the source as the canvas's matrix and range want
+    // it (when decoded otherwise), and the stage's resamplers.
+    media::PixelBuffer planarCanvas;
+    std::unique_ptr<media::PixelBufferPool> planarSources;
+    media::PixelBuffer planarSource;
+    raster::WorkerPool inlinePool{1}; // the frame stays on this thread
+    PlanarScratch planar{inlinePool};
+};
 
 class FrameRenderer::Picture {
 public:
@@ -115,18 +124,27 @@ private:
 
 namespace {
 
-// Makes `scratch` hold `picture` as its source, converting to BGRA only what differs from the
-// source it held. Returns the areas that differ (none when it cannot tell).
-std::optional<std::vector<raster::IntRect>> takeSource(const FrameRenderer::PicturePtr& picture,
-                                                       ComposerScratch& scratch)
+// Makes `scratch` hold `picture` as its source. Returns the areas that differ from the source
+// it held (none when it cannot tell).
+std::optional<std::vector<raster::IntRect>> holdSource(const FrameRenderer::PicturePtr& picture,
+                                                       FrameRenderer::ComposerScratch& scratch)
 {
-    const media::PixelBuffer& native = picture->native();
     std::optional<std::vector<raster::IntRect>> changes;
     if (scratch.heldSource == picture)
         changes = std::vector<raster::IntRect>{};
     else if (scratch.heldSource)
-        changes = sourceChanges(scratch.heldSource->native(), native);
+        changes = sourceChanges(scratch.heldSource->native(), picture->native());
     scratch.heldSource = picture;
+    return changes;
+}
+
+// Makes `scratch` hold `picture` as its source, converting to BGRA only what differs from the
+// source it held. Returns the areas that differ (none when it cannot tell).
+std::optional<std::vector<raster::IntRect>> takeSource(const FrameRenderer::PicturePtr& picture,
+                                                       FrameRenderer::ComposerScratch& scratch)
+{
+    const media::PixelBuffer& native = picture->native();
+    std::optional<std::vector<raster::IntRect>> changes = holdSource(picture, scratch);
     if (native.format() == media::PixelFormat::bgra) {
         scratch.sourceImage = imageOf(native);
         return changes;
@@ -153,7 +171,7 @@ std::optional<std::vector<raster::IntRect>> takeSource(const FrameRenderer::Pict
 }
 
 // Brings `yuv` to the thread's canvas inside `rect` (even corners).
-void convertArea(const raster::IntRect& rect, ComposerScratch& scratch, const media::PixelBuffer& yuv)
+void convertArea(const raster::IntRect& rect, FrameRenderer::ComposerScratch& scratch, const media::PixelBuffer& yuv)
 {
     const raster::IntRect area = rect.intersected({0, 0, yuv.width(), yuv.height()});
     if (area.isEmpty())
@@ -162,6 +180,40 @@ void convertArea(const raster::IntRect& rect, ComposerScratch& scratch, const me
     const auto bgra = media::ImageView::bgra(reinterpret_cast<const uint8_t*>(canvas.pixels(area.y) + area.x),
                                              area.width, area.height, static_cast<int>(canvas.stride()));
     scratch.converter.convert(bgra, partOf(yuv, area), yuv.matrix(), yuv.range());
+}
+
+// The source as 4:2:0 planes in the canvas's matrix and range: the decoded planes themselves
+// when they are so, else converted whole (`changes` then cannot be trusted for parts).
+media::ImageView planarSource(const FrameRenderer::PicturePtr& picture, FrameRenderer::ComposerScratch& scratch,
+                              std::optional<std::vector<raster::IntRect>>& changes)
+{
+    const media::PixelBuffer& native = picture->native();
+    const media::PixelBuffer& canvas = scratch.planarCanvas;
+    if (native.format() == media::PixelFormat::yuv420p && native.matrix() == canvas.matrix() &&
+        native.range() == canvas.range())
+        return native.view();
+    auto& pool = scratch.planarSources;
+    if (!pool || pool->width() != native.width() || pool->height() != native.height())
+        pool = std::make_unique<media::PixelBufferPool>(media::PixelFormat::yuv420p, native.width(), native.height(),
+                                                        canvas.matrix(), canvas.range());
+    scratch.planarSource = pool->acquire();
+    scratch.converter.convert(native.view(), scratch.planarSource);
+    changes.reset();
+    return scratch.planarSource.view();
+}
+
+// Copies the thread's 4:2:0 canvas inside `rect` (even corners) into `yuv`.
+void copyArea(const raster::IntRect& rect, const media::PixelBuffer& canvas, const media::PixelBuffer& yuv)
+{
+    const raster::IntRect area = rect.intersected({0, 0, yuv.width(), yuv.height()});
+    for (int plane = 0; plane < 3 && !area.isEmpty(); ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        const int width = area.width >> shift;
+        for (int y = area.y >> shift; y < area.bottom() >> shift; ++y)
+            std::memcpy(yuv.data(plane) + std::ptrdiff_t(y) * yuv.stride(plane) + (area.x >> shift),
+                        canvas.data(plane) + std::ptrdiff_t(y) * canvas.stride(plane) + (area.x >> shift),
+                        std::size_t(width));
+    }
 }
 
 } // namespace
@@ -174,6 +226,10 @@ FrameRenderer::FrameRenderer(Inputs inputs) : in_(std::move(inputs)), sourceTime
     // 4:2:0 needs even sides; a canvas of odd size loses its last row or column.
     yuvPool_ = std::make_unique<media::PixelBufferPool>(media::PixelFormat::yuv420p, in_.compositor.width() & ~1,
                                                         in_.compositor.height() & ~1);
+    if (in_.canvas == ExportCanvas::planes) {
+        const media::PixelBuffer sample = yuvPool_->acquire();
+        planarBackdrop_ = std::make_unique<PlanarBackdrop>(in_.compositor, sample.matrix(), sample.range());
+    }
 }
 
 FrameRenderer::~FrameRenderer() = default;
@@ -337,43 +393,8 @@ void FrameRenderer::composeLoop()
             queue_.pop_front();
         }
         try {
-            std::optional<std::vector<raster::IntRect>> sourceChanged;
-            const raster::Image* camera = nullptr;
-            {
-                const StageClock clock(spent.toBgra);
-                sourceChanged = takeSource(job.source, scratch);
-                camera = job.camera ? &job.camera->image(scratch) : nullptr;
-            }
-            std::optional<FrameState> state;
-            {
-                const StageClock clock(spent.scene);
-                state = in_.scene.state(job.time);
-            }
-            // What is repainted is converted into the frame's picture band by band; the rest
-            // is brought up to date when the canvas is done.
-            media::PixelBuffer yuv = scratch.pictures.next(*yuvPool_);
-            const bool newPicture = scratch.pictures.startsAfresh();
-            double converting = 0, composing = 0;
-            const Compositor::FinishedArea convertBand = [&](const raster::IntRect& band) {
-                const StageClock clock(converting);
-                convertArea(band, scratch, yuv);
-            };
-            std::vector<raster::IntRect> repainted;
-            {
-                const StageClock clock(composing);
-                repainted = in_.compositor.frameUpdate(scratch.sourceImage, sourceChanged, *state, camera,
-                                                       scratch.canvas, scratch.painted,
-                                                       newPicture ? Compositor::FinishedArea{} : convertBand);
-            }
-            spent.compose += composing - converting;
-            spent.toYuv += converting;
-            {
-                const StageClock clock(spent.toYuv);
-                yuv = scratch.pictures.finish(std::move(yuv), repainted,
-                                              [&](const raster::IntRect& area, const media::PixelBuffer& into) {
-                                                  convertArea(area, scratch, into);
-                                              });
-            }
+            media::PixelBuffer yuv = in_.canvas == ExportCanvas::planes ? composeInPlanes(job, scratch, spent)
+                                                                        : composeInBgra(job, scratch, spent);
             const int index = job.index;
             job = {}; // lets the source and camera pictures go while the frame waits
             {
@@ -387,6 +408,82 @@ void FrameRenderer::composeLoop()
         }
     }
     addSpent();
+}
+
+FrameState FrameRenderer::sceneAt(double time, ExportStageSeconds& spent) const
+{
+    const StageClock clock(spent.scene);
+    return in_.scene.state(time);
+}
+
+media::PixelBuffer FrameRenderer::composeInBgra(const Job& job, ComposerScratch& scratch, ExportStageSeconds& spent)
+{
+    std::optional<std::vector<raster::IntRect>> sourceChanged;
+    const raster::Image* camera = nullptr;
+    {
+        const StageClock clock(spent.toBgra);
+        sourceChanged = takeSource(job.source, scratch);
+        camera = job.camera ? &job.camera->image(scratch) : nullptr;
+    }
+    const FrameState state = sceneAt(job.time, spent);
+    // What is repainted is converted into the frame's picture band by band; the rest
+    // is brought up to date when the canvas is done.
+    media::PixelBuffer yuv = scratch.pictures.next(*yuvPool_);
+    const bool newPicture = scratch.pictures.startsAfresh();
+    double converting = 0, composing = 0;
+    const Compositor::FinishedArea convertBand = [&](const raster::IntRect& band) {
+        const StageClock clock(converting);
+        convertArea(band, scratch, yuv);
+    };
+    std::vector<raster::IntRect> repainted;
+    {
+        const StageClock clock(composing);
+        repainted = in_.compositor.frameUpdate(scratch.sourceImage, sourceChanged, state, camera,
+                                               scratch.canvas, scratch.painted,
+                                               newPicture ? Compositor::FinishedArea{} : convertBand);
+    }
+    spent.compose += composing - converting;
+    spent.toYuv += converting;
+    {
+        const StageClock clock(spent.toYuv);
+        yuv = scratch.pictures.finish(std::move(yuv), repainted,
+                                      [&](const raster::IntRect& area, const media::PixelBuffer& into) {
+                                          convertArea(area, scratch, into);
+                                      });
+    }
+    return yuv;
+}
+
+media::PixelBuffer FrameRenderer::composeInPlanes(const Job& job, ComposerScratch& scratch, ExportStageSeconds& spent)
+{
+    if (!scratch.planarCanvas)
+        scratch.planarCanvas = yuvPool_->acquire(); // painted whole first: `painted` starts empty
+    std::optional<std::vector<raster::IntRect>> sourceChanged;
+    media::ImageView source;
+    const raster::Image* camera = nullptr;
+    {
+        const StageClock clock(spent.toBgra);
+        sourceChanged = holdSource(job.source, scratch);
+        source = planarSource(job.source, scratch, sourceChanged);
+        camera = job.camera ? &job.camera->image(scratch) : nullptr;
+    }
+    const FrameState state = sceneAt(job.time, spent);
+    media::PixelBuffer yuv = scratch.pictures.next(*yuvPool_);
+    const bool newPicture = scratch.pictures.startsAfresh();
+    const media::PixelBuffer& canvas = scratch.planarCanvas;
+    const Compositor::FinishedArea copyBand = [&](const raster::IntRect& band) { copyArea(band, canvas, yuv); };
+    std::vector<raster::IntRect> repainted;
+    {
+        const StageClock clock(spent.compose);
+        PlanarCanvasStage stage(source, canvas, *planarBackdrop_, scratch.planar);
+        repainted = in_.compositor.frameUpdate(stage, sourceChanged, state, camera, scratch.painted,
+                                               newPicture ? Compositor::FinishedArea{} : copyBand);
+    }
+    const StageClock clock(spent.toYuv);
+    return scratch.pictures.finish(std::move(yuv), repainted,
+                                   [&](const raster::IntRect& area, const media::PixelBuffer& into) {
+                                       copyArea(area, canvas, into);
+                                   });
 }
 
 void FrameRenderer::appendLoop()
@@ -420,6 +517,8 @@ void FrameRenderer::appendFrames()
         }
         try {
             const double t = static_cast<double>(index) / in_.fps;
+            if (in_.composed)
+                in_.composed(index, frame);
             in_.writer.appendVideo(in_.videoTrack, frame, media::MediaTime::fromSeconds(t));
         } catch (...) {
             fail(std::current_exception());

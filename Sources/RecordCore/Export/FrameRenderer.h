@@ -4,6 +4,7 @@
 #include "Platform/Media/ColorConverter.h"
 #include "Platform/Media/VideoTrackReader.h"
 #include "RecordCore/Composing/Compositor.h"
+#include "RecordCore/Composing/PlanarBackdrop.h"
 #include "RecordCore/Export/ExportOptions.h"
 #include "RecordCore/Planning/Plan.h"
 #include "RecordCore/Composing/Scene.h"
@@ -55,6 +56,8 @@ public:
         double cameraOffset = 0;           // camera time = source time - cameraOffset
         int composeThreads = 1;
         std::stop_token stop;              // ends the work between frames with ExportStopped
+        ExportCanvas canvas = ExportCanvas::planes;
+        std::function<void(int, const media::PixelBuffer&)> composed; // see ExportOptions
     };
 
     explicit FrameRenderer(Inputs inputs);
@@ -78,6 +81,8 @@ public:
     // output frame shows it.
     class Picture;
     using PicturePtr = std::shared_ptr<Picture>;
+    // What one composing thread keeps between frames.
+    struct ComposerScratch;
 
     // Frames within this of an output time count as showing at it.
     static constexpr double timeTolerance = 0.000001;
@@ -105,6 +110,10 @@ private:
     bool pickNext(Job& job);
 
     void composeLoop();
+    // One frame into the picture handed to the writer, by way of the thread's canvas.
+    FrameState sceneAt(double time, ExportStageSeconds& spent) const;
+    media::PixelBuffer composeInBgra(const Job& job, ComposerScratch& scratch, ExportStageSeconds& spent);
+    media::PixelBuffer composeInPlanes(const Job& job, ComposerScratch& scratch, ExportStageSeconds& spent);
     void appendLoop();
     void appendFrames();
     void fail(std::exception_ptr error);
@@ -126,6 +135,7 @@ private:
     bool stop_ = false;
     std::exception_ptr failure_;
     std::unique_ptr<media::PixelBufferPool> yuvPool_; // the pictures handed to the writer
+    std::unique_ptr<PlanarBackdrop> planarBackdrop_;  // for a canvas of 4:2:0 planes
     int window_ = 0; // how many frames may be picked ahead of the writer
     ExportStageSeconds stages_; // guarded by mutex_, added to as threads end
     double readingSeconds_ = 0; // the picking thread's, in readSource and readCamera

@@ -166,6 +166,61 @@ TEST(RasterResample, VectorAndPortableLoopsGiveIdenticalPixels) {
     }
 }
 
+// A plane goes through the same filters and sums as one channel of a picture: a grey picture's
+// channel and the plane of its levels must agree exactly, on every loop, for enlarging, mild
+// and strong shrinks (filters of 6 to 18 taps, past the vector loops' 8- and 16-tap windows),
+// widths that leave outputs over after the vector loops, and a target placed anywhere.
+TEST(RasterResample, PlanesMatchOneChannelOfAPictureOnEveryLoop) {
+    constexpr int width = 331, height = 197;
+    std::vector<std::uint8_t> levels(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Sharp one-pixel detail beside smooth ramps: overshoot on both sides of the range.
+            levels[std::size_t(y) * width + x] = ((x + y) % 2 == 0 && x > 150) ? 255 : std::uint8_t((x * 13 + y * 7) % 256);
+        }
+    }
+    const IntPoint origin{-3, 2};
+    const Image grey = makeImage(width, height, [&](int x, int y) {
+        const std::uint8_t v = levels[std::size_t(y) * width + x];
+        return Pixel{v, v, v, 255};
+    }, origin);
+    const PlaneView plane{levels.data(), width, width, height, origin};
+    struct Case {
+        RectF from, to;
+    };
+    const std::vector<Case> cases = {
+        {{0.4, 3.3, 320, 190}, {10.7, 3.1, 236.6, 140.2}},   // mild shrink
+        {{80.2, 40.9, 61.3, 35}, {0.25, 0.75, 201.1, 117.4}}, // enlarging, as a zoomed view
+        {{20.1, 12.5, 200, 112.5}, {3.5, 1.25, 320.3, 180.2}},
+        {{0.2, 2.9, 320, 190}, {0.7, 0.4, 205.9, 107.7}},    // 10 to 12 taps
+        {{0.3, 2.5, 320, 190}, {0.2, 0.6, 106.1, 63.1}},     // past 16 taps
+        {{-3, 2, 331, 197}, {0.6, 0.2, 316.2, 180.1}},       // near identity
+    };
+    for (const Case& c : cases) {
+        Resampler pictures;
+        pictures.setLoops(ResampleLoops::portable);
+        const Image expected = pictures.resample(grey, c.from, c.to, {Edges::clamp, ResampleFilter::automatic});
+        const IntRect extent = expected.extent();
+        for (const ResampleLoops loops : {ResampleLoops::portable, ResampleLoops::ssse3, ResampleLoops::fastest}) {
+            // Drawn into a larger plane at an offset, to catch writes past the target's extent.
+            constexpr int margin = 5;
+            const int stride = extent.width + 2 * margin;
+            std::vector<std::uint8_t> out(std::size_t(stride) * (extent.height + 2 * margin), 77);
+            Resampler planes;
+            planes.setLoops(loops);
+            planes.renderPlane(plane, c.from, c.to, {out.data() + margin * stride + margin, stride, extent});
+            for (int y = -margin; y < extent.height + margin; ++y) {
+                for (int x = -margin; x < extent.width + margin; ++x) {
+                    const std::uint8_t got = out[std::size_t(y + margin) * stride + std::size_t(x + margin)];
+                    const bool inside = x >= 0 && y >= 0 && x < extent.width && y < extent.height;
+                    const std::uint8_t want = inside ? expected.at(extent.x + x, extent.y + y).r : 77;
+                    ASSERT_EQ(got, want) << x << "," << y << " to width " << c.to.width << " loops " << int(loops);
+                }
+            }
+        }
+    }
+}
+
 TEST(RasterResample, AReusedResamplerMatchesFreshOnes) {
     // One resampler keeps the weights of its last view; changing views, a failed request in
     // between and a return to an earlier view must all draw what a fresh resampler draws.

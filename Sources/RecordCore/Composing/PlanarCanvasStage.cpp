@@ -1,0 +1,154 @@
+#include "RecordCore/Composing/PlanarCanvasStage.h"
+
+#include "Platform/Raster/PixelMath.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vi {
+
+namespace {
+
+using raster::IntRect;
+using raster::detail::mulDiv255;
+
+// A chroma sample covers a 2 x 2 block of luma samples.
+constexpr int chromaShift = 1;
+
+// The chroma samples whose blocks touch `area` (luma samples).
+IntRect chromaOf(const IntRect& area)
+{
+    const int left = area.x >> chromaShift, top = area.y >> chromaShift;
+    return {left, top, ((area.right() + 1) >> chromaShift) - left, ((area.bottom() + 1) >> chromaShift) - top};
+}
+
+raster::RectF halved(const raster::RectF& r) { return {r.x / 2, r.y / 2, r.width / 2, r.height / 2}; }
+
+std::uint8_t* planeAt(const media::PixelBuffer& picture, int plane, int x, int y)
+{
+    return picture.data(plane) + std::ptrdiff_t(y) * picture.stride(plane) + x;
+}
+
+// One plane inside `within` (its samples): the backdrop, with the window's samples (already in
+// the plane) kept where the window covers fully and blended along its rounded edge.
+void layBackdrop(const media::PixelBuffer& canvas, const media::PixelBuffer& backdrop, int plane,
+                 const PlaneCoverage& coverage, const IntRect& within)
+{
+    const IntRect& e = coverage.extent;
+    for (int y = within.y; y < within.bottom(); ++y) {
+        std::uint8_t* out = planeAt(canvas, plane, 0, y);
+        const std::uint8_t* back = planeAt(backdrop, plane, 0, y);
+        const auto fill = [&](int from, int to) {
+            from = std::max(from, within.x);
+            to = std::min(to, within.right());
+            if (to > from)
+                std::memcpy(out + from, back + from, std::size_t(to - from));
+        };
+        if (y < e.y || y >= e.bottom()) {
+            fill(within.x, within.right());
+            continue;
+        }
+        const std::uint8_t* cover = coverage.row(y);
+        const auto blend = [&](int from, int to) {
+            for (int x = std::max(from, within.x); x < std::min(to, within.right()); ++x) {
+                const std::uint32_t m = cover[x];
+                out[x] = std::uint8_t(mulDiv255(out[x], m) + mulDiv255(back[x], 255u - m));
+            }
+        };
+        const PlaneCoverage::Span span = coverage.full[std::size_t(y - e.y)];
+        fill(within.x, e.x);
+        blend(e.x, span.begin);
+        blend(span.end, e.right());
+        fill(e.right(), within.right());
+    }
+}
+
+} // namespace
+
+PlanarScratch::PlanarScratch(raster::WorkerPool& pool)
+    : whole{raster::Resampler(pool), raster::Resampler(pool), raster::Resampler(pool)},
+      part{raster::Resampler(pool), raster::Resampler(pool), raster::Resampler(pool)}
+{
+}
+
+PlanarCanvasStage::PlanarCanvasStage(const media::ImageView& source, const media::PixelBuffer& canvas,
+                                     const PlanarBackdrop& backdrop, PlanarScratch& scratch)
+    : source_(source), canvas_(canvas), backdrop_(backdrop), scratch_(scratch)
+{
+}
+
+IntRect PlanarCanvasStage::clipped(const IntRect& area) const
+{
+    return area.intersected({0, 0, canvas_.width(), canvas_.height()});
+}
+
+void PlanarCanvasStage::drawWindow(const IntRect& part, const raster::RectF& from, const raster::RectF& to, bool across)
+{
+    const IntRect luma = clipped(part);
+    if (luma.isEmpty())
+        return;
+    auto& resamplers = across ? scratch_.whole : scratch_.part;
+    const int chromaWidth = (source_.width + 1) >> chromaShift;
+    const int chromaHeight = (source_.height + 1) >> chromaShift;
+    for (int plane = 0; plane < PlanarScratch::planes; ++plane) {
+        const bool chroma = plane > 0;
+        const IntRect target = chroma ? chromaOf(luma) : luma;
+        const raster::PlaneView in{source_.data[std::size_t(plane)], source_.stride[std::size_t(plane)],
+                                   chroma ? chromaWidth : source_.width, chroma ? chromaHeight : source_.height, {}};
+        resamplers[std::size_t(plane)].renderPlane(in, chroma ? halved(from) : from, chroma ? halved(to) : to,
+                                                   {planeAt(canvas_, plane, target.x, target.y), canvas_.stride(plane),
+                                                    target});
+    }
+}
+
+void PlanarCanvasStage::composeBackdrop(const IntRect& within, const IntRect&)
+{
+    // The window's samples outside its area count as uncovered in the coverage itself.
+    const IntRect luma = clipped(within);
+    if (luma.isEmpty())
+        return;
+    const media::PixelBuffer& back = backdrop_.picture();
+    layBackdrop(canvas_, back, 0, backdrop_.luma(), luma);
+    for (int plane = 1; plane < PlanarScratch::planes; ++plane)
+        layBackdrop(canvas_, back, plane, backdrop_.chroma(), chromaOf(luma));
+}
+
+media::ImageView PlanarCanvasStage::canvasPart(const IntRect& area) const
+{
+    media::ImageView part = canvas_.view();
+    part.width = area.width;
+    part.height = area.height;
+    for (int plane = 0; plane < PlanarScratch::planes; ++plane) {
+        const bool chroma = plane > 0;
+        part.data[std::size_t(plane)] =
+            planeAt(canvas_, plane, chroma ? area.x >> chromaShift : area.x, chroma ? area.y >> chromaShift : area.y);
+    }
+    return part;
+}
+
+raster::Bitmap PlanarCanvasStage::overlayLayer(const IntRect& area)
+{
+    raster::Bitmap layer(area);
+    const IntRect inside = clipped(area);
+    if (inside.isEmpty())
+        return layer;
+    // An odd canvas's last row or column has no 4:2:0 samples: the layer keeps it transparent.
+    const int dx = inside.x - area.x, dy = inside.y - area.y;
+    const auto bgra = media::ImageView::bgra(layer.row(dy) + 4 * dx, inside.width, inside.height,
+                                             static_cast<int>(layer.stride()));
+    scratch_.converter.convert(canvasPart(inside), bgra, canvas_.matrix(), canvas_.range());
+    return layer;
+}
+
+void PlanarCanvasStage::overlaysLaid(const IntRect& area, raster::Bitmap& layer)
+{
+    const IntRect inside = clipped(area);
+    if (inside.isEmpty())
+        return;
+    const int dx = inside.x - layer.origin().x, dy = inside.y - layer.origin().y;
+    const auto bgra = media::ImageView::bgra(layer.row(dy) + 4 * dx, inside.width, inside.height,
+                                             static_cast<int>(layer.stride()));
+    scratch_.converter.convert(bgra, canvasPart(inside), canvas_.matrix(), canvas_.range());
+}
+
+} // namespace vi
