@@ -70,8 +70,16 @@ ExportOptions smallOptions()
     return options;
 }
 
-class ExporterTest : public ::testing::Test {
+// Every export test runs on both canvases: the frames must come out the same either way.
+class ExporterTest : public ::testing::TestWithParam<ExportCanvas> {
 protected:
+    static ExportOptions canvasOptions()
+    {
+        ExportOptions options = smallOptions();
+        options.canvas = GetParam();
+        return options;
+    }
+
     static void SetUpTestSuite()
     {
         dir = new test::TempDir;
@@ -91,6 +99,8 @@ protected:
 test::TempDir* ExporterTest::dir = nullptr;
 test::RecordingSpec ExporterTest::spec;
 test::SyntheticRecording* ExporterTest::recording = nullptr;
+INSTANTIATE_TEST_SUITE_P(Canvases, ExporterTest, ::testing::Values(ExportCanvas::bgra, ExportCanvas::planes),
+                         [](const auto& info) { return info.param == ExportCanvas::bgra ? "bgra" : "planes"; });
 
 TEST(ExporterBitrate, AutomaticRatesFollowCanvasAndFrameRate)
 {
@@ -100,12 +110,12 @@ TEST(ExporterBitrate, AutomaticRatesFollowCanvasAndFrameRate)
     EXPECT_EQ(Exporter::automaticBitrate(1080, 1080, 30), 2099520);
 }
 
-TEST_F(ExporterTest, WritesH264HighBt709WithTheFrameCountAndSoundOnlyWhenTheSourceHasIt)
+TEST_P(ExporterTest, WritesH264HighBt709WithTheFrameCountAndSoundOnlyWhenTheSourceHasIt)
 {
     const Plan plan = test::planOver(spec, {{0, 3.35, 1, Reason::normal}});
     const fs::path out = *dir / "tags.mp4";
     std::vector<double> progress;
-    const ExportStats stats = Exporter::exportVideo(recording->path, plan, smallOptions(), out,
+    const ExportStats stats = Exporter::exportVideo(recording->path, plan, canvasOptions(), out,
                                                     [&](double fraction) { progress.push_back(fraction); });
     EXPECT_EQ(stats.frames, 100); // floor(3.35 x 30)
     EXPECT_DOUBLE_EQ(stats.outputSeconds, 3.35);
@@ -147,7 +157,7 @@ TEST_F(ExporterTest, WritesH264HighBt709WithTheFrameCountAndSoundOnlyWhenTheSour
     const test::RecordingSpec silentSpec;
     const auto silent = test::makeCameraClip(*dir / "silent.mp4", 1);
     const fs::path silentOut = *dir / "silent-out.mp4";
-    Exporter::exportVideo(silent.path, test::planOver(silentSpec, {{0, 1, 1, Reason::normal}}), smallOptions(), silentOut);
+    Exporter::exportVideo(silent.path, test::planOver(silentSpec, {{0, 1, 1, Reason::normal}}), canvasOptions(), silentOut);
     const nlohmann::json silentInfo = probe(silentOut);
     ASSERT_EQ(silentInfo["streams"].size(), 1u);
     EXPECT_EQ(silentInfo["streams"][0]["codec_type"], "video");
@@ -155,7 +165,7 @@ TEST_F(ExporterTest, WritesH264HighBt709WithTheFrameCountAndSoundOnlyWhenTheSour
 
 // Frame by frame: which source frame each output frame shows across a 1x stretch, a cut, a 4x
 // stretch, another 1x stretch and a hold; and where the sound is.
-TEST_F(ExporterTest, EveryOutputFrameShowsTheSourceFrameThePlanPutsThere)
+TEST_P(ExporterTest, EveryOutputFrameShowsTheSourceFrameThePlanPutsThere)
 {
     const double holdSpeed = 0.04 / 1.0; // 0.04 s of source played over 1 s
     const Plan plan = test::planOver(spec, {{0, 1, 1, Reason::normal},
@@ -164,7 +174,7 @@ TEST_F(ExporterTest, EveryOutputFrameShowsTheSourceFrameThePlanPutsThere)
                                             {3, 3.5, 1, Reason::normal},
                                             {3.5, 3.54, holdSpeed, Reason::hold}});
     const fs::path out = *dir / "frames.mp4";
-    ExportOptions options = smallOptions();
+    ExportOptions options = canvasOptions();
     options.project.padding = 0;
     options.project.radius = 0;
     const ExportStats stats = Exporter::exportVideo(recording->path, plan, options, out);
@@ -195,7 +205,7 @@ TEST_F(ExporterTest, EveryOutputFrameShowsTheSourceFrameThePlanPutsThere)
 
 // The camera bubble, made large and square so its frames' barcodes can be read back: a camera
 // that started 0.5 s after the screen follows the screen through a 2x stretch.
-TEST_F(ExporterTest, TheBubbleShowsTheCameraFrameOfTheSameMoment)
+TEST_P(ExporterTest, TheBubbleShowsTheCameraFrameOfTheSameMoment)
 {
     test::RecordingSpec cameraSpec;
     cameraSpec.width = 192;
@@ -205,7 +215,7 @@ TEST_F(ExporterTest, TheBubbleShowsTheCameraFrameOfTheSameMoment)
     constexpr double offset = 0.5;
     InputLog log;
     log.cameraOffset = offset;
-    ExportOptions options = smallOptions();
+    ExportOptions options = canvasOptions();
     options.log = log;
     options.camera = camera.path;
     options.bitrate = 3'000'000;
@@ -242,9 +252,9 @@ TEST_F(ExporterTest, TheBubbleShowsTheCameraFrameOfTheSameMoment)
     EXPECT_GT(checked, 50);
 }
 
-TEST_F(ExporterTest, ColoursComeBackAsTheyWentIn)
+TEST_P(ExporterTest, ColoursComeBackAsTheyWentIn)
 {
-    ExportOptions options = smallOptions();
+    ExportOptions options = canvasOptions();
     options.project.solidColor = "3366CC";
     const fs::path out = *dir / "colour.mp4";
     Exporter::exportVideo(recording->path, test::planOver(spec, {{0, 0.5, 1, Reason::normal}}), options, out);
@@ -258,7 +268,7 @@ TEST_F(ExporterTest, ColoursComeBackAsTheyWentIn)
     EXPECT_NEAR(pixel[0], 0xCC, 4);
 }
 
-TEST_F(ExporterTest, FailuresAreClearAndLeaveAnEarlierExportAsItWas)
+TEST_P(ExporterTest, FailuresAreClearAndLeaveAnEarlierExportAsItWas)
 {
     const Plan plan = test::planOver(spec, {{0, 1, 1, Reason::normal}});
     const fs::path out = *dir / "kept.mp4";
@@ -269,19 +279,19 @@ TEST_F(ExporterTest, FailuresAreClearAndLeaveAnEarlierExportAsItWas)
             EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos) << entry.path();
     };
 
-    ExportOptions badRate = smallOptions();
+    ExportOptions badRate = canvasOptions();
     for (const double fps : {0.0, -30.0, std::nan(""), double(INFINITY)}) {
         badRate.fps = fps;
         EXPECT_THROW(Exporter::exportVideo(recording->path, plan, badRate, out), RecordError) << fps;
     }
-    ExportOptions badScale = smallOptions();
+    ExportOptions badScale = canvasOptions();
     badScale.scale = 0;
     EXPECT_THROW(Exporter::exportVideo(recording->path, plan, badScale, out), RecordError);
     expectKept();
 
     const fs::path soundOnly = test::makeAudioOnlyFile(*dir / "sound.m4a", {test::SoundSpec::tone(440)}, 1);
     try {
-        Exporter::exportVideo(soundOnly, plan, smallOptions(), out);
+        Exporter::exportVideo(soundOnly, plan, canvasOptions(), out);
         ADD_FAILURE() << "a file without video was exported";
     } catch (const RecordError& error) {
         EXPECT_EQ(error.kind(), RecordError::Kind::noVideoTrack);
@@ -291,13 +301,13 @@ TEST_F(ExporterTest, FailuresAreClearAndLeaveAnEarlierExportAsItWas)
     const fs::path truncated = *dir / "truncated.mp4";
     fs::copy_file(recording->path, truncated);
     fs::resize_file(truncated, fs::file_size(truncated) / 2);
-    EXPECT_THROW(Exporter::exportVideo(truncated, plan, smallOptions(), out), media::MediaError);
+    EXPECT_THROW(Exporter::exportVideo(truncated, plan, canvasOptions(), out), media::MediaError);
     expectKept();
 
     const fs::path notAFolder = *dir / "file";
     { std::ofstream(notAFolder) << "x"; }
     try {
-        Exporter::exportVideo(recording->path, plan, smallOptions(), notAFolder / "out.mp4");
+        Exporter::exportVideo(recording->path, plan, canvasOptions(), notAFolder / "out.mp4");
         ADD_FAILURE() << "an export into a file's path succeeded";
     } catch (const RecordError& error) {
         EXPECT_EQ(error.kind(), RecordError::Kind::writeFailed);
@@ -306,7 +316,7 @@ TEST_F(ExporterTest, FailuresAreClearAndLeaveAnEarlierExportAsItWas)
 }
 
 // A disk that fills mid-export: the child may write no file larger than 20 kB.
-TEST_F(ExporterTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile)
+TEST_P(ExporterTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile)
 {
     test::RecordingSpec bigger = spec;
     bigger.duration = 2;
