@@ -1,15 +1,13 @@
 #include "VavodIdiriz/Film/Canvases.h"
 
-#include <atomic>
 
 namespace vi::app::Film {
 
-QImage* Canvases::free() {
+QImage* Canvases::free(const std::function<void()>& synchronise) {
     for (QImage& canvas : kept_) {
         if (canvas.isNull()) return &canvas;
         if (canvas.isDetached()) {
-            // The writer's last reads of these pixels come before its release of them.
-            std::atomic_thread_fence(std::memory_order_acquire);
+            if (synchronise) synchronise();
             return &canvas;
         }
     }

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 
 namespace vi::app::Film {
 
@@ -12,8 +13,9 @@ namespace vi::app::Film {
 class Canvases {
 public:
     // A canvas that nothing else holds now (empty before its first picture), or none while the
-    // writer holds them all.
-    QImage* free();
+    // writer holds them all. `synchronise`, when given, orders this thread after the one that let
+    // the canvas go (the writer's lock), so its last reads of the pixels come before the drawing.
+    QImage* free(const std::function<void()>& synchronise = {});
 
 private:
     // One picture drawn, one waiting for the writer and one being written.

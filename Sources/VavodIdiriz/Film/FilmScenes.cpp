@@ -54,7 +54,7 @@ public:
         const Clock::time_point grabbed = Clock::now();
         editor_.filmShow(shown, std::move(frame).value_or(raster::Image{}));
         auto picture =
-            draw(set_.editorPicture(section_), pictureSize, file, true, ui::Appearance::Dark, canvases_.free());
+            draw(set_.editorPicture(section_), pictureSize, file, true, ui::Appearance::Dark, canvases_.free([this] { writer_.synchronise(); }));
         const Clock::time_point drawn = Clock::now();
         if (picture) {
             writer_.add(std::move(*picture), file, true);

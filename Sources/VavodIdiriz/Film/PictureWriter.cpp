@@ -39,6 +39,8 @@ int PictureWriter::finish() {
     return failures_;
 }
 
+void PictureWriter::synchronise() { std::lock_guard lock(mutex_); }
+
 void PictureWriter::work() {
     pthread_setname_np(pthread_self(), "vi.film.write");
     std::unique_lock lock(mutex_);
@@ -53,9 +55,11 @@ void PictureWriter::work() {
         const auto start = std::chrono::steady_clock::now();
         const bool written = write(job.picture, job.file, job.opaque);
         const auto took = std::chrono::steady_clock::now() - start;
-        job = {}; // the picture's memory goes before the next one is taken
         if (written_) written_(took);
         lock.lock();
+        // The picture goes under the lock, so a thread that finds its canvas free and then takes
+        // the lock (synchronise) comes after the writer's last read of it.
+        job = {};
         busy_ = false;
         if (!written) ++failures_;
         changed_.notify_all();

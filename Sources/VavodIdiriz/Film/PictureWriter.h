@@ -32,6 +32,9 @@ public:
     void add(raster::Image picture, std::filesystem::path file, bool opaque);
     // Waits until every picture queued so far is written; returns how many failed since the start.
     int finish();
+    // Returns once the writer is between pictures: a picture it let go of before is wholly
+    // behind this thread, its memory free to draw into.
+    void synchronise();
 
 private:
     struct Job {

@@ -100,7 +100,9 @@ test::TempDir* ExporterTest::dir = nullptr;
 test::RecordingSpec ExporterTest::spec;
 test::SyntheticRecording* ExporterTest::recording = nullptr;
 INSTANTIATE_TEST_SUITE_P(Canvases, ExporterTest, ::testing::Values(ExportCanvas::bgra, ExportCanvas::planes),
-                         [](const auto& info) { return info.param == ExportCanvas::bgra ? "bgra" : "planes"; });
+                         [](const ::testing::TestParamInfo<ExportCanvas>& canvas) {
+                             return canvas.param == ExportCanvas::bgra ? "bgra" : "planes";
+                         });
 
 TEST(ExporterBitrate, AutomaticRatesFollowCanvasAndFrameRate)
 {
