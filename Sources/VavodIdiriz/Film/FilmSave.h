@@ -13,6 +13,8 @@ class QWidget;
 
 namespace vi::app::Film {
 
+// The editor window and the home screen as the film shows them, in points.
+inline constexpr QSize pictureSize{1440, 900};
 // The film's pictures are drawn at twice their size in points (1440 x 900 gives 2880 x 1800).
 inline constexpr double pictureScale = 2.0;
 // JPEG quality of the opaque pictures: sharp interface text at a few hundred kilobytes.

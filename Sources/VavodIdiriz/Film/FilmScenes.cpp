@@ -17,8 +17,6 @@ namespace {
 
 using ui::InspectorSection;
 
-// The editor window as the film shows it.
-constexpr QSize pictureSize{1440, 900};
 // Where the wallpapers scene goes back to, in source seconds.
 constexpr double wallpapersFrom = 20.0;
 // The stretch the cut scene splits off and cuts, in source seconds.

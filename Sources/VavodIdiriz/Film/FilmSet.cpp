@@ -32,13 +32,17 @@ FilmSet::~FilmSet() {
 }
 
 QWidget& FilmSet::editorPicture(ui::InspectorSection section) {
-    setSection(ui::sectionName(section));
+    const QString name = ui::sectionName(section);
     if (!editorView_) {
+        setSection(name);
         editorView_ = std::make_unique<ui::EditorView>(editor_, *settings_, nullptr, [this] {
             return new ui::SettingsPanel(app_->keys(), appearance_, Updater::shared(), *settings_);
         });
+    } else if (name != app::Film::section()) {
+        // Told only when it changes: a scene asks for its section with every picture.
+        setSection(name);
+        editorView_->sections().announce();
     }
-    editorView_->sections().announce();
     return *editorView_;
 }
 

@@ -24,7 +24,6 @@ namespace {
 using ui::Appearance;
 using ui::InspectorSection;
 
-constexpr QSize pictureSize{1440, 900};
 constexpr QSize countdownSize{240, 240};
 constexpr QSize panelSize{300, 82};
 // The moments pictured, in source seconds: the stills' busy stretch with its spoken words, and
