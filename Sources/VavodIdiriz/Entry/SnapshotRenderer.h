@@ -16,9 +16,9 @@ namespace vi::ui {
 
 // A view drawn to a picture: a widget at a size in points, in one appearance, at one device
 // pixel ratio, over a full-size ink fill (or nothing, for a view with a shape of its own).
-// Animations are at their end; the appearance in place before is put back afterwards. A view that waits for
-// an asynchronous picture sets the property "snapshotReady" to false until it has it; the
-// renderer runs the event loop until it turns true or the time-out passes.
+// Animations are at their end; the appearance in place before is put back afterwards. A view
+// that waits for an asynchronous picture sets the property "snapshotReady" to false until it has
+// it; the renderer runs the event loop until it turns true or the time-out passes.
 struct SnapshotRequest {
     QSize size;
     Appearance appearance = Appearance::Dark;
