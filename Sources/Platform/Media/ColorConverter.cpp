@@ -3,6 +3,7 @@
 #include "Platform/Media/BandWorkers.h"
 #include "Platform/Media/BgraToYuv.h"
 #include "Platform/Media/MediaError.h"
+#include "Platform/Media/PixelBufferPool.h"
 #include "Platform/Media/PixelFormats.h"
 #include "Platform/Media/YuvToBgra.h"
 
@@ -159,6 +160,18 @@ void ColorConverter::convertFrame(const AVFrame* source, const PixelBuffer& dest
 
 void ColorConverter::convertSides(const Side& source, const Side& destination)
 {
+    // libswscale copies a YUV picture into YUV of another matrix or range with the samples
+    // unchanged, which would shift every colour: such a picture goes through BGRA, where each
+    // side's matrix and range are honoured.
+    if (source.yuv && destination.yuv && (source.matrix != destination.matrix || source.range != destination.range)) {
+        if (!between_ || between_->width() != source.width || between_->height() != source.height)
+            between_ = std::make_unique<PixelBufferPool>(PixelFormat::bgra, source.width, source.height);
+        const PixelBuffer bgra = between_->acquire();
+        const Side middle = Side::of(bgra.view(), destination.matrix, destination.range, "intermediate");
+        convertSides(source, middle);
+        convertSides(middle, destination);
+        return;
+    }
     const bool sameSize = source.width == destination.width && source.height == destination.height;
     const bool large = static_cast<long>(source.width) * source.height >= kSmallestBandedPicture;
     if (sameSize && large && !bands_ && splitIntoBands_) {

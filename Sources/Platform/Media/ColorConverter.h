@@ -6,6 +6,8 @@
 
 namespace vi::media {
 
+class PixelBufferPool;
+
 // Converts pictures between layouts (and sizes) with the YUV matrix and range stated on the
 // YUV side, never the library's BT.601 default: a BGRA frame written as BT.709 limited range
 // and read back comes out the colour it went in. One converter serves one thread at a time;
@@ -39,6 +41,7 @@ private:
 
     std::unique_ptr<Scaler> scaler_;
     std::unique_ptr<Bands> bands_;
+    std::unique_ptr<PixelBufferPool> between_; // BGRA between two YUV matrices
     bool splitIntoBands_ = true;
 };
 

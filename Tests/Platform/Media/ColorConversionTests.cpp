@@ -94,5 +94,44 @@ TEST(ColorConversion, YuvToBgraUsesTheStatedMatrix)
     }
 }
 
+// A 4:2:0 picture brought to another matrix or range keeps its colours: the samples are
+// recomputed, not copied under the new labels.
+TEST(ColorConversion, YuvToYuvKeepsTheColourAcrossMatricesAndRanges)
+{
+    constexpr int kWidth = 640, kHeight = 362; // large enough to be converted in bands
+    struct Side {
+        ColorMatrix matrix;
+        ColorRange range;
+    };
+    const std::pair<Side, Side> cases[] = {
+        {{ColorMatrix::bt601, ColorRange::full}, {ColorMatrix::bt709, ColorRange::limited}},
+        {{ColorMatrix::bt601, ColorRange::limited}, {ColorMatrix::bt709, ColorRange::limited}},
+        {{ColorMatrix::bt709, ColorRange::full}, {ColorMatrix::bt709, ColorRange::limited}},
+        {{ColorMatrix::bt709, ColorRange::limited}, {ColorMatrix::bt601, ColorRange::full}},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(std::to_string(int(from.matrix)) + std::to_string(int(from.range)) + " to " +
+                     std::to_string(int(to.matrix)) + std::to_string(int(to.range)));
+        PixelBufferPool sourcePool(PixelFormat::yuv420p, kWidth, kHeight, from.matrix, from.range);
+        const PixelBuffer source = sourcePool.acquire();
+        // A flat saturated orange: Y 120, Cb 70, Cr 190.
+        std::fill_n(source.data(0), source.stride(0) * kHeight, uint8_t{120});
+        std::fill_n(source.data(1), source.stride(1) * kHeight / 2, uint8_t{70});
+        std::fill_n(source.data(2), source.stride(2) * kHeight / 2, uint8_t{190});
+        PixelBufferPool destinationPool(PixelFormat::yuv420p, kWidth, kHeight, to.matrix, to.range);
+        const PixelBuffer destination = destinationPool.acquire();
+        ColorConverter().convert(source.view(), destination);
+        const Rgb want = yuvToRgb(120, 70, 190, from.matrix, from.range);
+        for (const int row : {0, 91, 92, 200, 361}) {
+            const Rgb got = yuvToRgb(destination.data(0)[row * destination.stride(0) + 6],
+                                     destination.data(1)[row / 2 * destination.stride(1) + 3],
+                                     destination.data(2)[row / 2 * destination.stride(2) + 3], to.matrix, to.range);
+            EXPECT_NEAR(got.r, want.r, 3) << row;
+            EXPECT_NEAR(got.g, want.g, 3) << row;
+            EXPECT_NEAR(got.b, want.b, 3) << row;
+        }
+    }
+}
+
 } // namespace
 } // namespace vi::media

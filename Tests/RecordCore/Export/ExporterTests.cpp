@@ -270,6 +270,44 @@ TEST_P(ExporterTest, ColoursComeBackAsTheyWentIn)
     EXPECT_NEAR(pixel[0], 0xCC, 4);
 }
 
+// A recording in another matrix and range (BT.601, full range) is converted to the export's
+// BT.709 limited range, not passed through as if it were in it already: its frames come out as
+// the same recording's in BT.709 do.
+TEST_P(ExporterTest, ASourceInAnotherMatrixAndRangeIsConverted)
+{
+    const std::string canvas = GetParam() == ExportCanvas::bgra ? "bgra" : "planes";
+    const fs::path other = *dir / ("bt601-full-" + canvas + ".mp4");
+    const std::string convert = "ffmpeg -v error -nostdin -y -i '" + recording->path.string() +
+                                "' -an -vf format=rgb24,scale=out_color_matrix=bt601:out_range=full,format=yuv420p"
+                                " -colorspace bt470bg -color_range pc -c:v libx264 -qp 0 '" + other.string() + "'";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+
+    const Plan plan = test::planOver(spec, {{0, 0.5, 1, Reason::normal}});
+    const fs::path fromOriginal = *dir / ("from-bt709-" + canvas + ".mp4");
+    const fs::path fromOther = *dir / ("from-bt601-" + canvas + ".mp4");
+    Exporter::exportVideo(recording->path, plan, canvasOptions(), fromOriginal);
+    Exporter::exportVideo(other, plan, canvasOptions(), fromOther);
+
+    media::VideoTrackReader original(media::Asset::open(fromOriginal));
+    media::VideoTrackReader converted(media::Asset::open(fromOther));
+    const auto a = original.next(), b = converted.next();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->picture.width(), b->picture.width());
+    // The recording's colours taken to BT.601 and back move about two code values on average
+    // (its chroma is resampled twice around sharp edges); passed through, full range read as
+    // limited stretches every channel by a sixth, and the frames differ by about 7.5.
+    constexpr double kMostMeanDifference = 3.0;
+    double sum = 0;
+    for (int y = 0; y < a->picture.height(); ++y) {
+        const uint8_t* rowA = a->picture.data(0) + std::ptrdiff_t(y) * a->picture.stride(0);
+        const uint8_t* rowB = b->picture.data(0) + std::ptrdiff_t(y) * b->picture.stride(0);
+        for (int x = 0; x < 4 * a->picture.width(); ++x)
+            if (x % 4 != 3)
+                sum += std::abs(int(rowA[x]) - int(rowB[x]));
+    }
+    EXPECT_LE(sum / (3.0 * a->picture.width() * a->picture.height()), kMostMeanDifference);
+}
+
 TEST_P(ExporterTest, FailuresAreClearAndLeaveAnEarlierExportAsItWas)
 {
     const Plan plan = test::planOver(spec, {{0, 1, 1, Reason::normal}});
@@ -301,7 +339,7 @@ TEST_P(ExporterTest, FailuresAreClearAndLeaveAnEarlierExportAsItWas)
     expectKept();
 
     const fs::path truncated = *dir / "truncated.mp4";
-    fs::copy_file(recording->path, truncated);
+    fs::copy_file(recording->path, truncated, fs::copy_options::overwrite_existing);
     fs::resize_file(truncated, fs::file_size(truncated) / 2);
     EXPECT_THROW(Exporter::exportVideo(truncated, plan, canvasOptions(), out), media::MediaError);
     expectKept();
