@@ -32,11 +32,15 @@ struct PlaneView {
 };
 
 // The part of a writable plane that a call fills: `data` is the sample at the extent's
-// top-left corner.
+// top-left corner. Lanczos overshoots at sharp edges; samples are held within the plane's
+// legal values (limited-range video keeps its foot- and headroom), as a picture's channels
+// are held within 0-255.
 struct PlaneTarget {
     std::uint8_t* data = nullptr;
     std::ptrdiff_t stride = 0;
     IntRect extent;
+    std::uint8_t lowest = 0;
+    std::uint8_t highest = 255;
 };
 
 struct ResampleOptions {

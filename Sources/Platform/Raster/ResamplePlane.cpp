@@ -6,9 +6,30 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vi::raster {
 
 namespace {
+
+// Holds a row's samples within [lowest, highest]: sixteen at a time where the processor has
+// the vectors (every x86-64 does), since the row has just been written and is still in cache.
+void clampRow(std::uint8_t* row, int count, std::uint8_t lowest, std::uint8_t highest)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i floor = _mm_set1_epi8(static_cast<char>(lowest));
+    const __m128i ceiling = _mm_set1_epi8(static_cast<char>(highest));
+    for (; x + 16 <= count; x += 16) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(at, _mm_min_epu8(_mm_max_epu8(_mm_loadu_si128(at), floor), ceiling));
+    }
+#endif
+    for (; x < count; ++x)
+        row[x] = std::clamp(row[x], lowest, highest);
+}
 
 // Output rows per chunk handed to a worker, as for pictures.
 constexpr int kPlaneRowGrain = 8;
@@ -27,6 +48,7 @@ struct PlaneRowJob {
         thread_local std::vector<std::int16_t> middle;
         thread_local std::vector<const std::uint8_t*> sourceRows;
         const int span = columns->sourceEnd - columns->sourceBegin;
+        const bool limited = target->lowest > 0 || target->highest < 255;
         middle.resize(std::size_t(span) + detail::kPlaneOverread);
         sourceRows.resize(std::size_t(rows->taps));
         for (int y = begin; y < end; ++y) {
@@ -36,9 +58,11 @@ struct PlaneRowJob {
             }
             kernels.vertical(sourceRows.data(), rows->weights.data() + std::ptrdiff_t(y) * rows->taps,
                              rows->used[std::size_t(y)], span, middle.data());
+            std::uint8_t* out = target->data + std::ptrdiff_t(y) * target->stride;
             kernels.horizontalPlane(middle.data(), columns->start.data(), columns->sourceBegin, columns->weights.data(),
-                                    columns->taps, padded, paddedTaps, sumOffsets, target->extent.width,
-                                    target->data + std::ptrdiff_t(y) * target->stride);
+                                    columns->taps, padded, paddedTaps, sumOffsets, target->extent.width, out);
+            if (limited)
+                clampRow(out, target->extent.width, target->lowest, target->highest);
         }
     }
 };

@@ -22,6 +22,17 @@ IntRect chromaOf(const IntRect& area)
     return {left, top, ((area.right() + 1) >> chromaShift) - left, ((area.bottom() + 1) >> chromaShift) - top};
 }
 
+// The legal samples of a plane: limited range keeps luma in 16-235 and chroma in 16-240.
+constexpr std::uint8_t limitedFloor = 16, limitedLumaCeiling = 235, limitedChromaCeiling = 240;
+
+raster::PlaneTarget planeTarget(std::uint8_t* data, std::ptrdiff_t stride, const IntRect& extent, bool chroma,
+                                media::ColorRange range)
+{
+    if (range == media::ColorRange::full)
+        return {data, stride, extent};
+    return {data, stride, extent, limitedFloor, chroma ? limitedChromaCeiling : limitedLumaCeiling};
+}
+
 raster::RectF halved(const raster::RectF& r) { return {r.x / 2, r.y / 2, r.width / 2, r.height / 2}; }
 
 std::uint8_t* planeAt(const media::PixelBuffer& picture, int plane, int x, int y)
@@ -95,9 +106,10 @@ void PlanarCanvasStage::drawWindow(const IntRect& part, const raster::RectF& fro
         const IntRect target = chroma ? chromaOf(luma) : luma;
         const raster::PlaneView in{source_.data[std::size_t(plane)], source_.stride[std::size_t(plane)],
                                    chroma ? chromaWidth : source_.width, chroma ? chromaHeight : source_.height, {}};
-        resamplers[std::size_t(plane)].renderPlane(in, chroma ? halved(from) : from, chroma ? halved(to) : to,
-                                                   {planeAt(canvas_, plane, target.x, target.y), canvas_.stride(plane),
-                                                    target});
+        resamplers[std::size_t(plane)].renderPlane(
+            in, chroma ? halved(from) : from, chroma ? halved(to) : to,
+            planeTarget(planeAt(canvas_, plane, target.x, target.y), canvas_.stride(plane), target, chroma,
+                        canvas_.range()));
     }
 }
 

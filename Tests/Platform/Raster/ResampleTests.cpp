@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace vi::raster {
@@ -201,20 +202,27 @@ TEST(RasterResample, PlanesMatchOneChannelOfAPictureOnEveryLoop) {
         pictures.setLoops(ResampleLoops::portable);
         const Image expected = pictures.resample(grey, c.from, c.to, {Edges::clamp, ResampleFilter::automatic});
         const IntRect extent = expected.extent();
-        for (const ResampleLoops loops : {ResampleLoops::portable, ResampleLoops::ssse3, ResampleLoops::fastest}) {
-            // Drawn into a larger plane at an offset, to catch writes past the target's extent.
-            constexpr int margin = 5;
-            const int stride = extent.width + 2 * margin;
-            std::vector<std::uint8_t> out(std::size_t(stride) * (extent.height + 2 * margin), 77);
-            Resampler planes;
-            planes.setLoops(loops);
-            planes.renderPlane(plane, c.from, c.to, {out.data() + margin * stride + margin, stride, extent});
-            for (int y = -margin; y < extent.height + margin; ++y) {
-                for (int x = -margin; x < extent.width + margin; ++x) {
-                    const std::uint8_t got = out[std::size_t(y + margin) * stride + std::size_t(x + margin)];
-                    const bool inside = x >= 0 && y >= 0 && x < extent.width && y < extent.height;
-                    const std::uint8_t want = inside ? expected.at(extent.x + x, extent.y + y).r : 77;
-                    ASSERT_EQ(got, want) << x << "," << y << " to width " << c.to.width << " loops " << int(loops);
+        // Full range, and limited-range luma held within 16-235 (the overshoot clipped, as a
+        // picture's channels are at 0 and 255).
+        for (const auto& [lowest, highest] : {std::pair<std::uint8_t, std::uint8_t>{0, 255}, {16, 235}}) {
+            for (const ResampleLoops loops : {ResampleLoops::portable, ResampleLoops::ssse3, ResampleLoops::fastest}) {
+                // Drawn into a larger plane at an offset, to catch writes past the target's extent.
+                constexpr int margin = 5;
+                const int stride = extent.width + 2 * margin;
+                std::vector<std::uint8_t> out(std::size_t(stride) * (extent.height + 2 * margin), 77);
+                Resampler planes;
+                planes.setLoops(loops);
+                planes.renderPlane(plane, c.from, c.to,
+                                   {out.data() + margin * stride + margin, stride, extent, lowest, highest});
+                for (int y = -margin; y < extent.height + margin; ++y) {
+                    for (int x = -margin; x < extent.width + margin; ++x) {
+                        const std::uint8_t got = out[std::size_t(y + margin) * stride + std::size_t(x + margin)];
+                        const bool inside = x >= 0 && y >= 0 && x < extent.width && y < extent.height;
+                        const std::uint8_t want =
+                            inside ? std::clamp(expected.at(extent.x + x, extent.y + y).r, lowest, highest) : 77;
+                        ASSERT_EQ(got, want) << x << "," << y << " to width " << c.to.width << " loops " << int(loops)
+                                             << " lowest " << int(lowest);
+                    }
                 }
             }
         }

@@ -1,0 +1,107 @@
+// The export composes the window straight into 4:2:0 planes; the preview composes in BGRA. The
+// same frame made both ways and brought to 4:2:0 must agree within what the eye cannot tell
+// apart (PSNR 45 dB on luma, 42 dB on chroma), for a source built to show any fault: a sharp
+// one-pixel checkerboard (where a misplaced or mis-weighted luma tap shows at once) beside bars
+// of fully saturated colours (where a chroma plane placed half a sample off, or a wrong matrix,
+// shows), at a shrunk and at an enlarged, off-centre view, with overlays on the window and its
+// rounded edge.
+#include "CompositorProbe.h"
+
+#include "Platform/Media/ColorConverter.h"
+#include "Platform/Media/PixelBufferPool.h"
+#include "RecordCore/Composing/PlanarCanvasStage.h"
+#include "Support/PlanePsnr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace vi {
+namespace {
+
+constexpr int kSourceWidth = 640, kSourceHeight = 360;
+constexpr double kLumaFloor = 45, kChromaFloor = 42;
+
+raster::Image checkerboardAndBars()
+{
+    raster::Bitmap picture(kSourceWidth, kSourceHeight);
+    const raster::Pixel bars[] = {{255, 255, 255, 255}, {0, 255, 255, 255}, {255, 255, 0, 255}, {0, 255, 0, 255},
+                                  {255, 0, 255, 255},   {0, 0, 255, 255},   {255, 0, 0, 255},   {0, 0, 0, 255}};
+    for (int y = 0; y < kSourceHeight; ++y) {
+        for (int x = 0; x < kSourceWidth; ++x) {
+            const std::uint8_t level = (x + y) % 2 == 0 ? 255 : 0;
+            picture.at(x, y) = x < kSourceWidth / 2 ? raster::Pixel{level, level, level, 255}
+                                                    : bars[(x - kSourceWidth / 2) * 8 / (kSourceWidth / 2)];
+        }
+    }
+    return std::move(picture).freeze();
+}
+
+media::PixelBuffer toYuv(const raster::Image& image, media::ColorConverter& converter)
+{
+    media::PixelBuffer yuv =
+        media::PixelBufferPool(media::PixelFormat::yuv420p, image.width() & ~1, image.height() & ~1).acquire();
+    converter.convert(media::ImageView::bgra(image.row(0), yuv.width(), yuv.height(), int(image.stride())), yuv);
+    return yuv;
+}
+
+raster::Image toBgra(const media::PixelBuffer& yuv, media::ColorConverter& converter)
+{
+    media::PixelBuffer bgra = media::PixelBufferPool(media::PixelFormat::bgra, yuv.width(), yuv.height()).acquire();
+    converter.convert(yuv.view(), bgra);
+    raster::Bitmap copy(yuv.width(), yuv.height());
+    for (int y = 0; y < yuv.height(); ++y)
+        std::memcpy(copy.row(y), bgra.data(0) + std::ptrdiff_t(y) * bgra.stride(0), std::size_t(yuv.width()) * 4);
+    return std::move(copy).freeze();
+}
+
+TEST(PlanarCanvas, FramesMatchTheBgraCanvasBroughtTo420)
+{
+    const std::unique_ptr<Compositor> made = test::everyLayerCompositor();
+    const Compositor& compositor = *made;
+    media::ColorConverter converter(false);
+    const media::PixelBuffer source = toYuv(checkerboardAndBars(), converter);
+    // The BGRA path reads the source as the export did: decoded 4:2:0 converted to BGRA.
+    const raster::Image sourceBgra = toBgra(source, converter);
+    const raster::Image camera = raster::solidImage({0.8, 0.6, 0.5}, {0, 0, 64, 48});
+    const PlanarBackdrop backdrop(compositor, media::ColorMatrix::bt709, media::ColorRange::limited);
+    struct Case {
+        const char* name;
+        NRect view;
+        bool overlays;
+    };
+    const Case cases[] = {
+        {"whole view, shrunk", NRect::full(), false},
+        {"zoomed off-centre, enlarged", NRect::centered(0.55, 0.45, 0.6, 0.6), false},
+        {"zoomed with pointer, pill, caption and title card", NRect::centered(0.45, 0.5, 0.62, 0.62), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameState state(c.view);
+        if (c.overlays) {
+            state.pointer = FrameState::Pointer{0.52, 0.4, 1};
+            state.ripples = {{0.5, 0.5, 0.3}};
+            state.pill = FrameState::Pill{2, "fast-forward", 0.8};
+            state.caption = FrameState::Caption{0, 1, 1};
+            state.titleOpacity = 0.4;
+        }
+        const media::PixelBuffer expected = toYuv(compositor.frame(sourceBgra, state, &camera), converter);
+
+        media::PixelBuffer canvas =
+            media::PixelBufferPool(media::PixelFormat::yuv420p, expected.width(), expected.height()).acquire();
+        raster::WorkerPool pool(1);
+        PlanarScratch scratch(pool);
+        const media::ImageView planes = source.view();
+        PlanarCanvasStage stage(planes, canvas, backdrop, scratch);
+        Compositor::Painted painted;
+        compositor.frameUpdate(stage, std::nullopt, state, &camera, painted);
+
+        EXPECT_GE(test::planePsnr(canvas, expected, 0), kLumaFloor);
+        EXPECT_GE(test::planePsnr(canvas, expected, 1), kChromaFloor);
+        EXPECT_GE(test::planePsnr(canvas, expected, 2), kChromaFloor);
+    }
+}
+
+} // namespace
+} // namespace vi
