@@ -65,11 +65,42 @@ VI_AVX2 void horizontalPlaneFixed(const std::int16_t* mid, const int* start, int
                             count - j, out + j);
 }
 
+// Two taps (an enlarged view's linear filter): each output's pair of samples is one 32-bit
+// gather and its pair of weights lies next to it in `weights`, so eight outputs take one
+// gather, one load and one multiply, rather than a padded window of eight taps each.
+VI_AVX2 void horizontalPlaneTwoTaps(const std::int16_t* mid, const int* start, int base, const std::int16_t* weights,
+                                    const std::int16_t* sumOffsets, int count, std::uint8_t* out) {
+    const __m256i bases = _mm256_set1_epi32(base);
+    int j = 0;
+    for (; j + 16 <= count; j += 16) {
+        __m256i products[2];
+        for (int half = 0; half < 2; ++half) {
+            const int k = j + 8 * half;
+            const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(start + k)), bases);
+            const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int*>(mid), at, 2);
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + std::ptrdiff_t(2) * k));
+            products[half] = _mm256_mulhrs_epi16(pairs, w);
+        }
+        // Pairwise adds work within halves: outputs j..j+3 and j+8..j+11 come out in the low
+        // half, j+4..j+7 and j+12..j+15 in the high one; the permute puts them in order. The
+        // 16-bit adds wrap as the portable loop's truncated sum does.
+        const __m256i sums = _mm256_permute4x64_epi64(_mm256_hadd_epi16(products[0], products[1]), 0xD8);
+        const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sumOffsets + j));
+        const __m256i levels = _mm256_srai_epi16(_mm256_adds_epi16(sums, offsets), 6);
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(levels, levels), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(bytes));
+    }
+    horizontalPlanePortable(mid, start + j, base, weights + std::ptrdiff_t(2) * j, 2, nullptr, 0, sumOffsets + j,
+                            count - j, out + j);
+}
+
 } // namespace
 
 VI_AVX2 void horizontalPlaneAvx2(const std::int16_t* mid, const int* start, int base, const std::int16_t* weights,
                                  int taps, const std::int16_t* padded, int paddedTaps, const std::int16_t* sumOffsets,
                                  int count, std::uint8_t* out) {
+    if (taps == 2)
+        return horizontalPlaneTwoTaps(mid, start, base, weights, sumOffsets, count, out);
     switch (paddedTaps) {
     case 8:
         return horizontalPlaneFixed<8>(mid, start, base, weights, taps, padded, sumOffsets, count, out);

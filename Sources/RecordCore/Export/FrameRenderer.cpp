@@ -458,16 +458,24 @@ media::PixelBuffer FrameRenderer::composeInPlanes(const Job& job, ComposerScratc
 {
     if (!scratch.planarCanvas)
         scratch.planarCanvas = yuvPool_->acquire(); // painted whole first: `painted` starts empty
+    const FrameState state = sceneAt(job.time, spent);
     std::optional<std::vector<raster::IntRect>> sourceChanged;
     media::ImageView source;
     const raster::Image* camera = nullptr;
     {
         const StageClock clock(spent.toBgra);
-        sourceChanged = holdSource(job.source, scratch);
+        // The planes are read as decoded, so what changed in the source matters only to a view
+        // that holds: a view that moved repaints its window whole, and comparing the frames
+        // would be wasted (in a zooming export, every frame).
+        if (scratch.painted.view == state.view) {
+            sourceChanged = holdSource(job.source, scratch);
+        } else {
+            scratch.heldSource = job.source;
+            sourceChanged.reset();
+        }
         source = planarSource(job.source, scratch, sourceChanged);
         camera = job.camera ? &job.camera->image(scratch) : nullptr;
     }
-    const FrameState state = sceneAt(job.time, spent);
     media::PixelBuffer yuv = scratch.pictures.next(*yuvPool_);
     const bool newPicture = scratch.pictures.startsAfresh();
     const media::PixelBuffer& canvas = scratch.planarCanvas;
