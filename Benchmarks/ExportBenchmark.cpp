@@ -79,9 +79,9 @@ constexpr int kBadArgument = 2;
 // pools and queues reach their steady size within the first second.
 constexpr double kPeakSeconds = 10;
 constexpr double kPeakScale = 2; // 3840 x 2160
-// The frames saved as PNG for the eye: in a zoom's move and in a held closer view, with the
-// pointer on the window.
-constexpr double kLookedAtSeconds[] = {1.3, 30.6};
+// The frames saved as PNG for the eye: just after two of the session's clicks, with the
+// pointer and its click effect on the window (the pointer hides while idle).
+constexpr double kLookedAtSeconds[] = {6.45, 14.0};
 // How many frames one export of the comparison may run ahead of the other.
 constexpr std::size_t kFramesAhead = 16;
 constexpr const char* kPeakMode = "--peak-rss";

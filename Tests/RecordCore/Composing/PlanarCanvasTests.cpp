@@ -9,8 +9,10 @@
 
 #include "Platform/Media/ColorConverter.h"
 #include "Platform/Media/PixelBufferPool.h"
+#include "Platform/Raster/ImageFile.h"
 #include "RecordCore/Composing/PlanarCanvasStage.h"
 #include "Support/PlanePsnr.h"
+#include "Support/TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,11 @@ TEST(PlanarCanvas, FramesMatchTheBgraCanvasBroughtTo420)
         Compositor::Painted painted;
         compositor.frameUpdate(stage, std::nullopt, state, &camera, painted);
 
+        if (c.overlays) {
+            // For the eye: pointer, ripple, pill and caption edges drawn both ways.
+            raster::writePng(toBgra(expected, converter), test::outputDirectory() / "planar-canvas-bgra.png");
+            raster::writePng(toBgra(canvas, converter), test::outputDirectory() / "planar-canvas-planes.png");
+        }
         EXPECT_GE(test::planePsnr(canvas, expected, 0), kLumaFloor);
         EXPECT_GE(test::planePsnr(canvas, expected, 1), kChromaFloor);
         EXPECT_GE(test::planePsnr(canvas, expected, 2), kChromaFloor);
