@@ -8,9 +8,6 @@ namespace vi {
 namespace {
 
 constexpr std::size_t resamplerUses = 3;
-// Areas of the window's kept picture known at once at most; the least recently used goes
-// first. A camera bubble's area in bands takes a dozen or so.
-constexpr std::size_t knownWindowAreas = 64;
 
 } // namespace
 
@@ -36,17 +33,12 @@ void BgraCanvasStage::drawWindow(const raster::IntRect& part, const raster::Rect
         return;
     }
     // Copied from the kept picture where it is known there, or else drawn into it first.
-    std::vector<raster::IntRect>& known = kept_->known;
-    const auto holding = std::find_if(known.begin(), known.end(),
-                                      [&](const raster::IntRect& rect) { return rect.intersected(part) == part; });
-    if (holding != known.end()) {
-        std::rotate(holding, holding + 1, known.end()); // most recently used last
-    } else {
+    if (kept_->picture.extent() != kept_->area)
+        kept_->picture = raster::Bitmap(kept_->area);
+    if (!kept_->holds(part)) {
         raster::Bitmap drawn = kept_->picture.region(part);
         threadResampler(pool_, use).render(source_, from, to, drawn);
-        if (known.size() >= knownWindowAreas)
-            known.erase(known.begin());
-        known.push_back(part);
+        kept_->remember(part);
     }
     const raster::IntPoint origin = kept_->picture.origin();
     for (int y = 0; y < part.height; ++y)

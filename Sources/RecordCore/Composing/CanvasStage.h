@@ -3,16 +3,33 @@
 #include "Platform/Raster/Geometry.h"
 #include "Platform/Raster/Image.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace vi {
 
 // The window's picture as the source draws it in the view, kept beside a canvas where known:
 // while the view holds, parts of the window repainted only for the overlays over them (a
-// camera bubble, the pointer) are copied from here instead of drawn again.
+// camera bubble, the pointer) are copied from here instead of drawn again. The compositor
+// says which area it covers and which parts stay true; the stage keeps the pixels in its own
+// layout.
 struct KeptWindowPicture {
-    raster::Bitmap picture;             // over the window's area, canvas coordinates
+    raster::IntRect area;               // the window's area on the canvas
+    raster::Bitmap picture;             // a BGRA stage's: over `area`
+    // A 4:2:0 stage's: one plane each of luma and chroma, over the samples touching `area`.
+    struct Plane {
+        raster::IntRect extent;
+        std::vector<std::uint8_t> samples;
+    };
+    std::array<Plane, 3> planes;
     std::vector<raster::IntRect> known; // where it holds this view of this source, oldest first
+
+    // Whether `part` lies inside a known area; that area becomes the most recently used.
+    bool holds(const raster::IntRect& part);
+    // `part` has just been drawn into the picture; the least recently used area is forgotten
+    // when too many are known.
+    void remember(const raster::IntRect& part);
 };
 
 // The last stage of composing a frame: the pixels it is made in. The compositor lays the frame

@@ -151,7 +151,7 @@ public:
         const bool viewHolds =
             stage.keepsWindowPicture() && !whole && sourceChanges && painted.view == view_ && layers.hasWindow;
         Painted::WindowPicture& kept = painted.window;
-        const bool keptFits = !kept.picture.isNull() && kept.picture.extent() == layers.area;
+        const bool keptFits = !kept.area.isEmpty() && kept.area == layers.area;
         if (!viewHolds || !keptFits) {
             kept.known.clear();
         } else {
@@ -160,7 +160,7 @@ public:
                 std::erase_if(kept.known, [&](const IntRect& known) { return !known.intersected(reached).isEmpty(); });
             }
         }
-        if (viewHolds && !keptFits) kept.picture = Bitmap(layers.area);
+        if (viewHolds && !keptFits) kept.area = layers.area;
         stage.useKeptWindow(viewHolds ? &kept : nullptr);
         std::vector<IntRect> changed;
         if (whole) {

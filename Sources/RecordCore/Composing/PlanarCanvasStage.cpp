@@ -93,23 +93,66 @@ IntRect PlanarCanvasStage::clipped(const IntRect& area) const
     return area.intersected({0, 0, canvas_.width(), canvas_.height()});
 }
 
-void PlanarCanvasStage::drawWindow(const IntRect& part, const raster::RectF& from, const raster::RectF& to, bool across)
+void PlanarCanvasStage::scaleWindow(const IntRect& luma, const raster::RectF& from, const raster::RectF& to,
+                                    bool across,
+                                    const std::function<raster::PlaneTarget(int plane, const IntRect& samples)>& into)
 {
-    const IntRect luma = clipped(part);
-    if (luma.isEmpty())
-        return;
     auto& resamplers = across ? scratch_.whole : scratch_.part;
     const int chromaWidth = (source_.width + 1) >> chromaShift;
     const int chromaHeight = (source_.height + 1) >> chromaShift;
     for (int plane = 0; plane < PlanarScratch::planes; ++plane) {
         const bool chroma = plane > 0;
-        const IntRect target = chroma ? chromaOf(luma) : luma;
         const raster::PlaneView in{source_.data[std::size_t(plane)], source_.stride[std::size_t(plane)],
                                    chroma ? chromaWidth : source_.width, chroma ? chromaHeight : source_.height, {}};
-        resamplers[std::size_t(plane)].renderPlane(
-            in, chroma ? halved(from) : from, chroma ? halved(to) : to,
-            planeTarget(planeAt(canvas_, plane, target.x, target.y), canvas_.stride(plane), target, chroma,
-                        canvas_.range()));
+        resamplers[std::size_t(plane)].renderPlane(in, chroma ? halved(from) : from, chroma ? halved(to) : to,
+                                                   into(plane, chroma ? chromaOf(luma) : luma));
+    }
+}
+
+void PlanarCanvasStage::drawWindow(const IntRect& part, const raster::RectF& from, const raster::RectF& to, bool across)
+{
+    const IntRect luma = clipped(part);
+    if (luma.isEmpty())
+        return;
+    const media::ColorRange range = canvas_.range();
+    const auto onCanvas = [&](int plane, const IntRect& samples) {
+        return planeTarget(planeAt(canvas_, plane, samples.x, samples.y), canvas_.stride(plane), samples, plane > 0,
+                           range);
+    };
+    if (!kept_) {
+        scaleWindow(luma, from, to, across, onCanvas);
+        return;
+    }
+    // Copied from the kept picture where it is known there, or else drawn into it first. A
+    // chroma sample shared by two parts comes out the same from either, since each sample's
+    // weights follow from its own place alone.
+    KeptWindowPicture& kept = *kept_;
+    const IntRect area = clipped(kept.area);
+    if (kept.planes[0].extent != area) {
+        for (int plane = 0; plane < PlanarScratch::planes; ++plane) {
+            KeptWindowPicture::Plane& p = kept.planes[std::size_t(plane)];
+            p.extent = plane == 0 ? area : chromaOf(area);
+            p.samples.assign(std::size_t(std::max(0, p.extent.width * p.extent.height)), 0);
+        }
+        kept.known.clear();
+    }
+    const auto inKept = [&](int plane, const IntRect& samples) {
+        KeptWindowPicture::Plane& p = kept.planes[std::size_t(plane)];
+        std::uint8_t* at = p.samples.data() + std::ptrdiff_t(samples.y - p.extent.y) * p.extent.width +
+                           (samples.x - p.extent.x);
+        return planeTarget(at, p.extent.width, samples, plane > 0, range);
+    };
+    if (!kept.holds(luma)) {
+        scaleWindow(luma, from, to, across, inKept);
+        kept.remember(luma);
+    }
+    for (int plane = 0; plane < PlanarScratch::planes; ++plane) {
+        const IntRect samples = plane > 0 ? chromaOf(luma) : luma;
+        const raster::PlaneTarget keptPart = inKept(plane, samples);
+        const raster::PlaneTarget onCanvasPart = onCanvas(plane, samples);
+        for (int y = 0; y < samples.height; ++y)
+            std::memcpy(onCanvasPart.data + std::ptrdiff_t(y) * onCanvasPart.stride,
+                        keptPart.data + std::ptrdiff_t(y) * keptPart.stride, std::size_t(samples.width));
     }
 }
 

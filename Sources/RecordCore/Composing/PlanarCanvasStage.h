@@ -8,6 +8,7 @@
 #include "RecordCore/Composing/PlanarBackdrop.h"
 
 #include <array>
+#include <functional>
 
 namespace vi {
 
@@ -39,15 +40,21 @@ public:
     void composeBackdrop(const raster::IntRect& within, const raster::IntRect& drawn) override;
     raster::Bitmap overlayLayer(const raster::IntRect& area) override;
     void overlaysLaid(const raster::IntRect& area, raster::Bitmap& layer) override;
+    bool keepsWindowPicture() const override { return true; }
+    void useKeptWindow(KeptWindowPicture* kept) override { kept_ = kept; }
 
 private:
     raster::IntRect clipped(const raster::IntRect& area) const;
     media::ImageView canvasPart(const raster::IntRect& area) const;
+    // The window's view drawn inside `luma` into each plane where `into` says.
+    void scaleWindow(const raster::IntRect& luma, const raster::RectF& from, const raster::RectF& to, bool across,
+                     const std::function<raster::PlaneTarget(int plane, const raster::IntRect& samples)>& into);
 
     const media::ImageView& source_;
     const media::PixelBuffer& canvas_;
     const PlanarBackdrop& backdrop_;
     PlanarScratch& scratch_;
+    KeptWindowPicture* kept_ = nullptr; // while an update's view holds
 };
 
 } // namespace vi

@@ -110,5 +110,47 @@ TEST(PlanarCanvas, FramesMatchTheBgraCanvasBroughtTo420)
     }
 }
 
+// While the view holds, a part repainted only for an overlay over the window (here the pointer
+// moving, then leaving) is copied from the window's kept picture: frame by frame the kept
+// canvas must hold exactly what a fresh canvas composed from nothing holds.
+TEST(PlanarCanvas, AHeldViewRepaintedForOverlaysMatchesAFreshCanvas)
+{
+    const std::unique_ptr<Compositor> made = test::everyLayerCompositor();
+    const Compositor& compositor = *made;
+    media::ColorConverter converter(false);
+    const media::PixelBuffer source = toYuv(checkerboardAndBars(), converter);
+    const media::ImageView planes = source.view();
+    const PlanarBackdrop backdrop(compositor, media::ColorMatrix::bt709, media::ColorRange::limited);
+    const auto canvasOfSize = [&] {
+        return media::PixelBufferPool(media::PixelFormat::yuv420p, compositor.width() & ~1, compositor.height() & ~1)
+            .acquire();
+    };
+    raster::WorkerPool pool(1);
+    PlanarScratch keptScratch(pool);
+    media::PixelBuffer kept = canvasOfSize();
+    Compositor::Painted painted;
+    const std::optional<FrameState::Pointer> pointers[] = {FrameState::Pointer{0.3, 0.4, 1}, FrameState::Pointer{0.34, 0.42, 1},
+                                                           FrameState::Pointer{0.6, 0.5, 1}, std::nullopt};
+    bool first = true;
+    for (const std::optional<FrameState::Pointer>& pointer : pointers) {
+        FrameState state(NRect::centered(0.5, 0.5, 0.7, 0.7));
+        state.pointer = pointer;
+        // The source holds still: nothing of it changed since the frame before.
+        const std::optional<std::vector<raster::IntRect>> unchanged =
+            first ? std::nullopt : std::optional(std::vector<raster::IntRect>{});
+        first = false;
+        PlanarCanvasStage keptStage(planes, kept, backdrop, keptScratch);
+        compositor.frameUpdate(keptStage, unchanged, state, nullptr, painted);
+
+        media::PixelBuffer fresh = canvasOfSize();
+        PlanarScratch freshScratch(pool);
+        PlanarCanvasStage freshStage(planes, fresh, backdrop, freshScratch);
+        Compositor::Painted nothing;
+        compositor.frameUpdate(freshStage, std::nullopt, state, nullptr, nothing);
+        for (int plane = 0; plane < 3; ++plane)
+            EXPECT_EQ(test::planePsnr(kept, fresh, plane), test::kIdenticalPsnr) << "plane " << plane;
+    }
+}
+
 } // namespace
 } // namespace vi
