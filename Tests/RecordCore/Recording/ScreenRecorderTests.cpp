@@ -385,9 +385,11 @@ TEST(ScreenRecorder, SoundBeforeTheFirstFrameIsLeftOut) {
     recorder.start({ScreenRecorder::Source::display({0, 0, 320, 180}), true, false, std::nullopt, 30}, file);
     {
         // Heard in full by its end and a margin (the server is slow to report a drained stream).
+        // On a busy machine the server may take the first sample well after it was sent, and the
+        // tone then ends that much later: it ends by the later of the two, plus its length.
         test::TonePlayer speakers("vi_speakers", 440, 0.5, 0.5);
-        ASSERT_TRUE(test::waitUntil([&] { return speakers.startedAt() > 0; }, 5s));
-        const double heard = speakers.startedAt() + 0.5 + 0.3;
+        speakers.wait();
+        const double heard = std::max(speakers.startedAt(), speakers.serverHadItBy()) + 0.5 + 0.3;
         pauseFor(std::chrono::milliseconds(static_cast<long>(std::max(0.0, heard - HostClock::now()) * 1000)));
     }
     const double released = HostClock::now();
