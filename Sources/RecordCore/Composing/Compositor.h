@@ -113,6 +113,10 @@ public:
                                              raster::Bitmap& canvas, Painted& painted,
                                              const FinishedArea& finished = {}) const;
 
+    // Whether a frame in `state` is drawn with the view the canvas `painted` describes was
+    // painted with: only then can what changed in the source spare the rest of the window.
+    static bool showsPaintedView(const Painted& painted, const FrameState& state);
+
     // The same on a canvas of the caller's own kind (the export's 4:2:0 planes): `stage` holds
     // the source and the canvas, which the caller keeps between frames with `painted`.
     std::vector<raster::IntRect> frameUpdate(CanvasStage& stage,

@@ -118,12 +118,19 @@ bool usable(const NRect& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.w) && std::isfinite(v.h) && v.w > 0 && v.h > 0;
 }
 
+// The view a frame is drawn with: the state's, or the whole source for one that cannot be drawn.
+NRect drawnView(const FrameState& state) { return usable(state.view) ? state.view : NRect::full(); }
+
 } // namespace
+
+bool Compositor::showsPaintedView(const Painted& painted, const FrameState& state) {
+    return painted.view == drawnView(state);
+}
 
 class Compositor::FramePainter {
 public:
     FramePainter(const Compositor& compositor, const FrameState& state)
-        : c_(compositor), state_(state), view_(usable(state.view) ? state.view : NRect::full()),
+        : c_(compositor), state_(state), view_(drawnView(state)),
           H_(compositor.height_), pool_(*compositor.pool_) {
         pointerBase_ = c_.window_.height * state_.pointerScale * pointerSize / view_.h;
         largest_ = largestOverlay * std::max(c_.width_, c_.height_);

@@ -467,7 +467,7 @@ media::PixelBuffer FrameRenderer::composeInPlanes(const Job& job, ComposerScratc
         // The planes are read as decoded, so what changed in the source matters only to a view
         // that holds: a view that moved repaints its window whole, and comparing the frames
         // would be wasted (in a zooming export, every frame).
-        if (scratch.painted.view == state.view) {
+        if (Compositor::showsPaintedView(scratch.painted, state)) {
             sourceChanged = holdSource(job.source, scratch);
         } else {
             scratch.heldSource = job.source;

@@ -11,12 +11,12 @@
 #include "Platform/Media/PixelBufferPool.h"
 #include "Platform/Raster/ImageFile.h"
 #include "RecordCore/Composing/PlanarCanvasStage.h"
+#include "RecordCore/Editor/EditorFrameSink.h"
 #include "Support/PlanePsnr.h"
 #include "Support/TestOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace vi {
@@ -52,10 +52,7 @@ raster::Image toBgra(const media::PixelBuffer& yuv, media::ColorConverter& conve
 {
     media::PixelBuffer bgra = media::PixelBufferPool(media::PixelFormat::bgra, yuv.width(), yuv.height()).acquire();
     converter.convert(yuv.view(), bgra);
-    raster::Bitmap copy(yuv.width(), yuv.height());
-    for (int y = 0; y < yuv.height(); ++y)
-        std::memcpy(copy.row(y), bgra.data(0) + std::ptrdiff_t(y) * bgra.stride(0), std::size_t(yuv.width()) * 4);
-    return std::move(copy).freeze();
+    return imageOfFrame(bgra);
 }
 
 TEST(PlanarCanvas, FramesMatchTheBgraCanvasBroughtTo420)
