@@ -62,33 +62,13 @@ std::optional<Action> rowFor(const EditorKeyPress& press, EditorKeyState state) 
     return std::nullopt;
 }
 
-// The shortcuts a focused inspector control leaves to itself: it moves, steps and toggles with them.
-bool controlOwns(Action action) {
-    switch (action) {
-    case Action::TogglePlay:
-    case Action::FrameBack:
-    case Action::FrameForward:
-    case Action::SecondBack:
-    case Action::SecondForward: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 std::optional<EditorKeyAction> matchEditorKey(const EditorKeyPress& press, EditorFocus focus, EditorKeyState state) {
     const auto action = rowFor(press, state);
     if (!action) return std::nullopt;
-    switch (focus) {
-    case EditorFocus::TextField:
-        if (*action == Action::ClearSelection) return action;
-        return std::nullopt;
-    case EditorFocus::InspectorControl:
-        if (controlOwns(*action)) return std::nullopt;
-        return action;
-    case EditorFocus::Other: return action;
-    }
-    return std::nullopt;
+    if (focus == EditorFocus::TextField && *action != Action::ClearSelection) return std::nullopt;
+    return action;
 }
 
 } // namespace vi::ui

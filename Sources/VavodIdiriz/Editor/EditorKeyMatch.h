@@ -26,9 +26,8 @@ enum class EditorKeyAction {
 
 // Where the keyboard focus is when a key comes, as far as the shortcuts care.
 enum class EditorFocus {
-    Other,            // nothing, the editor itself, the player, the timeline
-    InspectorControl, // a control reached with Tab (slider, tile, swatch, rail button...)
-    TextField,        // a field that takes typed text
+    Other,     // anything that takes no typed text: nothing, the player, a button, a slider...
+    TextField, // a field that takes typed text
 };
 
 // One key press as the window system delivered it.
@@ -46,8 +45,9 @@ struct EditorKeyState {
 
 // The shortcut a press calls, or none when the press belongs to someone else. Named keys match
 // by key, letters by the letter the layout produces (Caps Lock changes nothing); the keypad flag
-// is ignored; modifiers must equal the row's exactly. A focused inspector control keeps the keys
-// it handles itself (Space and the arrows); a focused text field keeps everything but Escape.
+// is ignored; modifiers must equal the row's exactly. A focused text field keeps everything but
+// Escape; any other focus keeps nothing the table names, so Space never presses a focused button
+// and the arrows never move a focused slider: they play and step.
 std::optional<EditorKeyAction> matchEditorKey(const EditorKeyPress& press, EditorFocus focus, EditorKeyState state);
 
 } // namespace vi::ui

@@ -29,8 +29,8 @@ bool takesText(const QWidget* widget) {
 
 } // namespace
 
-EditorKeys::EditorKeys(std::shared_ptr<EditorModel> model, QWidget* editorView)
-    : QObject(editorView), model_(std::move(model)), editorView_(editorView) {
+EditorKeys::EditorKeys(std::shared_ptr<EditorModel> model, QWidget* editorView, QWidget* focusHome)
+    : QObject(editorView), model_(std::move(model)), editorView_(editorView), focusHome_(focusHome) {
     qApp->installEventFilter(this);
 }
 
@@ -38,12 +38,8 @@ EditorKeys::~EditorKeys() {
     if (qApp != nullptr) qApp->removeEventFilter(this);
 }
 
-EditorFocus EditorKeys::focusKind(const QWidget* focus, const QWidget* editorView) {
-    if (focus == nullptr) return EditorFocus::Other;
-    if (takesText(focus)) return EditorFocus::TextField;
-    const bool inEditor = editorView != nullptr && (focus == editorView || editorView->isAncestorOf(focus));
-    if (inEditor && (focus->focusPolicy() & Qt::TabFocus) != 0) return EditorFocus::InspectorControl;
-    return EditorFocus::Other;
+EditorFocus EditorKeys::focusKind(const QWidget* focus) {
+    return focus != nullptr && takesText(focus) ? EditorFocus::TextField : EditorFocus::Other;
 }
 
 std::optional<EditorKeyAction> EditorKeys::actionFor(QObject* receiver, const QKeyEvent& event) const {
@@ -64,10 +60,25 @@ std::optional<EditorKeyAction> EditorKeys::actionFor(QObject* receiver, const QK
     state.selection = !std::holds_alternative<EditorSelection::None>(selection);
     state.rangeSelected = std::holds_alternative<TimeRange>(selection);
     const EditorKeyPress press{event.key(), event.modifiers(), event.text()};
-    return matchEditorKey(press, focusKind(window->focusWidget(), editorView_), state);
+    return matchEditorKey(press, focusKind(window->focusWidget()), state);
+}
+
+// A hide reaches the filter before Qt moves the focus off the hidden widget; once the home
+// holds it, Qt has nothing to move.
+void EditorKeys::keepFocusFrom(QObject* hidden) {
+    const auto* widget = qobject_cast<QWidget*>(hidden);
+    const QWidget* focus = QApplication::focusWidget();
+    if (widget == nullptr || focus == nullptr || !editorView_ || !focusHome_) return;
+    if (widget != focus && !widget->isAncestorOf(focus)) return;
+    if (!editorView_->isAncestorOf(widget) || widget == focusHome_ || widget->isAncestorOf(focusHome_)) return;
+    if (focusHome_->isVisible()) focusHome_->setFocus(Qt::OtherFocusReason);
 }
 
 bool EditorKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        keepFocusFrom(watched);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     auto& key = static_cast<QKeyEvent&>(*event);
     const auto action = actionFor(watched, key);

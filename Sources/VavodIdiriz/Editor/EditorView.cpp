@@ -61,7 +61,7 @@ EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, 
     // The film pictures the timeline whole, without a scroll bar.
     timeline->setScrolls(!app::Film::active());
     setTimeline(timeline);
-    keys_ = new EditorKeys(model_, this);
+    keys_ = new EditorKeys(model_, this, stage_->playerArea());
     holdPicturesUntilFirstFrame();
 }
 
@@ -91,6 +91,14 @@ void EditorView::holdPicturesUntilFirstFrame() {
 }
 
 EditorView::~EditorView() = default;
+
+// The editor opens with the keyboard focus at the player, not on the first control of a bar
+// that Qt would pick, so the first key a user presses is the editor's and Return presses nothing.
+void EditorView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const QWidget* focus = window()->focusWidget();
+    if (focus == nullptr || !isAncestorOf(focus)) stage_->playerArea()->setFocus(Qt::OtherFocusReason);
+}
 
 QWidget* EditorView::transport() const { return stage_->transport(); }
 

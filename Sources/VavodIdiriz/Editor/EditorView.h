@@ -60,6 +60,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Pictures of the editor wait for the player's first frame rather than show it empty.

@@ -50,7 +50,6 @@ void ActionChipLabel::paint(QPainter& painter, const QRectF& rect) const {
 
 ActionChip::ActionChip(ActionChipLabel face, std::function<void()> action, QWidget* parent)
     : PaintedControl(parent), face_(std::move(face)), action_(std::move(action)) {
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(face_.label);
     setFixedSize(sizeHint());
 }
@@ -79,7 +78,6 @@ void ActionChip::paintEvent(QPaintEvent*) {
 
 IconButton::IconButton(QString icon, QString help, std::function<void()> action, QWidget* parent)
     : PaintedControl(parent), icon_(std::move(icon)), action_(std::move(action)) {
-    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(int(side), int(side));
     setToolTip(help);
     setAccessibleName(help);

@@ -26,8 +26,9 @@ struct ActionChipLabel {
     void paint(QPainter& painter, const QRectF& rect) const;
 };
 
-// A chip of the action bar: a real button (click, Space or Return) that runs its action, or,
-// given a menu, opens it under itself.
+// A chip of the action bar: a real button that runs its action, or, given a menu, opens it
+// under itself. A click leaves the keyboard focus where it was; Tab reaches it, and Return
+// presses it (Space stays the editor's, which plays).
 class ActionChip : public ui::PaintedControl {
     Q_OBJECT
 

@@ -82,20 +82,20 @@ TEST(EditorKeyMatch, TheTableDecidesWithNothingFocused) {
     }
 }
 
-// The rule the inspector relies on: a focused control keeps the keys it handles itself
-// (Space, the arrows), the editing shortcuts still reach the editor; a text field keeps
-// everything but Escape.
-TEST(EditorKeyMatch, FocusDecidesWhoGetsTheKey) {
+// Wherever the focus is in the editor, a button, a chip or a slider included, the table's keys
+// are the editor's: Space never presses a focused control and the arrows never move one. Only a
+// text field keeps its keys, all but Escape.
+TEST(EditorKeyMatch, OnlyATextFieldKeepsTheTablesKeys) {
     struct FocusCase {
         const char* name;
         EditorKeyPress press;
-        std::optional<A> control;
+        std::optional<A> other;
         std::optional<A> text;
     };
     const FocusCase focusCases[] = {
-        {"space", {Qt::Key_Space, none, " "}, std::nullopt, std::nullopt},
-        {"left", {Qt::Key_Left, none, ""}, std::nullopt, std::nullopt},
-        {"shift right", {Qt::Key_Right, shift, ""}, std::nullopt, std::nullopt},
+        {"space", {Qt::Key_Space, none, " "}, A::TogglePlay, std::nullopt},
+        {"left", {Qt::Key_Left, none, ""}, A::FrameBack, std::nullopt},
+        {"shift right", {Qt::Key_Right, shift, ""}, A::SecondForward, std::nullopt},
         {"i", {Qt::Key_I, none, "i"}, A::MarkStart, std::nullopt},
         {"o", {Qt::Key_O, none, "o"}, A::MarkEnd, std::nullopt},
         {"s", {Qt::Key_S, none, "s"}, A::Split, std::nullopt},
@@ -106,13 +106,14 @@ TEST(EditorKeyMatch, FocusDecidesWhoGetsTheKey) {
         {"ctrl z", {Qt::Key_Z, ctrl, "\x1a"}, A::Undo, std::nullopt},
         {"ctrl shift z", {Qt::Key_Z, ctrl | shift, "\x1a"}, A::Redo, std::nullopt},
         {"ctrl b", {Qt::Key_B, ctrl, "\x02"}, A::Split, std::nullopt},
+        // What a focused control still gets: Return presses it, Tab moves on, Up and Down move a value.
         {"return", {Qt::Key_Return, none, "\r"}, std::nullopt, std::nullopt},
-        {"home", {Qt::Key_Home, none, ""}, std::nullopt, std::nullopt},
+        {"up", {Qt::Key_Up, none, ""}, std::nullopt, std::nullopt},
         {"page down", {Qt::Key_PageDown, none, ""}, std::nullopt, std::nullopt},
         {"tab", {Qt::Key_Tab, none, "\t"}, std::nullopt, std::nullopt},
     };
     for (const auto& c : focusCases) {
-        EXPECT_EQ(matchEditorKey(c.press, EditorFocus::InspectorControl, range), c.control) << c.name;
+        EXPECT_EQ(matchEditorKey(c.press, EditorFocus::Other, range), c.other) << c.name;
         EXPECT_EQ(matchEditorKey(c.press, EditorFocus::TextField, range), c.text) << c.name;
     }
 }

@@ -140,21 +140,20 @@ TEST_F(EditorKeysTest, SpaceInATextFieldTypesAndEscapeStillClearsTheSelection) {
     EXPECT_TRUE(test::spinUntil([&] { return !rangeSelected(); }, patience));
 }
 
-TEST_F(EditorKeysTest, AFocusedControlKeepsItsArrowsWhileEditingKeysReachTheEditor) {
+TEST_F(EditorKeysTest, AFocusedControlLeavesSpaceAndTheArrowsToTheEditor) {
     control_->setFocus(Qt::TabFocusReason);
     const int value = control_->value();
     const double time = model_->time();
     press(keyRight);
-    ASSERT_TRUE(test::spinUntil([&] { return control_->value() != value; }, patience));
-    EXPECT_EQ(model_->time(), time);
+    ASSERT_TRUE(test::spinUntil([&] { return model_->time() > time; }, patience));
+    press(keySpace);
+    ASSERT_TRUE(test::spinUntil([&] { return model_->playing(); }, patience));
+    press(keySpace);
+    ASSERT_TRUE(test::spinUntil([&] { return !model_->playing(); }, patience));
     press(keyI);
     ASSERT_TRUE(test::spinUntil([&] { return rangeSelected(); }, patience));
+    EXPECT_EQ(control_->value(), value);
     EXPECT_EQ(QApplication::focusWidget(), control_);
-    // A click on the player gives the arrows back to the editor.
-    clickOn(player_);
-    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == player_; }, patience));
-    press(keyRight);
-    EXPECT_TRUE(test::spinUntil([&] { return model_->time() > time; }, patience));
 }
 
 TEST_F(EditorKeysTest, WithTheAddMenuOrADialogOpenKeysPass) {
@@ -210,22 +209,16 @@ TEST_F(EditorKeysTest, AHiddenEditorTakesNoKeys) {
     EXPECT_TRUE(rangeSelected());
 }
 
-TEST(EditorFocus, FieldsAnywhereTakeTextAndTabControlsInsideTheEditorAreControls) {
+TEST(EditorFocus, OnlyFieldsThatTakeTextCount) {
     QWidget window;
-    auto* editor = new QWidget(&window);
-    auto* field = new QLineEdit(editor);
-    auto* notes = new QTextEdit(editor);
-    auto* readOnly = new QTextEdit(editor);
+    auto* field = new QLineEdit(&window);
+    auto* notes = new QTextEdit(&window);
+    auto* readOnly = new QTextEdit(&window);
     readOnly->setReadOnly(true);
-    auto* combo = new QComboBox(editor);
+    auto* combo = new QComboBox(&window);
     combo->setEditable(true);
-    auto* picker = new QComboBox(editor);
-    picker->setFocusPolicy(Qt::StrongFocus);
-    auto* slider = new QSlider(editor);
-    auto* player = new QWidget(editor);
-    player->setFocusPolicy(Qt::ClickFocus);
-    auto* outsideSlider = new QSlider(&window);
-    auto* outsideField = new QLineEdit(&window);
+    auto* picker = new QComboBox(&window);
+    auto* slider = new QSlider(&window);
     const struct {
         const char* name;
         const QWidget* focus;
@@ -235,15 +228,11 @@ TEST(EditorFocus, FieldsAnywhereTakeTextAndTabControlsInsideTheEditorAreControls
         {"line edit", field, EditorFocus::TextField},
         {"text edit", notes, EditorFocus::TextField},
         {"editable combo", combo, EditorFocus::TextField},
-        {"a field outside the editor", outsideField, EditorFocus::TextField},
-        {"read-only text", readOnly, EditorFocus::InspectorControl},
-        {"picker", picker, EditorFocus::InspectorControl},
-        {"slider", slider, EditorFocus::InspectorControl},
-        {"player (click focus only)", player, EditorFocus::Other},
-        {"the editor itself", editor, EditorFocus::Other},
-        {"a control outside the editor", outsideSlider, EditorFocus::Other},
+        {"read-only text", readOnly, EditorFocus::Other},
+        {"picker", picker, EditorFocus::Other},
+        {"slider", slider, EditorFocus::Other},
     };
-    for (const auto& c : cases) EXPECT_EQ(EditorKeys::focusKind(c.focus, editor), c.kind) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(EditorKeys::focusKind(c.focus), c.kind) << c.name;
 }
 
 } // namespace

@@ -1,30 +1,68 @@
 // The editor's shortcuts in the whole editor window, a real top-level window of the X server,
-// with presses and clicks sent through XTest: the bars leave the focus where it was, a focused
-// inspector slider keeps its arrows while the editor's letters and Escape still work, a click on
-// the player takes the arrows back from an inspector control, and a window that is gone takes
-// no keys.
+// with presses and clicks sent through XTest: wherever a click lands (a bar's button, a chip of
+// the action bar, the zoom panel, an inspector control) Space plays, the arrows step and Ctrl+Z
+// undoes, and the click takes no focus; only a text field keeps its keys; a window that is gone
+// takes none.
 #include "LoadedEditor.h"
 #include "KeyProbe.h"
+#include "RecordCore/Edits/Edits.h"
 #include "Support/FakeInput.h"
 #include "Support/GuiEvents.h"
+#include "VavodIdiriz/DesignSystem/AccentButton.h"
+#include "VavodIdiriz/DesignSystem/Field.h"
+#include "VavodIdiriz/DesignSystem/LinkButton.h"
+#include "VavodIdiriz/DesignSystem/PanelHeader.h"
+#include "VavodIdiriz/DesignSystem/PanelTitle.h"
+#include "VavodIdiriz/DesignSystem/RailButton.h"
+#include "VavodIdiriz/DesignSystem/SegmentedControl.h"
+#include "VavodIdiriz/DesignSystem/SliderField.h"
+#include "VavodIdiriz/DesignSystem/SliderRow.h"
+#include "VavodIdiriz/DesignSystem/SwitchRow.h"
+#include "VavodIdiriz/DesignSystem/ToolButton.h"
+#include "VavodIdiriz/Editor/AddMenu.h"
 #include "VavodIdiriz/Editor/CropButton.h"
 #include "VavodIdiriz/Editor/EditorStage.h"
+#include "VavodIdiriz/Editor/EditorTitleBar.h"
 #include "VavodIdiriz/Editor/EditorView.h"
+#include "VavodIdiriz/Editor/ExportControl.h"
 #include "VavodIdiriz/Editor/FormatBar.h"
+#include "VavodIdiriz/Editor/FormatPill.h"
+#include "VavodIdiriz/Editor/FormatPillGroup.h"
+#include "VavodIdiriz/Editor/MiniSlider.h"
+#include "VavodIdiriz/Editor/PlayButton.h"
 #include "VavodIdiriz/Editor/PlayerArea.h"
+#include "VavodIdiriz/Editor/PresetsMenu.h"
 #include "VavodIdiriz/Editor/SectionBinding.h"
-#include "VavodIdiriz/DesignSystem/RailButton.h"
-#include "VavodIdiriz/DesignSystem/SliderField.h"
+#include "VavodIdiriz/Editor/TransportBar.h"
 #include "VavodIdiriz/Inspector/Inspector.h"
+#include "VavodIdiriz/Inspector/PanelGroup.h"
+#include "VavodIdiriz/Inspector/Panels/AimView.h"
+#include "VavodIdiriz/Inspector/Panels/BackgroundPanel.h"
+#include "VavodIdiriz/Inspector/Panels/CursorPanel.h"
 #include "VavodIdiriz/Inspector/Panels/FramePanel.h"
+#include "VavodIdiriz/Inspector/Panels/TextPanel.h"
+#include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
+#include "VavodIdiriz/Timeline/ActionBar.h"
+#include "VavodIdiriz/Timeline/ActionChip.h"
+#include "VavodIdiriz/Timeline/TimelineEditor.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QSlider>
+#include <QScrollArea>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <variant>
 
 namespace vi::ui {
 namespace {
@@ -34,6 +72,14 @@ using namespace std::chrono_literals;
 using namespace test; // the keysyms and the probe
 constexpr auto patience = 10s;
 
+// Counts the mouse releases the application receives, so a test knows a click has been handled.
+struct ReleaseCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++count;
+        return false;
+    }
+};
 
 struct ShownWindow {
     test::LoadedEditor loaded;
@@ -54,42 +100,246 @@ struct ShownWindow {
     ~ShownWindow() {
         if (loaded.model->playing()) loaded.model->togglePlay();
     }
+    EditorModel& model() { return *loaded.model; }
     void press(std::uint32_t keysym) { input.key(input.keycodeOf(keysym)); }
+    void pressWith(std::uint32_t modifier, std::uint32_t keysym) {
+        const std::uint8_t held = input.keycodeOf(modifier);
+        input.press(held);
+        press(keysym);
+        input.release(held);
+    }
+    // Clicks and waits until the application has handled the release.
     void clickOn(QWidget* widget, QPoint at) {
+        ReleaseCounter releases;
+        qApp->installEventFilter(&releases);
         const QPoint global = widget->mapToGlobal(at);
         input.moveTo(global.x(), global.y());
         input.click(1);
+        EXPECT_TRUE(test::spinUntil([&] { return releases.count > 0; }, patience)) << "the click never came";
+        qApp->removeEventFilter(&releases);
     }
     PlayerArea* player() { return view->stage()->playerArea(); }
+    Inspector* inspector() { return dynamic_cast<Inspector*>(view->inspector()); }
+    TimelineEditor* timeline() { return dynamic_cast<TimelineEditor*>(view->timeline()); }
+    TransportBar* transport() { return dynamic_cast<TransportBar*>(view->transport()); }
+    EditorTitleBar* titleBar() { return view->titleBar(); }
+    timeline::ActionBar* actionBar() { return timeline()->actionBar(); }
+    ZoomPanel* zoomPanel() { return dynamic_cast<ZoomPanel*>(inspector()->shownPanel()); }
+    template <typename Panel>
+    Panel* sectionPanel(Inspector::Section section) {
+        if (model().selection() != EditorSelection::none()) model().setSelection(EditorSelection::none());
+        view->sections().setSection(sectionName(section));
+        EXPECT_TRUE(test::spinUntil([&] { return dynamic_cast<Panel*>(inspector()->sectionPanel()) != nullptr; }, patience));
+        return dynamic_cast<Panel*>(inspector()->sectionPanel());
+    }
 };
 
-TEST(EditorWindowKeys, AClickOnTheFormatBarLeavesTheFocusAndSpaceTogglesPlayback) {
-    ShownWindow w;
-    w.player()->setFocus(Qt::OtherFocusReason);
-    CropButton* crop = w.view->stage()->formatBar()->cropButton();
-    w.clickOn(crop, crop->rect().center());
-    ASSERT_TRUE(test::spinUntil([&] { return w.view->sections().section() == QStringLiteral("Frame"); }, patience));
-    EXPECT_EQ(QApplication::focusWidget(), w.player()) << "the click moved the focus";
-    w.press(keySpace);
-    ASSERT_TRUE(test::spinUntil([&] { return w.loaded.model->playing(); }, patience));
-    w.press(keySpace);
-    EXPECT_TRUE(test::spinUntil([&] { return !w.loaded.model->playing(); }, patience));
+bool takesText(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
 }
 
-// Reached with Tab from the rail, as a keyboard user gets there.
-TEST(EditorWindowKeys, AFocusedInspectorSliderTakesTheArrowsWhileSAndEscapeStillReachTheEditor) {
+// Brings a control that lies in a scrolled column into view, as a user scrolls to it.
+void scrollTo(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget);
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+}
+
+// A place to click and what must show before it can be clicked.
+struct ClickTarget {
+    std::string name;
+    std::function<QWidget*(ShownWindow&)> widget; // prepares what it needs, then names the widget
+    // Where in the widget; its centre when none.
+    std::function<QPoint(QWidget*)> at = {};
+    // A menu or the export popover opens: its own window, closed with Escape before the keys.
+    bool opens = false;
+    // The player is where the keyboard lives in the editor: a click there may take it.
+    bool mayTakeFocus = false;
+};
+
+QWidget* withRange(ShownWindow& w, QWidget* (*part)(timeline::ActionBar&)) {
+    w.model().setSelection(EditorSelection::range(TimeRange(1.8, 2.4)));
+    EXPECT_TRUE(test::spinUntil([&] { return w.actionBar()->isVisible(); }, patience));
+    return part(*w.actionBar());
+}
+
+// A zoom block of its own, selected, so the inspector shows its panel.
+ZoomPanel* withZoomBlock(ShownWindow& w) {
+    if (!std::holds_alternative<EditorSelection::Zoom>(w.model().selection().value)) w.model().addZoom(TimeRange(0.3, 1.3));
+    EXPECT_TRUE(test::spinUntil([&] { return w.zoomPanel() != nullptr; }, patience));
+    return w.zoomPanel();
+}
+
+std::vector<ClickTarget> clickTargets() {
+    std::vector<ClickTarget> targets{
+        {"the player", [](ShownWindow& w) -> QWidget* { return w.player(); },
+         [](QWidget* player) { return QPoint(PlayerArea::sideMargin / 2, player->height() / 2); }, false, true},
+        {"All recordings", [](ShownWindow& w) -> QWidget* { return w.titleBar()->allRecordingsButton(); }},
+        {"Record something new", [](ShownWindow& w) -> QWidget* { return w.titleBar()->recordNewButton(); }},
+        {"Undo", [](ShownWindow& w) -> QWidget* { return w.titleBar()->undoButton(); }},
+        {"Redo", [](ShownWindow& w) -> QWidget* { return w.titleBar()->redoButton(); }},
+        {"Presets", [](ShownWindow& w) -> QWidget* { return w.titleBar()->presets(); }, {}, true},
+        {"Export", [](ShownWindow& w) -> QWidget* { return w.titleBar()->exportControl()->exportButton(); }, {}, true},
+        {"Crop", [](ShownWindow& w) -> QWidget* { return w.view->stage()->formatBar()->cropButton(); }},
+        {"Add", [](ShownWindow& w) -> QWidget* { return w.transport()->addMenu(); }, {}, true},
+        {"Split", [](ShownWindow& w) -> QWidget* { return w.transport()->splitButton(); }},
+        {"Back one frame", [](ShownWindow& w) -> QWidget* { return w.transport()->frameBackButton(); }},
+        {"Forward one frame", [](ShownWindow& w) -> QWidget* { return w.transport()->frameForwardButton(); }},
+        {"To the start", [](ShownWindow& w) -> QWidget* { return w.transport()->toStartButton(); }},
+        {"Play", [](ShownWindow& w) -> QWidget* { return w.transport()->playButton(); }},
+        {"To the end", [](ShownWindow& w) -> QWidget* { return w.transport()->toEndButton(); }},
+        {"Volume", [](ShownWindow& w) -> QWidget* { return w.transport()->volumeSlider(); }},
+        {"Zoom in", [](ShownWindow& w) -> QWidget* { return w.transport()->zoomInButton(); }},
+        {"Zoom out", [](ShownWindow& w) -> QWidget* { return w.transport()->zoomOutButton(); }},
+        {"Delete chip", [](ShownWindow& w) { return withRange(w, [](timeline::ActionBar& b) -> QWidget* { return b.deleteChip(); }); }},
+        {"Faster chip", [](ShownWindow& w) { return withRange(w, [](timeline::ActionBar& b) -> QWidget* { return b.fasterChip(); }); },
+         {}, true},
+        {"Real time chip", [](ShownWindow& w) { return withRange(w, [](timeline::ActionBar& b) -> QWidget* { return b.realTimeChip(); }); }},
+        {"the action bar's close", [](ShownWindow& w) { return withRange(w, [](timeline::ActionBar& b) -> QWidget* { return b.closeButton(); }); }},
+        {"Zoom chip", [](ShownWindow& w) { return withRange(w, [](timeline::ActionBar& b) -> QWidget* { return b.zoomChip(); }); }},
+        {"the zoom panel's aim view", [](ShownWindow& w) -> QWidget* { return withZoomBlock(w)->aimView(); }},
+        {"the zoom panel's slider", [](ShownWindow& w) -> QWidget* { return withZoomBlock(w)->zoomSlider(); }},
+        {"the zoom panel's ground", [](ShownWindow& w) -> QWidget* { return withZoomBlock(w); },
+         [](QWidget* panel) { return QPoint(panel->width() / 2, panel->height() - 24); }},
+        {"the zoom panel's close", [](ShownWindow& w) -> QWidget* { return withZoomBlock(w)->header()->closeButton(); }},
+        {"a rail button", [](ShownWindow& w) -> QWidget* { return w.inspector()->railButton(Inspector::Section::cursor); }},
+        {"an inspector slider",
+         [](ShownWindow& w) -> QWidget* { return w.sectionPanel<CursorPanel>(Inspector::Section::cursor)->sizeSlider(); }},
+        {"an inspector switch",
+         [](ShownWindow& w) -> QWidget* { return w.sectionPanel<CursorPanel>(Inspector::Section::cursor)->smoothRow(); }},
+        {"a segmented control",
+         [](ShownWindow& w) -> QWidget* { return w.sectionPanel<BackgroundPanel>(Inspector::Section::background)->kinds(); },
+         [](QWidget* kinds) { return QPoint(kinds->width() * 5 / 8, kinds->height() / 2); }},
+    };
+    // First, so Undo has something to undo.
+    for (OutputFormat format : {OutputFormat::x, OutputFormat::shorts, OutputFormat::square, OutputFormat::youtube}) {
+        const std::string name = "the format pill " + std::string(format.label());
+        targets.insert(targets.begin() + 1, {name, [format](ShownWindow& w) -> QWidget* {
+                                                 return w.view->stage()->formatBar()->pills()->pill(format);
+                                             }});
+    }
+    return targets;
+}
+
+// Space plays and pauses, Right steps a frame, Shift+Right a second, Ctrl+Z undoes; nothing
+// else changes: not the export choice, not a block. False at the first that fails.
+bool editorKeysWork(ShownWindow& w, const std::vector<OutputFormat>& formats) {
+    EditorModel& m = w.model();
+    if (m.playing()) m.togglePlay(); // the Play button's own click
+    test::waitForPlan(m);
+    const Project project = m.project();
+    const auto zooms = m.zoomBlocks();
+    const auto speeds = m.speedBlocks();
+    m.seek(m.plan().outputTime(0.1));
+
+    w.press(keySpace);
+    if (!test::spinUntil([&] { return m.playing(); }, patience)) return ADD_FAILURE() << "Space did not play", false;
+    w.press(keySpace);
+    if (!test::spinUntil([&] { return !m.playing(); }, patience)) return ADD_FAILURE() << "Space did not pause", false;
+
+    const double frame = 1 / m.info().fps;
+    const auto stepsTo = [&](double forward) {
+        const double from = m.plan().sourceTime(m.time());
+        return m.plan().outputTime(std::min(from + forward, m.info().duration));
+    };
+    m.seek(m.plan().outputTime(0.1));
+    const double oneFrameOn = stepsTo(frame);
+    w.press(keyRight);
+    if (!test::spinUntil([&] { return std::abs(m.time() - oneFrameOn) < 1e-9; }, patience))
+        return ADD_FAILURE() << "Right did not step a frame: " << m.time() << " for " << oneFrameOn, false;
+    const double oneSecondOn = stepsTo(1);
+    w.pressWith(keyShift, keyRight);
+    if (!test::spinUntil([&] { return std::abs(m.time() - oneSecondOn) < 1e-9; }, patience))
+        return ADD_FAILURE() << "Shift+Right did not step a second: " << m.time() << " for " << oneSecondOn, false;
+
+    m.update(std::nullopt, [](Project& p) { p.showClock = !p.showClock; });
+    w.pressWith(keyControl, keyZ);
+    if (!test::spinUntil([&] { return m.project() == project; }, patience)) return ADD_FAILURE() << "Ctrl+Z did not undo", false;
+    test::waitForPlan(m);
+    EXPECT_EQ(m.exportFormats(), formats) << "the export choice changed";
+    EXPECT_EQ(m.zoomBlocks(), zooms) << "a zoom block changed";
+    EXPECT_EQ(m.speedBlocks(), speeds) << "a speed block changed";
+    return true;
+}
+
+// The table that would have caught every key going astray: one editor window, every kind of
+// control a user clicks, and the editor's keys through the X server after each.
+TEST(EditorWindowKeys, AfterAClickAnywhereButATextFieldTheKeysPlayStepAndUndo) {
     ShownWindow w;
-    EditorModel& m = *w.loaded.model;
-    w.view->sections().setSection(QString::fromLatin1(EditorView::frameSection));
-    auto* inspector = dynamic_cast<Inspector*>(w.view->inspector());
-    ASSERT_NE(inspector, nullptr);
-    auto* frame = dynamic_cast<FramePanel*>(inspector->sectionPanel());
+    const auto formats = w.model().exportFormats();
+    {
+        SCOPED_TRACE("the editor as it opens");
+        EXPECT_EQ(QApplication::focusWidget(), w.player()) << "the keyboard starts at the player";
+        ASSERT_TRUE(editorKeysWork(w, formats));
+    }
+    for (const ClickTarget& target : clickTargets()) {
+        SCOPED_TRACE(target.name);
+        QWidget* widget = target.widget(w);
+        ASSERT_NE(widget, nullptr);
+        scrollTo(widget);
+        // A disabled button (Undo with nothing to undo) is clicked all the same, as users do.
+        ASSERT_TRUE(test::spinUntil([&] { return widget->isVisible(); }, patience)) << "nothing to click";
+        QWidget* focus = QApplication::focusWidget();
+        w.clickOn(widget, target.at ? target.at(widget) : widget->rect().center());
+        if (target.opens) {
+            EXPECT_TRUE(test::spinUntil([] { return QApplication::activePopupWidget() != nullptr; }, patience))
+                << "nothing opened";
+            w.press(keyEscape);
+            ASSERT_TRUE(test::spinUntil([&] {
+                return QApplication::activePopupWidget() == nullptr && QApplication::activeWindow() == &w.window;
+            }, patience)) << "Escape left it open";
+        }
+        if (!target.mayTakeFocus) {
+            EXPECT_EQ(QApplication::focusWidget(), focus) << "the click took the focus";
+        }
+        EXPECT_FALSE(takesText(QApplication::focusWidget())) << "the focus went into a text field";
+        // The rows after a failed one would start from a window in a state nobody knows.
+        ASSERT_TRUE(editorKeysWork(w, formats));
+    }
+}
+
+TEST(EditorWindowKeys, ATextFieldKeepsSpaceAndTheArrowsWhileEscapeStillClearsTheSelection) {
+    ShownWindow w;
+    EditorModel& m = w.model();
+    Edits::showTitle(m, true);
+    auto* text = w.sectionPanel<TextPanel>(Inspector::Section::text);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return text->titleField()->isVisible(); }, patience));
+    Field* field = text->titleField();
+    w.clickOn(field, field->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return takesText(QApplication::focusWidget()); }, patience));
+    const double time = m.time();
+    w.press(keyA);
+    w.press(keySpace);
+    w.press(keyA);
+    ASSERT_TRUE(test::spinUntil([&] { return m.project().title == "a a"; }, patience)) << m.project().title;
+    w.press(keyLeft);
+    w.press(keyS);
+    ASSERT_TRUE(test::spinUntil([&] { return m.project().title == "a sa"; }, patience)) << m.project().title;
+    EXPECT_FALSE(m.playing());
+    EXPECT_EQ(m.time(), time);
+    EXPECT_TRUE(m.project().splits.empty());
+
+    m.setSelection(EditorSelection::range(TimeRange(0.5, 1.0)));
+    w.press(keyEscape);
+    EXPECT_TRUE(test::spinUntil([&] { return m.selection() == EditorSelection::none(); }, patience));
+}
+
+// Reached with Tab, as a keyboard user gets there: Up and Down move the slider, Return presses a
+// button, and the table's keys (the arrows Left and Right among them) stay the editor's.
+TEST(EditorWindowKeys, AControlReachedWithTabLeavesTheTablesKeysToTheEditor) {
+    ShownWindow w;
+    EditorModel& m = w.model();
+    auto* frame = w.sectionPanel<FramePanel>(Inspector::Section::frame);
     ASSERT_NE(frame, nullptr);
     const QPointer<SliderField> padding = frame->paddingSlider();
-    m.seek(1.5); // inside the recording's one piece, where S has something to split
-    ASSERT_EQ(m.time(), 1.5);
-
-    inspector->railButton(Inspector::Section::frame)->setFocus(Qt::TabFocusReason);
+    w.inspector()->railButton(Inspector::Section::frame)->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 20 && QApplication::focusWidget() != padding; ++i) {
         QWidget* before = QApplication::focusWidget();
         w.press(keyTab);
@@ -98,45 +348,79 @@ TEST(EditorWindowKeys, AFocusedInspectorSliderTakesTheArrowsWhileSAndEscapeStill
     ASSERT_EQ(QApplication::focusWidget(), padding.data()) << "Tab from the rail never reached the slider";
 
     const double value = padding->value();
-    w.press(keyRight);
+    w.press(keyUp);
     ASSERT_TRUE(test::spinUntil([&] { return padding->value() > value; }, patience));
     EXPECT_EQ(m.project().padding, padding->value());
-    EXPECT_EQ(m.time(), 1.5) << "the arrow moved the playhead too";
-
-    m.setSelection(EditorModel::Selection::range({0.5, 1.0}));
-    w.press(keyEscape);
-    ASSERT_TRUE(test::spinUntil([&] { return m.selection() == EditorModel::Selection::none(); }, patience));
-
-    ASSERT_TRUE(m.project().splits.items().empty());
+    const double moved = padding->value();
+    m.seek(m.plan().outputTime(1.5)); // inside the recording's one piece, where S has something to split
+    const double time = m.time();
+    w.press(keyRight);
+    ASSERT_TRUE(test::spinUntil([&] { return m.time() > time; }, patience)) << "Right moved no playhead";
+    EXPECT_EQ(padding->value(), moved) << "Right moved the slider too";
+    w.press(keySpace);
+    ASSERT_TRUE(test::spinUntil([&] { return m.playing(); }, patience));
+    w.press(keySpace);
+    ASSERT_TRUE(test::spinUntil([&] { return !m.playing(); }, patience));
+    ASSERT_TRUE(m.project().splits.empty());
     w.press(keyS);
-    ASSERT_TRUE(test::spinUntil([&] { return m.project().splits.items().size() == 1; }, patience));
-    EXPECT_DOUBLE_EQ(m.project().splits.items().front(), 1.5);
+    ASSERT_TRUE(test::spinUntil([&] { return m.project().splits.size() == 1; }, patience));
     EXPECT_EQ(QApplication::focusWidget(), padding.data()) << "the editor's keys took the focus";
+
+    // Return presses the button the keyboard is on.
+    QWidget* reset = frame->frameGroup()->titleRow()->resetButton();
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(reset->isEnabled());
+    reset->setFocus(Qt::TabFocusReason);
+    w.press(keyReturn);
+    EXPECT_TRUE(test::spinUntil([&] { return m.project().padding != moved; }, patience)) << "Return pressed nothing";
 }
 
-TEST(EditorWindowKeys, AClickOnThePlayerTakesTheArrowsBackFromAnInspectorControl) {
+// A Tab-focused chip that goes with its bar leaves the keyboard at the player, not in the next
+// control of the Tab chain.
+TEST(EditorWindowKeys, ABarThatGoesWithTheFocusLeavesItAtThePlayer) {
     ShownWindow w;
-    auto* inspector = new QWidget;
-    auto* control = new QSlider(Qt::Horizontal, inspector);
-    control->setGeometry(20, 20, 300, 24);
-    control->setFocusPolicy(Qt::TabFocus);
-    w.view->setInspector(inspector);
-    control->setFocus(Qt::TabFocusReason);
-    const int value = control->value();
-    const double time = w.loaded.model->time();
-    w.press(keyRight);
-    ASSERT_TRUE(test::spinUntil([&] { return control->value() != value; }, patience));
-    EXPECT_EQ(w.loaded.model->time(), time);
+    EditorModel& m = w.model();
+    Edits::showTitle(m, true);
+    w.sectionPanel<TextPanel>(Inspector::Section::text);
+    m.setSelection(EditorSelection::range(TimeRange(0.5, 1.0)));
+    ASSERT_TRUE(test::spinUntil([&] { return w.actionBar()->isVisible(); }, patience));
+    w.actionBar()->deleteChip()->setFocus(Qt::TabFocusReason);
+    w.press(keyReturn);
+    ASSERT_TRUE(test::spinUntil([&] { return !w.actionBar()->isVisible(); }, patience)) << "Return pressed no chip";
+    EXPECT_EQ(m.project().cuts, std::vector<TimeRange>{TimeRange(0.5, 1.0)});
+    EXPECT_EQ(QApplication::focusWidget(), w.player());
+    w.press(keySpace);
+    EXPECT_TRUE(test::spinUntil([&] { return m.playing(); }, patience));
+}
 
-    // In the margin beside the picture: it plays, and the focus comes back to the editor.
-    w.clickOn(w.player(), QPoint(PlayerArea::sideMargin / 2, w.player()->height() / 2));
-    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == w.player(); }, patience));
-    ASSERT_TRUE(test::spinUntil([&] { return w.loaded.model->playing(); }, patience));
-    const int kept = control->value();
-    w.press(keyRight); // a step pauses and moves on from where play had got to
-    ASSERT_TRUE(test::spinUntil([&] { return !w.loaded.model->playing(); }, patience));
-    EXPECT_GT(w.loaded.model->time(), time);
-    EXPECT_EQ(control->value(), kept);
+// Every part of the editor a click can reach, in every state of the inspector and the timeline:
+// only text fields and the player take the focus from a click.
+TEST(EditorWindowKeys, NothingButTextFieldsAndThePlayerTakesTheFocusFromAClick) {
+    ShownWindow w;
+    EditorModel& m = w.model();
+    const auto takers = [&] {
+        QStringList found;
+        for (QWidget* part : w.view->findChildren<QWidget*>()) {
+            if (!part->isVisible() || (part->focusPolicy() & Qt::ClickFocus) == 0) continue;
+            if (part == w.player() || takesText(part)) continue;
+            found << QString::fromLatin1(part->metaObject()->className()) + QStringLiteral(" ") + part->accessibleName();
+        }
+        return found.join(QStringLiteral(", ")).toStdString();
+    };
+    for (Inspector::Section section : allInspectorSections) {
+        w.view->sections().setSection(sectionName(section));
+        w.inspector()->refresh();
+        EXPECT_EQ(takers(), "") << sectionName(section).toStdString();
+    }
+    m.setSelection(EditorSelection::range(TimeRange(0.5, 1.0)));
+    EXPECT_EQ(takers(), "") << "with the action bar";
+    m.addZoom(TimeRange(0.5, 1.5));
+    ASSERT_TRUE(test::spinUntil([&] { return w.zoomPanel() != nullptr; }, patience));
+    EXPECT_EQ(takers(), "") << "with the zoom panel";
+    m.setSpeed(TimeRange(2, 2.5), 4);
+    m.setSelection(EditorSelection::speed(m.speedBlocks().back().id));
+    test::spin(20ms);
+    EXPECT_EQ(takers(), "") << "with the speed panel";
 }
 
 TEST(EditorWindowKeys, OnceTheWindowIsGoneSpaceDoesNothingOfTheEditors) {

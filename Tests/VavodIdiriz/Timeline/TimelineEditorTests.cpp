@@ -194,9 +194,10 @@ TEST(TimelineActionBar, ChipsMakeTheirEditsAndTheBarKeepsOffTheEnds) {
     f.planned();
     EXPECT_TRUE(std::none_of(f.model->speedBlocks().begin(), f.model->speedBlocks().end(),
                              [](const SpeedBlock& b) { return b.start == 2; }));
-    // Keys work on the focused chip.
-    bar->deleteChip()->setFocus();
-    QTest::keyClick(bar->deleteChip(), Qt::Key_Space);
+    EXPECT_FALSE(bar->realTimeChip()->hasFocus()) << "a click leaves the keyboard where it was";
+    // Return presses the chip the keyboard is on (Space is the editor's: it plays).
+    bar->deleteChip()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar->deleteChip(), Qt::Key_Return);
     f.planned();
     EXPECT_EQ(f.model->project().cuts.back(), TimeRange(2, 4));
     EXPECT_EQ(f.model->selection(), EditorSelection::none());

@@ -64,7 +64,7 @@ CropEditor::CropEditor(std::shared_ptr<EditorModel> model, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setFocusPolicy(editable() ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(editable() ? Qt::TabFocus : Qt::NoFocus);
     setAccessibleName(QStringLiteral("Crop"));
     connect(model_.get(), &EditorModel::projectChanged, this, qOverload<>(&QWidget::update));
     loadStill();

@@ -51,6 +51,9 @@ QString ZoomPanel::zoomText(double zoom) { return QString::asprintf("%.1f", zoom
 ZoomPanel::ZoomPanel(std::shared_ptr<EditorModel> model, const Uuid& block, QWidget* parent)
     : QScrollArea(parent), model_(std::move(model)), block_(block), inbox_(std::make_shared<Inbox>(Inbox{this})) {
     setFrameShape(QFrame::NoFrame);
+    // A click on the panel's ground leaves the keyboard focus where it was, so the editor's
+    // keys go on working.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
