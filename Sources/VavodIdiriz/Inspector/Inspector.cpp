@@ -110,9 +110,19 @@ void Inspector::refresh() {
     for (Section section : allInspectorSections) {
         railButton(section)->setOn(key.shows == Shows::section && key.section == section);
     }
-    if (!built_ || key != shownKey_) {
-        rebuild(key);
-    }
+    if (built_ && key == shownKey_) return;
+    if (!retarget(key)) rebuild(key);
+}
+
+// Another zoom block while one's panel shows: the same panel takes it, so its still stays up
+// until the new block's still has been read.
+bool Inspector::retarget(const Key& key) {
+    if (!built_ || key.shows != Shows::zoom || shownKey_.shows != Shows::zoom) return false;
+    auto* panel = dynamic_cast<ZoomPanel*>(shown_);
+    if (panel == nullptr) return false;
+    panel->setBlock(key.block);
+    shownKey_ = key;
+    return true;
 }
 
 void Inspector::rebuild(const Key& key) {

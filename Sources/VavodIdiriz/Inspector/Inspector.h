@@ -22,7 +22,8 @@ class RailButton;
 // panel, or the panel of the speed or zoom block selected on the timeline. The chosen section
 // belongs to the creator (it is stored with the editor's settings): the inspector reads it
 // through `get` and changes it through `set`. A change of section or selection builds the panel
-// afresh, so no panel-local state outlives its section.
+// afresh, so no panel-local state outlives its section; only a zoom block's panel is kept when
+// another zoom block is selected, so its still shows until the new one is read.
 class Inspector : public QWidget {
 public:
     using Section = InspectorSection;
@@ -70,6 +71,7 @@ private:
     Key currentKey() const;
     void choose(Section section);
     void rebuild(const Key& key);
+    bool retarget(const Key& key);
     void placeRail();
 
     std::shared_ptr<EditorModel> model_;

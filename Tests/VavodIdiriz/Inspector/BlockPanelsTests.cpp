@@ -10,6 +10,7 @@
 #include "VavodIdiriz/DesignSystem/PanelHeader.h"
 #include "VavodIdiriz/DesignSystem/SliderRow.h"
 #include "VavodIdiriz/DesignSystem/ToolButton.h"
+#include "VavodIdiriz/Inspector/Inspector.h"
 #include "VavodIdiriz/Inspector/Panels/AimView.h"
 #include "VavodIdiriz/Inspector/Panels/SpanRow.h"
 #include "VavodIdiriz/Inspector/Panels/SpeedChip.h"
@@ -135,15 +136,34 @@ TEST(ZoomPanel, ASliderDragIsOneStepAndRemoveClearsTheSelectionUntilUndoBringsTh
     EXPECT_FALSE(f.model->canUndo()) << "closing is no edit";
 }
 
-TEST(ZoomPanel, ShowsAStillOfTheVideoAndKeepsItUntilAnotherBlocksStillArrives) {
+// Selected on the timeline one after the other, as a user clicks from one zoom block to the
+// next: the inspector's panel keeps the first block's still up while the second one's is read.
+TEST(ZoomPanel, InTheInspectorAnotherBlockKeepsTheStillUntilItsOwnArrives) {
     ZoomFixture f;
-    Shown<ZoomPanel> shown(f.model, zoomId);
-    EXPECT_EQ(shown.panel->header()->detail(), QStringLiteral("0:00\u20130:01"));
-    ASSERT_TRUE(test::spinUntil([&] { return shown.panel->aimView()->hasStill(); }, 20s));
-    shown.panel->setBlock(otherZoomId);
-    EXPECT_TRUE(shown.panel->aimView()->hasStill()) << "the old still stays while the new one loads";
-    EXPECT_NEAR(shown.panel->zoomSlider()->value(), 3.0, 1e-12);
-    test::spin(50ms);
+    Inspector::Section section = Inspector::Section::background;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* inspector = new Inspector(f.model, [&] { return section; }, [&](Inspector::Section s) { section = s; });
+    column->addWidget(inspector);
+    window.resize(Inspector::preferredWidth, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shownPanel = [&] { return dynamic_cast<ZoomPanel*>(inspector->shownPanel()); };
+    ASSERT_NE(shownPanel(), nullptr);
+    EXPECT_EQ(shownPanel()->header()->detail(), QStringLiteral("0:00\u20130:01"));
+    ASSERT_TRUE(test::spinUntil([&] { return shownPanel()->aimView()->hasStill(); }, 20s));
+
+    f.model->setSelection(EditorModel::Selection::zoom(otherZoomId));
+    ZoomPanel* panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->block(), otherZoomId);
+    EXPECT_TRUE(panel->aimView()->hasStill()) << "the old still stays while the new one loads";
+    EXPECT_NEAR(panel->zoomSlider()->value(), 3.0, 1e-12);
+    EXPECT_EQ(panel->header()->detail(), QStringLiteral("0:01\u20130:01"));
+    // Read and shown: the panel says its picture is ready, still with a still.
+    EXPECT_TRUE(test::spinUntil([&] { return panel->property("snapshotReady").toBool(); }, 20s));
+    EXPECT_TRUE(panel->aimView()->hasStill());
 }
 
 TEST(ZoomPanel, ACropChangesTheAimedFramesAspectAtOnce) {
