@@ -212,16 +212,25 @@ std::pair<double, double> EditorModel::activityCenter(TimeRange range) const {
 }
 
 void EditorModel::addZoom(TimeRange range) {
-    const auto kept = sourceRange(range, "a zoom");
-    if (!kept) return;
-    const auto [x, y] = activityCenter(*kept);
-    const double end = std::min(std::max(kept->end, kept->start + shortestAddedZoom), info_.duration);
-    if (end - kept->start < shortestZoomBlock) {
-        diagnose("editor: no zoom added so close to the end of the recording");
+    if (!std::isfinite(range.start) || !std::isfinite(range.end)) {
+        diagnose("editor: refused a zoom over a range that is not finite");
         return;
     }
-    ZoomBlock added(kept->start, end, x, y, addedZoom);
-    auto blocks = trimmed(currentZoomBlocks(), *kept);
+    const double duration = info_.duration;
+    // A point of the recording is enough (the playhead at the very end); a range wholly outside is not.
+    if (!(duration > 0) || range.end < 0 || range.start > duration) {
+        diagnose("editor: refused a zoom over a range with nothing of the source in it");
+        return;
+    }
+    const TimeRange kept(std::clamp(range.start, 0.0, duration), std::clamp(range.end, 0.0, duration));
+    // At least a second long; one that would run past the end reaches back from the end instead,
+    // over the whole recording when that is shorter.
+    const double end = std::min(std::max(kept.end, kept.start + shortestAddedZoom), duration);
+    const double start = std::min(kept.start, std::max(0.0, end - shortestAddedZoom));
+    const auto [x, y] = activityCenter(kept.length() > 0 ? kept : TimeRange(start, end));
+    ZoomBlock added(start, end, x, y, addedZoom);
+    // What the block reaches back over is trimmed like the range itself.
+    auto blocks = trimmed(currentZoomBlocks(), TimeRange(start, kept.end));
     blocks.push_back(added);
     sortByStart(blocks);
     storeZoomBlocks(std::nullopt, std::move(blocks));

@@ -197,7 +197,8 @@ public:
                    const std::function<void(SpeedBlock&)>& change);
     void deleteSpeed(const Uuid& id);
     // Adds a zoom over `range` (at least `shortestAddedZoom` long) aimed at the busiest focus
-    // in it, and selects it.
+    // in it, and selects it. Near the end of the recording the block ends at the end and starts
+    // `shortestAddedZoom` before it, or at the start of a recording shorter than that.
     void addZoom(TimeRange range);
     // The centre of the focus of the most energetic sample in `range`; the frame's centre
     // without one.

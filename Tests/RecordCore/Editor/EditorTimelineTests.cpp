@@ -226,7 +226,8 @@ TEST(TimelineEdits, RefusedBlockEditsChangeNothing) {
         {[&](EditorModel& m) { m.deleteZoom(unknown); }, unknown.string()},
         {[&](EditorModel& m) { m.editZoom(block.id, std::nullopt, [](ZoomBlock& b) { b.zoom = 2; }); },
          block.id.string()}, // a speed block's id is no zoom block's
-        {[&](EditorModel& m) { m.addZoom({59.9, 61}); }, "no zoom added"},
+        {[&](EditorModel& m) { m.addZoom({60.5, 61}); }, "nothing of the source"},
+        {[&](EditorModel& m) { m.addZoom(TimeRange::stored(nan, 1)); }, "not finite"},
         {[&](EditorModel& m) { m.cut(TimeRange::stored(-inf, 5)); }, "not finite"},
         {[&](EditorModel& m) { m.cut({-5, -1}); }, "nothing of the source"},
     };
@@ -261,9 +262,50 @@ TEST(TimelineEdits, AddZoomAimsAtTheBusiestFocusAndSelectsTheBlock) {
     EXPECT_DOUBLE_EQ(blocks[0].y, 0.4);
     EXPECT_EQ(f.model->selection(), EditorSelection::zoom(blocks[0].id));
 
-    f.model->addZoom({59.5, 62});
-    EXPECT_EQ(spans(f.model->zoomBlocks()).back(), (Span{59.5, 60, 2})) << "capped at the source's end";
     EXPECT_EQ(f.model->activityCenter({1000, 1001}), std::make_pair(0.5, 0.5));
+}
+
+// Zoom in here, Z, the Zoom chip and a double-click all ask for a range; one that leaves less
+// than a second before the end still gets its second, reaching back from the end.
+TEST(TimelineEdits, AZoomNearTheEndReachesBackFromItAndTrimsWhatItCovers) {
+    struct Case {
+        const char* name;
+        double duration;
+        TimeRange range;
+        Span added;
+    };
+    const Case cases[] = {
+        {"a range past the end", 60, {59.5, 62}, {59, 60, 2}},
+        {"a short range just before the end", 60, {59.5, 59.8}, {59, 60, 2}},
+        {"the playhead on the last frame", 60, {59.98, 60}, {59, 60, 2}},
+        {"the playhead at the very end", 60, {60, 60}, {59, 60, 2}},
+        {"a second and more before the end, as it was", 60, {58.5, 58.7}, {58.5, 59.5, 2}},
+        {"a recording shorter than a second", 0.6, {0.3, 0.6}, {0, 0.6, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        p.zoomBlocks = std::vector<ZoomBlock>{ZoomBlock(std::max(0.0, c.duration - 0.9), c.duration - 0.4, 0.5, 0.5, 3)};
+        std::vector<ActivitySample> samples = test::steadyActivity(c.duration);
+        samples.push_back({c.duration - 0.5, 1.0, NRect(0.6, 0.2, 0.2, 0.4)});
+        EditorFixture f(p, c.duration, samples);
+        f.model->addZoom(c.range);
+        const auto* selected = std::get_if<EditorSelection::Zoom>(&f.model->selection().value);
+        ASSERT_NE(selected, nullptr) << "the zoom was refused";
+        const ZoomBlock added = *f.model->zoomBlock(selected->id);
+        EXPECT_EQ((Span{added.start, added.end, added.zoom}), c.added);
+        // The block it lands on is trimmed away; a block before the new one stays.
+        for (const ZoomBlock& other : f.model->zoomBlocks()) {
+            if (other.id == added.id) continue;
+            EXPECT_TRUE(other.end <= added.start || other.start >= std::max(added.start, c.range.end))
+                << "[" << other.start << ", " << other.end << "] overlaps the new zoom";
+        }
+        if (c.range.length() == 0) {
+            EXPECT_DOUBLE_EQ(added.x, 0.7) << "aimed at what happens in the second it covers";
+        }
+        f.model->undo();
+        EXPECT_EQ(f.model->project(), p) << "one step";
+    }
 }
 
 TEST(TimelineEdits, CutsRestoresAndInteriorCuts) {

@@ -152,10 +152,17 @@ TEST(TransportBar, TheAddMenuEditsFromThePlayhead) {
     f.model().seek(58.5);
     EXPECT_EQ(AddMenu::rangeFromPlayhead(f.model(), AddMenu::zoomSeconds), (TimeRange{58.5, 60}));
     f.item("Zoom in here")->trigger();
-    const auto* zoom = std::get_if<EditorSelection::Zoom>(&f.model().selection().value);
+    auto* zoom = std::get_if<EditorSelection::Zoom>(&f.model().selection().value);
     ASSERT_NE(zoom, nullptr) << "the new zoom is selected";
     ASSERT_TRUE(f.model().zoomBlock(zoom->id));
     EXPECT_GE(f.model().zoomBlock(zoom->id)->end, 60 - 1e-9);
+    // With the playhead at the very end, the zoom takes the last second.
+    f.model().seek(f.model().plan().outputDuration());
+    f.item("Zoom in here")->trigger();
+    zoom = std::get_if<EditorSelection::Zoom>(&f.model().selection().value);
+    ASSERT_NE(zoom, nullptr) << "the zoom at the end was refused";
+    EXPECT_EQ(f.model().zoomBlock(zoom->id)->start, 59);
+    EXPECT_EQ(f.model().zoomBlock(zoom->id)->end, 60);
 
     f.model().seek(30);
     f.item("Split at the playhead")->trigger();
