@@ -8,6 +8,18 @@
 
 namespace vi {
 
+namespace {
+
+void restore(QSettings& settings, const QString& key, const QVariant& value) {
+    if (value.isValid()) {
+        settings.setValue(key, value);
+    } else {
+        settings.remove(key);
+    }
+}
+
+} // namespace
+
 LookPresetStore::LookPresetStore(QSettings& settings, Diagnostics diagnostics)
     : settings_(settings), diagnostics_(std::move(diagnostics)) {}
 
@@ -35,11 +47,16 @@ bool LookPresetStore::save(const LookPreset& look) {
         if (diagnostics_) diagnostics_(std::string("looks: refused to save \"") + look.name + "\": " + error.what());
         return false;
     }
-    if (saved.damaged) settings_.setValue(QLatin1String(damagedKey), settings_.value(QLatin1String(key)));
+    const QVariant before = settings_.value(QLatin1String(key));
+    const QVariant damagedBefore = settings_.value(QLatin1String(damagedKey));
+    if (saved.damaged) settings_.setValue(QLatin1String(damagedKey), before);
     settings_.setValue(QLatin1String(key), QByteArray::fromStdString(bytes));
     settings_.sync();
     if (settings_.status() != QSettings::NoError) {
         if (diagnostics_) diagnostics_("looks: the settings file could not be written");
+        // What could not be written is not offered as saved for the rest of the session either.
+        restore(settings_, QLatin1String(key), before);
+        restore(settings_, QLatin1String(damagedKey), damagedBefore);
         return false;
     }
     return true;

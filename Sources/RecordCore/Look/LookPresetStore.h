@@ -32,7 +32,8 @@ public:
     };
     Saved read() const;
     // Saves `look` under its name (an older look of exactly that name goes; the new one comes
-    // last) and writes the settings file at once. Returns false when it could not be written.
+    // last) and writes the settings file at once. Returns false when it could not be written;
+    // the settings then hold what they held before.
     bool save(const LookPreset& look);
 
 private:

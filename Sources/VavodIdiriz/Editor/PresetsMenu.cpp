@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QSettings>
 
 #include <cmath>
 
@@ -73,18 +74,20 @@ void PresetsMenu::rebuild() {
 
 SaveLookDialog* PresetsMenu::save() {
     if (dialog_) return dialog_;
-    dialog_ = new SaveLookDialog(window());
+    dialog_ = new SaveLookDialog([this](const QString& typed) { return saveNamed(typed); }, window());
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog_, &QDialog::accepted, this, [this, dialog = dialog_.data()] { saveNamed(dialog->typedName()); });
     dialog_->open();
     return dialog_;
 }
 
-void PresetsMenu::saveNamed(const QString& typed) {
+QString PresetsMenu::saveNamed(const QString& typed) {
     const QString name = lookPresets::savedName(typed);
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) return {};
     LookPresetStore store(settings_, [model = model_.get()](const std::string& line) { model->diagnose(line); });
-    store.save(LookPreset::from(name.toStdString(), model_->project()));
+    if (store.save(LookPreset::from(name.toStdString(), model_->project()))) return {};
+    if (settings_.status() != QSettings::NoError)
+        return QStringLiteral("This look was not saved: the settings file cannot be written.\n%1").arg(settings_.fileName());
+    return QStringLiteral("This look was not saved.");
 }
 
 void PresetsMenu::activate() { menu_->popup(mapToGlobal(QPoint(0, buttonHeight))); }

@@ -19,7 +19,8 @@ class SaveLookDialog;
 
 // The title bar's "Presets" menu: the built-in looks, the user's saved looks ("Yours", read
 // afresh each time the menu opens) and "Save this look…". Choosing a look applies its nine
-// settings as one undo step; saving asks for a name and stores the current look under it.
+// settings as one undo step; saving asks for a name and stores the current look under it, and
+// when the settings cannot be written the dialog says so and keeps the name.
 class PresetsMenu : public PaintedControl {
     Q_OBJECT
 
@@ -42,7 +43,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void saveNamed(const QString& typed);
+    // Saves the current look under the name typed; returns what went wrong, empty when nothing did.
+    QString saveNamed(const QString& typed);
 
     std::shared_ptr<EditorModel> model_;
     QSettings& settings_;

@@ -5,9 +5,11 @@
 #include "Support/Editor/EditorFixture.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
+#include "VavodIdiriz/DesignSystem/TextBlock.h"
 #include "VavodIdiriz/Editor/PresetsMenu.h"
 #include "VavodIdiriz/Editor/SaveLookDialog.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -20,12 +22,14 @@ namespace {
 struct MenuFixture {
     test::EditorFixture editor;
     test::TempDir dir;
-    QString path = QString::fromStdString((dir / "settings.ini").string());
+    QString path;
     QSettings settings{path, QSettings::IniFormat};
     QWidget window;
     PresetsMenu* menu = new PresetsMenu(editor.model, settings, &window);
 
-    MenuFixture() {
+    // The settings file at `file` inside the fixture's folder.
+    explicit MenuFixture(const std::string& file = "settings.ini")
+        : path(QString::fromStdString((dir / file).string())) {
         window.resize(300, 80);
         menu->move(20, 20);
         menu->resize(menu->sizeHint());
@@ -112,6 +116,46 @@ TEST(PresetsMenu, EscapeOrABlankNameLeavesTheStoredBytesAsTheyWere) {
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(f.fileBytes(), before);
+}
+
+// A settings file that cannot be written (here its folder is a plain file): the dialog says the
+// look was not saved and keeps the name typed, and the menu offers no look that is not stored.
+TEST(PresetsMenu, ALookThatCannotBeSavedSaysSoAndKeepsTheName) {
+    MenuFixture f("blocked/settings.ini");
+    {
+        QFile blocker(QString::fromStdString((f.dir / "blocked").string()));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    f.item(QStringLiteral("Save this look\u2026"))->trigger();
+    SaveLookDialog* dialog = f.menu->save();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Demo day"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->isVisible()) << "the dialog closed as if the look were saved";
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Demo day"));
+    QStringList said;
+    for (const QWidget* part : dialog->findChildren<QWidget*>()) {
+        const auto* text = dynamic_cast<const TextBlock*>(part);
+        if (text != nullptr && text->isVisible()) said << text->text();
+    }
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("not saved"))) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f.items(), builtInItems + QStringList({QStringLiteral("--"), QStringLiteral("Save this look\u2026")}))
+        << "the menu lists a look that was not stored";
+    EXPECT_FALSE(f.editor.diagnostics->empty()) << "a diagnostic line says what failed";
+    test::renderSnapshotCases(QStringLiteral("PresetsMenu"),
+                              {{QStringLiteral("save-look-not-saved"), dialog->size(), [&] {
+                                    auto shown = std::make_unique<SaveLookDialog>([](const QString&) {
+                                        return QStringLiteral("This look was not saved: the settings file cannot be "
+                                                              "written.\n/home/someone/.config/Vavod Idiriz/settings.ini");
+                                    });
+                                    shown->nameField()->setText(QStringLiteral("Demo day"));
+                                    QTest::keyClick(shown->nameField(), Qt::Key_Return);
+                                    shown->adjustSize();
+                                    return std::unique_ptr<QWidget>(std::move(shown));
+                                }}});
+    // Cancel gives up, nothing stored.
+    QTest::keyClick(dialog->nameField(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST(PresetsMenu, DamagedSavedLooksKeepTheBuiltInsAndSaySoInsteadOfYours) {
