@@ -48,5 +48,7 @@ void paintSelection(QPainter& painter, const LanePaint& paint);
 void paintPlayhead(QPainter& painter, double x);
 // The stretch of x the playhead at `x` covers, knob and shadow included.
 inline constexpr double playheadReach = 14;
+// The playhead's knob, centred on its line.
+inline constexpr double playheadKnobWidth = 14;
 
 } // namespace vi::ui::timeline

@@ -19,7 +19,6 @@ constexpr double highlightFill = 0.1;
 constexpr double highlightBorder = 0.8;
 constexpr double highlightLine = 1.5;
 constexpr double lineWidth = 2;
-constexpr double knobWidth = 14;
 constexpr double knobHeight = 16;
 constexpr double knobDrop = 2;
 constexpr double knobTop = 4;
@@ -60,7 +59,7 @@ void paintPlayhead(QPainter& painter, double x) {
     const QRectF line(x - lineWidth / 2, 0, lineWidth, rowsHeight);
     drawShadow(painter, line, 0, Shadow{QColor(0, 0, 0, int(255 * 0.45)), 4, {}});
     painter.fillRect(line, Theme::text.resolved());
-    const QRectF knob(x - knobWidth / 2, knobDrop, knobWidth, knobHeight);
+    const QRectF knob(x - playheadKnobWidth / 2, knobDrop, playheadKnobWidth, knobHeight);
     drawShadow(painter, knob, knobTop, Shadow{QColor(0, 0, 0, int(255 * 0.35)), 3, QPointF(0, 1)});
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::text.resolved());

@@ -35,6 +35,76 @@ TEST(TimelineRuler, ClickAndScrubSeekClampedAtBothEnds) {
     EXPECT_DOUBLE_EQ(f.model->time(), end);
 }
 
+// Columns of the ruler's label band (lane coordinates) that hold ink, read off the painted lanes.
+std::vector<int> inkedColumns(const Fixture& f, double skipFrom, double skipTo) {
+    const QImage picture = f.lanes()->grab().toImage();
+    const QPoint origin = f.lanes()->at(0, 0);
+    std::vector<int> inked;
+    const int width = int(f.timeline->contentWidth());
+    for (int x = 0; x < width; ++x) {
+        if (x >= skipFrom && x <= skipTo) continue;
+        // The band's ground, between the labels and the ticks.
+        const QColor ground = picture.pixelColor(origin.x() + x, origin.y() + 19);
+        for (int y = 3; y <= 17; ++y) {
+            const QColor c = picture.pixelColor(origin.x() + x, origin.y() + y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 48) {
+                inked.push_back(x);
+                break;
+            }
+        }
+    }
+    return inked;
+}
+
+// Runs of inked columns no more than a glyph's gap apart: one per label as a person reads it.
+std::vector<std::pair<int, int>> labelsRead(const std::vector<int>& inked) {
+    constexpr int glyphGap = 5;
+    std::vector<std::pair<int, int>> runs;
+    for (int x : inked) {
+        if (runs.empty() || x - runs.back().second > glyphGap) {
+            runs.push_back({x, x});
+        } else {
+            runs.back().second = x;
+        }
+    }
+    return runs;
+}
+
+// A seven-second edit shows its ruler at half-second labels, the last of them at the lanes' very
+// end: each label stands apart from the next, and the playhead resting at the start, as the
+// editor opens, leaves the first one whole.
+TEST(TimelineRuler, LabelsStandApartAndTheKnobAtTheStartCoversNone) {
+    static test::TempDir folder;
+    test::RecordingSpec spec;
+    spec.duration = 7;
+    spec.fps = 10;
+    const auto seven = test::makeRecording(folder / "Seven.mp4", spec).path;
+    Project project;
+    project.skipWaiting = false; // the whole seven seconds play
+    // The knob is 14 points wide on its line and drops a shadow of 3.
+    constexpr double knobReach = 7 + 3;
+    for (int width : {1118, 1280, 1500}) {
+        SCOPED_TRACE(width);
+        Fixture f(project, width, seven);
+        ASSERT_NEAR(f.model->plan().outputDuration(), 7, 0.1);
+        f.model->seek(3.25);
+        QCoreApplication::processEvents();
+        const double playhead = 3.25 * f.pps();
+        const auto labels = labelsRead(inkedColumns(f, playhead - 12, playhead + 12));
+        ASSERT_GE(labels.size(), 8u);
+        const int oneLabel = labels.front().second - labels.front().first;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_LE(labels[i].second - labels[i].first, oneLabel + 2)
+                << "labels run together at " << labels[i].first << ".." << labels[i].second;
+            if (i > 0) {
+                EXPECT_GE(labels[i].first - labels[i - 1].second, 6) << "labels touch at " << labels[i].first;
+            }
+        }
+        EXPECT_LT(labels.back().second, f.timeline->contentWidth()) << "the last label is cut off";
+        EXPECT_GE(labels.front().first, knobReach) << "the knob at the start covers the first label";
+    }
+}
+
 TEST(TimelineTrims, HandlesStopAtTheirLimitsAndEachDragIsOneUndoStep) {
     Fixture f;
     const double end = f.model->plan().outputDuration();

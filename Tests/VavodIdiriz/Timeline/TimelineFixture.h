@@ -76,8 +76,9 @@ struct TimelineFixture {
     static constexpr double speedY = ui::timeline::speedTop + ui::timeline::lane / 2;
     static constexpr double zoomY = ui::timeline::zoomTop + ui::timeline::lane / 2;
 
-    explicit TimelineFixture(const Project& project = editedProject(), int width = 1118) {
-        model = loadWithFilmstrip(minuteRecording(), project, folder.path());
+    explicit TimelineFixture(const Project& project = editedProject(), int width = 1118,
+                             const std::filesystem::path& recording = minuteRecording()) {
+        model = loadWithFilmstrip(recording, project, folder.path());
         window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
