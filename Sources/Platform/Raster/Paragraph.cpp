@@ -61,9 +61,10 @@ void Paragraph::draw(QPainter& painter, const QRectF& rect) const {
 }
 
 void Paragraph::drawLine(QPainter& painter, QPointF topLeft) const {
-    // Left-aligned on an unbounded line, so the text starts at the given point.
+    // Left-aligned on an unbounded line, so the text starts at the given point; absolute, so
+    // right-to-left text does not align to the line's far end.
     Paragraph line(*this);
-    line.alignment_ = Qt::AlignLeft;
+    line.alignment_ = Qt::AlignLeft | Qt::AlignAbsolute;
     line.layOut(unboundedWidth, &painter, topLeft);
 }
 
@@ -75,6 +76,9 @@ QSizeF Paragraph::layOut(double width, QPainter* painter, QPointF origin) const 
     QTextLayout layout(text_, font_, Fonts::measuringDevice());
     const double layoutWidth = std::max(0.0, width) / scale_;
     QTextOption option(alignment_);
+    // The text runs in the direction of its first strong character, as a text field shows it:
+    // a title that begins in Arabic or Hebrew reads from the right, its Latin words included.
+    option.setTextDirection(text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Unrounded advances: a text at twice the size is exactly twice as wide, so overlays keep
     // their proportions from one render scale to the next.

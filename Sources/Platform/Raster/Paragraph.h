@@ -17,7 +17,8 @@ namespace vi::raster {
 // wrap at word boundaries (a word wider than the line breaks anywhere rather than run past its
 // edge) and measured the way the drawing code places it: every line's
 // height includes the font's leading, the first line starts at the top of its rectangle, and
-// lines are aligned within the rectangle's width. Sizes are in pixels of a device at
+// lines are aligned within the rectangle's width. The text runs in the direction of its first
+// strong character (right to left for Arabic or Hebrew). Sizes are in pixels of a device at
 // Fonts::textDotsPerMeter.
 class Paragraph {
 public:

@@ -2,6 +2,7 @@
 // input-method commits.
 #include "ContentPanelsSupport.h"
 
+#include "RecordCore/Composing/Overlays.h"
 #include "RecordCore/Documents/Project.h"
 #include "RecordCore/History/Autosave.h"
 #include "Support/Editor/EditorFixture.h"
@@ -20,7 +21,11 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 namespace vi::ui {
 namespace {
@@ -36,6 +41,107 @@ void commit(QLineEdit* edit, const QString& text) {
     event.setCommitString(text);
     QCoreApplication::sendEvent(edit, &event);
     QCoreApplication::processEvents();
+}
+
+// The words of the field's text in the order the field shows them, left to right: the field's
+// own hit test names the position under each point of its line. A word whose inside no cursor
+// position reaches (one emoji) is not named.
+QStringList fieldOrder(QLineEdit* edit) {
+    const QString text = edit->text();
+    QStringList shown;
+    for (int x = 0; x < edit->width(); ++x) {
+        const int at = edit->cursorPositionAt(QPoint(x, edit->height() / 2));
+        const int start = static_cast<int>(text.lastIndexOf(QLatin1Char(' '), std::max(0, at - 1))) + 1;
+        const int end = static_cast<int>(text.indexOf(QLatin1Char(' '), at));
+        if (at <= start || (end >= 0 && at >= end) || at >= text.size()) continue; // on a word's edge
+        const QString word = text.mid(start, end < 0 ? -1 : end - start);
+        if (shown.isEmpty() || shown.back() != word) shown << word;
+    }
+    return shown;
+}
+
+// How much ink each column of an image holds over rows [fromRow, end): a word keeps its profile
+// wherever it is drawn, whatever line height the words around it make.
+std::vector<double> columnInk(const raster::Image& image, int fromRow = 0) {
+    std::vector<double> ink(static_cast<std::size_t>(image.width()), 0.0);
+    for (int y = fromRow; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink[std::size_t(x)] += image.at(x, y).a;
+    return ink;
+}
+
+// Where a word's profile matches the whole line's best: the word's left edge in the line.
+int whereFound(const std::vector<double>& line, std::vector<double> word) {
+    const auto first = std::find_if(word.begin(), word.end(), [](double v) { return v > 0; });
+    const auto last = std::find_if(word.rbegin(), word.rend(), [](double v) { return v > 0; }).base();
+    word = std::vector<double>(first, last);
+    int best = -1;
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t at = 0; at + word.size() <= line.size(); ++at) {
+        double difference = 0;
+        for (std::size_t i = 0; i < word.size() && difference < least; ++i) difference += std::abs(line[at + i] - word[i]);
+        if (difference < least) {
+            least = difference;
+            best = static_cast<int>(at);
+        }
+    }
+    return best;
+}
+
+// The words (blanks apart, emoji left out) in the order a picture shows them, left to right:
+// each word drawn alone by `draw` is looked for in `draw` of the whole text.
+QStringList pictureOrder(const QString& text, const std::function<std::vector<double>(const QStringList&)>& draw) {
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const std::vector<double> line = draw(words);
+    words.removeIf([](const QString& word) { return !word.front().isLetter(); });
+    std::vector<std::pair<int, QString>> found;
+    for (const QString& word : words) found.push_back({whereFound(line, draw({word})), word});
+    std::sort(found.begin(), found.end());
+    QStringList ordered;
+    for (const auto& [at, word] : found) ordered << word;
+    return ordered;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// A title typed in a right-to-left script reads on the card, the end card and in the captions
+// as it reads in the field: from the right, its Latin word on the left. A left-to-right title
+// stays as it was.
+TEST(TextPanel, CardsAndCaptionsShowATitlesWordsInTheFieldsOrder) {
+    vi::test::EditorFixture f;
+    Shown<TextPanel> shown(f.model);
+    click(shown.panel->titleSwitch());
+    QLineEdit* edit = shown.panel->titleField()->lineEdit();
+    const struct {
+        const char* name;
+        QString title;
+        QStringList read; // as the field shows it, left to right
+    } titles[] = {
+        {"arabic", QStringLiteral("مرحبا 👋 Demo"), {QStringLiteral("Demo"), QStringLiteral("مرحبا")}},
+        {"hebrew", QStringLiteral("שלום 👋 Demo"), {QStringLiteral("Demo"), QStringLiteral("שלום")}},
+        {"left to right", QStringLiteral("Demo 👋 مرحبا"), {QStringLiteral("Demo"), QStringLiteral("مرحبا")}},
+    };
+    const auto card = [](const QStringList& words) {
+        return columnInk(Overlays::textBlock(utf8(words.join(QLatin1Char(' '))), "", 1536, 64, raster::Color::gray(1)));
+    };
+    const double markAndGap = 96 + 34; // the end card's mark and the gap under it, at scale 1
+    const auto endCard = [&](const QStringList& words) {
+        return columnInk(Overlays::endCard(utf8(words.join(QLatin1Char(' '))), "", 1), int(markAndGap));
+    };
+    const auto caption = [](const QStringList& words) {
+        std::vector<std::string> each;
+        for (const QString& word : words) each.push_back(utf8(word));
+        return columnInk(Overlays::captionLine(each, -1, "clean", 54, 1700));
+    };
+    for (const auto& t : titles) {
+        SCOPED_TRACE(t.name);
+        commit(edit, t.title);
+        ASSERT_EQ(f.model->project().title, utf8(t.title));
+        ASSERT_EQ(fieldOrder(edit), t.read) << "the field itself";
+        EXPECT_EQ(pictureOrder(t.title, card), t.read) << "the title card";
+        EXPECT_EQ(pictureOrder(t.title, endCard), t.read) << "the end card";
+        EXPECT_EQ(pictureOrder(t.title, caption), t.read) << "a caption line";
+        edit->clear();
+    }
 }
 
 TEST(TextPanel, ANewProjectShowsNoFieldsAndTheEndCardOpensOnItsDefaults) {
