@@ -46,7 +46,7 @@ std::shared_ptr<EditorModel> EditorModel::makePlanned(Contents contents, Environ
 EditorModel::EditorModel(Contents contents, Environment environment, std::optional<Plan> plan)
     : source_(std::move(contents.source)), folder_(std::move(contents.folder)), info_(contents.info),
       samples_(std::move(contents.samples)), log_(std::move(contents.log)), environment_(std::move(environment)),
-      project_(std::move(contents.project)) {
+      project_(std::move(contents.project)), projectNotice_(std::move(contents.projectNotice)) {
     if (!environment_.clock) environment_.clock = EditorClock::system();
     title_ = titleOf(source_, folder_);
     plan_ = plan ? std::move(*plan) : planFor(project_);

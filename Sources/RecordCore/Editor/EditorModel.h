@@ -6,6 +6,7 @@
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Documents/SourceInfo.h"
 #include "RecordCore/Editor/EditorFrameSink.h"
 #include "RecordCore/Editor/EditorState.h"
@@ -91,7 +92,9 @@ public:
         std::vector<ActivitySample> samples;
         std::optional<InputLog> log;
         Project project;
-        bool damagedProjectFile = false; // "project.json" exists but did not load
+        // "project.json" cannot be used and is still in the way (it could not be set aside).
+        bool damagedProjectFile = false;
+        std::string projectNotice; // what to tell the user about the project as it opens
     };
     // A model of those contents, with no preview yet (the loader's own step, also used by the
     // headless tools and tests that bring their own contents).
@@ -151,6 +154,14 @@ public:
     const raster::Image& frozenFrame() const { return frozenFrame_; }
     // "Couldn't save your edits: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
+    // What the user is to hear as the recording opens (its project was damaged and set aside);
+    // empty otherwise.
+    const std::string& projectNotice() const { return projectNotice_; }
+    static constexpr const char* damagedProjectFromDefaults =
+        "This recording's edits could not be read, so it starts from the automatic edit. The old file was kept as ";
+    static constexpr const char* damagedProjectFromBackup =
+        "This recording's latest edits could not be read, so it starts from the edits saved before them. The old file "
+        "was kept as ";
 
     // Writes one line where problems go (a refused edit, a failed build).
     void diagnose(const std::string& line) const;
@@ -232,8 +243,8 @@ public:
     // Added zooms last at least this long, so they can be seen and grabbed.
     static constexpr double shortestAddedZoom = 1.0;
     static constexpr double addedZoom = 2.0;
-    static constexpr double smallestZoom = 1.0;
-    static constexpr double largestZoom = 4.0;
+    static constexpr double smallestZoom = ProjectRanges::blockZoom.low;
+    static constexpr double largestZoom = ProjectRanges::blockZoom.high;
     // A split needs this much of the piece on either side of it.
     static constexpr double splitPieceMargin = 0.05;
     // Cuts this close to a trim count as reaching the clip's edge.
@@ -422,6 +433,7 @@ private:
     raster::Image frozenFrame_;
     bool filmDriven_ = false; // the film sets the playhead and the still
     std::string saveProblem_;
+    std::string projectNotice_;
     std::optional<Preview::RenderSize> renderBound_; // the view's pixels; none: the canvas
 
     // Working state.

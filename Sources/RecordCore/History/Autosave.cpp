@@ -3,6 +3,7 @@
 #include "Platform/Desktop/AtomicFile.h"
 #include "Platform/Desktop/GuiThread.h"
 #include "Platform/Desktop/ReadFile.h"
+#include "Platform/Desktop/SetAside.h"
 #include "RecordCore/History/SerialWriter.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ struct Autosave::Files {
     std::mutex mutex;
     std::filesystem::path folder;
     bool backupKept = false; // the file the session found is safe in "project.json.bak"
-    bool damaged = false;    // "project.json" is a file that did not load: set aside before writing
+    bool damaged = false;    // "project.json" cannot be used: set aside before writing
 
     // On the writer thread: the whole save, or the step that failed.
     platform::WriteResult write(const std::string& bytes) {
@@ -25,9 +26,8 @@ struct Autosave::Files {
         const auto file = folder / fileName;
         std::error_code error;
         if (damaged) {
-            if (std::filesystem::exists(file, error) &&
-                std::rename(file.c_str(), (folder / damagedName).c_str()) != 0)
-                return {false, std::string("set the damaged project aside: ") + std::strerror(errno)};
+            if (std::filesystem::exists(std::filesystem::symlink_status(file, error)) && !platform::setAside(file))
+                return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
             damaged = false;
             backupKept = true; // nothing good to keep
         }

@@ -15,9 +15,10 @@ namespace vi {
 // `delay` after the last change, so a burst of edits is written once with its last result.
 // A snapshot of the project is taken on the GUI thread; the shared writer thread encodes and
 // writes it atomically (a kill mid-save leaves the whole old file or the whole new one). The first save of a session
-// keeps the file it replaces as "project.json.bak"; a "project.json" that did not load is moved,
-// unchanged, to "project.json.bad" instead of being written over. What is pending when the
-// session ends, or the application quits, is written then.
+// keeps the file it replaces as "project.json.bak"; a damaged "project.json" still in the way is
+// set aside, unchanged, as "project.json.bad" (or the next free "project.json.bad.2" and on)
+// instead of being written over. What is pending when the session ends, or the application
+// quits, is written then.
 class Autosave {
 public:
     // Called on the GUI thread after each write: the problem text, or none after a success.
@@ -29,7 +30,7 @@ public:
     static constexpr const char* damagedName = "project.json.bad";
     static constexpr const char* problemPrefix = "Couldn't save your edits: ";
 
-    // `damagedFile`: the folder's "project.json" exists but does not load.
+    // `damagedFile`: the folder's "project.json" cannot be used and is still there.
     Autosave(std::filesystem::path folder, std::shared_ptr<EditorClock> clock, bool damagedFile, Report report);
     ~Autosave(); // writes what is pending
     Autosave(const Autosave&) = delete;

@@ -146,6 +146,9 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
         self->setScreen(Screen::editor());
         self->showMain();
         self->log("editor: open");
+        // Heard as the editor opens: its project was damaged and is kept aside.
+        if (const auto& notice = self->editor_->projectNotice(); !notice.empty())
+            self->setProblem(QString::fromStdString(notice));
     });
 }
 

@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
     contents.source = folder / "recording.mp4";
     contents.folder = folder;
     contents.info = {1920, 1080, 60, 60, false};
-    contents.project = vi::RecordingContents::projectIn(folder, contents.damagedProjectFile, lines);
+    const auto file = vi::RecordingContents::projectIn(folder, contents.info.duration, lines);
+    contents.project = file.project;
+    if (file.damaged) vi::RecordingContents::setAsideDamaged(file, contents, lines);
     for (const auto& line : lines) tell("diagnostic: " + line);
     vi::EditorModel::Environment environment;
     environment.clock = clock;

@@ -397,5 +397,27 @@ TEST(Opening, ABadInputLogOpensWithoutOneSaysWhyAndIsKept) {
     }
 }
 
+// A damaged project is told as the recording opens, with where the old file was kept.
+TEST(Opening, ADamagedProjectIsToldAsTheRecordingOpens) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    const fs::path folder = model.editor()->folder();
+    EXPECT_FALSE(model.problem()) << "the sample's own project is sound";
+    openings.editorIdle();
+    model.backHome();
+    std::ofstream(folder / Autosave::fileName, std::ios::trunc) << "{\"padding\": 0.1, \"for";
+
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    ASSERT_EQ(model.screen(), AppModel::Screen::editor());
+    const fs::path kept = folder / Autosave::damagedName;
+    ASSERT_TRUE(model.problem().has_value());
+    EXPECT_EQ(model.problem()->toStdString(), EditorModel::damagedProjectFromDefaults + kept.string());
+    EXPECT_EQ(bytesOf(kept), "{\"padding\": 0.1, \"for");
+    EXPECT_FALSE(fs::exists(folder / Autosave::fileName));
+}
+
 } // namespace
 } // namespace vi::test
