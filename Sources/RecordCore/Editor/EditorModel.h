@@ -152,7 +152,7 @@ public:
     const CaptionState& captionState() const { return captionState_; }
     // The still laid over the player while a new preview item loads; null otherwise.
     const raster::Image& frozenFrame() const { return frozenFrame_; }
-    // "Couldn't save your edits: " and the reason, until a save succeeds; empty otherwise.
+    // "Your edits can't be saved: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
     // What the user is to hear as the recording opens (its project was damaged and set aside);
     // empty otherwise.
@@ -288,6 +288,10 @@ public:
     void rebuild(double delay = 0);
     // Writes a pending save now (the application does so when it quits).
     void flushSave();
+    // Writes what is not on disk yet (a pending save, or again the edit whose save failed) and
+    // waits for it: whether the project on disk is the one in the editor. Asked before the
+    // editing session ends, so edits that cannot be saved are known while the user can still act.
+    bool saveNow();
 
     // ---- film ----
     // The scripted film shows the editor by hand, with no player behind what it pictures: from

@@ -99,6 +99,13 @@ public:
         return told;
     }
 
+    // Writes what is unsaved now; whether it could.
+    bool saveNow() {
+        process_.write("save\n");
+        process_.waitForBytesWritten(kQuiet);
+        return next("saved now: ").value_or("(no answer)") == "yes";
+    }
+
     // Ends the session; its exit code.
     int finish() {
         if (process_.state() != QProcess::NotRunning) {
@@ -201,11 +208,11 @@ TEST(AutosaveSafety, ADamagedProjectThatCouldNotBeSetAsideAtOpeningGoesToTheNext
     EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->radius, 0.02);
 }
 
-TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
+TEST(AutosaveSafety, AFailedSaveIsToldInPlainWordsKeepsTheOldFileAndNothingIsLostOnceItCanBeWritten) {
     // Told in saveProblem and in a diagnostic line, and the last good save left byte for byte.
     const auto expectFailedSave = [](const char* name, const Told& told, const std::filesystem::path& file,
-                                     const std::string& good) {
-        EXPECT_EQ(told.saveProblem.rfind(Autosave::problemPrefix, 0), 0u) << name << ": " << told.saveProblem;
+                                     const std::string& good, const std::string& why) {
+        EXPECT_EQ(told.saveProblem, Autosave::problemPrefix + why) << name;
         EXPECT_TRUE(std::any_of(told.diagnostics.begin(), told.diagnostics.end(), [](const std::string& line) {
             return line.find(Autosave::problemPrefix) != std::string::npos;
         })) << name;
@@ -226,8 +233,13 @@ TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
             m.update(std::nullopt, [](Project& p) { p.padding = 0.2; });
             f.clock->advance(1);
             f.settle();
+            EXPECT_FALSE(m.saveNow()) << "still full";
         }
-        expectFailedSave("a full disk", {m.saveProblem(), *f.diagnostics}, f.projectFile(), good);
+        expectFailedSave("a full disk", {m.saveProblem(), *f.diagnostics}, f.projectFile(), good,
+                         "the file is too large for the disk");
+        EXPECT_TRUE(m.saveNow()) << "with room again, the edit that failed is written without another";
+        EXPECT_EQ(m.saveProblem(), "");
+        EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.2);
         m.update(std::nullopt, [](Project& p) { p.padding = 0.3; });
         f.clock->advance(1);
         f.settle();
@@ -248,7 +260,7 @@ TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
         f.clock->advance(1);
         Autosave::waitForWrites();
         test::spin(std::chrono::milliseconds(20));
-        EXPECT_EQ(model->saveProblem().rfind(Autosave::problemPrefix, 0), 0u) << model->saveProblem();
+        EXPECT_EQ(model->saveProblem(), std::string(Autosave::problemPrefix) + "its folder is gone");
         test::release(std::move(model));
     }
 
@@ -278,12 +290,15 @@ TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
         const auto opened = child.next("opened with padding ");
         ASSERT_TRUE(opened) << child.transcript();
         EXPECT_DOUBLE_EQ(std::stod(*opened), 0.1) << "the saver reads the folder";
-        expectFailedSave("a read-only folder", child.edit(0.2), f.projectFile(), good);
+        expectFailedSave("a read-only folder", child.edit(0.2), f.projectFile(), good, "the folder can't be written to");
+        EXPECT_FALSE(child.saveNow()) << child.transcript();
 
         if (saver) {
             ASSERT_EQ(chown(folder.c_str(), *saver, gid_t(*saver)), 0) << std::strerror(errno);
         }
         std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::add);
+        EXPECT_TRUE(child.saveNow()) << "writable again: the edit that failed is written\n" << child.transcript();
+        EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.2);
         EXPECT_EQ(child.edit(0.3).saveProblem, "") << "a good save clears it\n" << child.transcript();
         EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.3);
         EXPECT_EQ(child.finish(), 0) << child.transcript();
