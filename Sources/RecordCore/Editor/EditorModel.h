@@ -260,6 +260,9 @@ public:
     // in `exported` and shows them in the file manager. Nothing while a run goes on or when no
     // format is chosen. A failed format keeps any earlier file of its name.
     void exportVideos();
+    // An edit that leaves nothing of the recording (everything trimmed or cut) exports nothing: the
+    // label says so, and `exported` and the failures are emptied.
+    static constexpr const char* nothingToExport = "Nothing to export";
     // Puts the files of `exported` on the clipboard; nothing when there are none.
     void copyExported();
     // "<title> – <format label>[ 4K].mp4", the title shortened at a character boundary when
