@@ -71,6 +71,7 @@ public:
     void showRecordingPanel(const std::optional<vi::capture::PixelRect>&) override {}
     void closeRecordingPanel() override {}
     bool confirmDiscard(double) override { return true; }
+    bool confirmLeavingEditor(const std::string&) override { return true; }
 };
 
 // Notes when a watched widget has been painted: the first turn of the event loop after its paint

@@ -57,6 +57,7 @@ struct Windows final : vi::SessionWindows {
     void showRecordingPanel(const std::optional<vi::capture::PixelRect>&) override { panelShown = Clock::now(); }
     void closeRecordingPanel() override {}
     bool confirmDiscard(double) override { return true; }
+    bool confirmLeavingEditor(const std::string&) override { return true; }
 };
 
 double median(std::vector<double> values) {

@@ -1,5 +1,7 @@
 #include "Platform/Desktop/AtomicFile.h"
 
+#include "Platform/Desktop/TemporaryFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +19,7 @@ constexpr mode_t documentMode = 0666;
 // Attempts at finding an unused temporary name before giving up.
 constexpr int temporaryNameAttempts = 16;
 
-std::string failure(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+WriteResult failure(const char* step) { return {false, std::string(step) + ": " + std::strerror(errno), errno}; }
 
 bool writeAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -60,25 +62,32 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_v
         temp = (folder / name).string();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, documentMode);
         if (fd < 0 && errno != EEXIST) break;
+        // Held until the rename, so an opening of the folder meanwhile leaves it alone.
+        if (fd >= 0 && !lockWhileWriting(fd, temp)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
-    if (fd < 0) return {false, failure("create a temporary file")};
+    if (fd < 0) return failure("create a temporary file");
 
-    std::string error;
+    WriteResult result{true, {}};
     // A replaced file keeps its permissions; a new one has the ordinary ones.
     struct stat existing {};
     if (::stat(file.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-        error = failure("keep permissions");
+        result = failure("keep permissions");
     } else if (!writeAll(fd, bytes)) {
-        error = failure("write");
+        result = failure("write");
     } else if (::fsync(fd) != 0) {
-        error = failure("flush to disk");
+        result = failure("flush to disk");
     }
-    if (::close(fd) != 0 && error.empty()) error = failure("close");
-    if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0) error = failure("rename into place");
-    if (!error.empty()) {
-        ::unlink(temp.c_str());
-        return {false, error};
-    }
+    // The lock belongs to the open file, not to this descriptor: a second descriptor keeps it
+    // until the file has its name, while the first is closed (and its errors heard) before.
+    const int lock = ::dup(fd);
+    if (::close(fd) != 0 && result) result = failure("close");
+    if (result && ::rename(temp.c_str(), file.c_str()) != 0) result = failure("rename into place");
+    if (!result) ::unlink(temp.c_str());
+    if (lock >= 0) ::close(lock);
+    if (!result) return result;
     syncFolder(folder);
     return {true, {}};
 }

@@ -6,10 +6,12 @@
 
 namespace vi::platform {
 
-// The outcome of a write: success, or a short text of the step that failed.
+// The outcome of a write: success, or a short text of the step that failed and the system's
+// error number (errno) it failed with.
 struct WriteResult {
     bool ok = false;
     std::string error;
+    int code = 0;
     explicit operator bool() const { return ok; }
 };
 

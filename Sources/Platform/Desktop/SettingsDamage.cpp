@@ -1,6 +1,7 @@
 #include "Platform/Desktop/SettingsDamage.h"
 
 #include "Platform/Desktop/ReadFile.h"
+#include "Platform/Desktop/SetAside.h"
 
 #include <QSettings>
 #include <QStringDecoder>
@@ -26,17 +27,6 @@ bool utf8Text(const std::string& bytes) {
     return !decoder.hasError();
 }
 
-fs::path freeBadName(const fs::path& file) {
-    fs::path candidate = file;
-    candidate += ".bad";
-    std::error_code error;
-    for (int number = 2; fs::exists(fs::symlink_status(candidate, error)); ++number) {
-        candidate = file;
-        candidate += ".bad." + std::to_string(number);
-    }
-    return candidate;
-}
-
 } // namespace
 
 bool settingsFileReadable(const fs::path& file) {
@@ -60,10 +50,7 @@ std::optional<fs::path> setAsideDamagedSettings(const fs::path& file) {
     if (settingsFileReadable(file)) {
         return std::nullopt;
     }
-    const fs::path kept = freeBadName(file);
-    std::error_code error;
-    fs::rename(file, kept, error);
-    return error ? file : kept;
+    return setAside(file).value_or(file);
 }
 
 } // namespace vi::platform

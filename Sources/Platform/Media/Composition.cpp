@@ -87,17 +87,19 @@ size_t CompositionTrack::boundaryAt(MediaTime at)
         segments_.push_back(CompositionSegment{MediaTimeRange::fromStartEnd(end, at), std::nullopt, nullptr, 0});
         return segments_.size();
     }
-    for (size_t index = 0; index < segments_.size(); ++index) {
-        CompositionSegment& segment = segments_[index];
-        if (segment.target.start == at)
-            return index;
-        if (segment.target.contains(at)) {
-            CompositionSegment tail = splitOff(segment, at);
-            segments_.insert(segments_.begin() + static_cast<ptrdiff_t>(index) + 1, std::move(tail));
-            return index + 1;
-        }
-    }
-    return segments_.size();
+    // A track is built by appending, one segment after another: each boundary is found by a
+    // search, never a walk from the start, so a plan of many segments is laid in n log n.
+    if (at == end)
+        return segments_.size();
+    // The first segment ending after the time; segments abut from 0, so it contains the time.
+    const auto found = std::upper_bound(segments_.begin(), segments_.end(), at,
+                                        [](MediaTime time, const CompositionSegment& s) { return time < s.target.end(); });
+    const size_t index = static_cast<size_t>(found - segments_.begin());
+    if (found == segments_.end() || found->target.start == at)
+        return index;
+    CompositionSegment tail = splitOff(*found, at);
+    segments_.insert(segments_.begin() + static_cast<ptrdiff_t>(index) + 1, std::move(tail));
+    return index + 1;
 }
 
 void CompositionTrack::shiftFrom(size_t index, MediaTime by)
@@ -161,8 +163,11 @@ void CompositionTrack::scaleTimeRange(MediaTimeRange range, MediaTime newDuratio
         segment.target = MediaTimeRange::fromStartEnd(newStart, newEnd);
     }
     shiftFrom(last, ticks(newLength - oldLength));
-    // A stretch squeezed below one tick would no longer play at all.
-    std::erase_if(segments_, [](const CompositionSegment& s) { return s.target.isEmpty(); });
+    // A stretch squeezed below one tick would no longer play at all. Only the retimed ones can be.
+    const auto retimed = segments_.begin() + static_cast<ptrdiff_t>(last);
+    segments_.erase(std::remove_if(segments_.begin() + static_cast<ptrdiff_t>(first), retimed,
+                                   [](const CompositionSegment& s) { return s.target.isEmpty(); }),
+                    retimed);
 }
 
 CompositionTrack* Composition::addMutableTrack(TrackKind kind, int preferredTrackID)

@@ -1,5 +1,6 @@
 #include "Platform/Media/Muxer.h"
 
+#include "Platform/Desktop/TemporaryFiles.h"
 #include "Platform/Media/FragmentIndex.h"
 #include "Platform/Media/MediaError.h"
 
@@ -79,9 +80,18 @@ void Muxer::setMetadata(const std::string& key, const std::string& value)
 
 void Muxer::open()
 {
+    if (writingPath_ != destination_)
+        writingLock_ = std::make_unique<platform::WritingLock>(writingPath_);
     int result = avio_open(&format_->pb, writingPath_.c_str(), AVIO_FLAG_WRITE);
-    if (result < 0)
+    if (result < 0) {
+        if (writingLock_) {
+            std::error_code ignored; // the lock may have made it
+            if (std::filesystem::is_regular_file(writingPath_, ignored))
+                std::filesystem::remove(writingPath_, ignored);
+            writingLock_.reset();
+        }
         throw writeError("avio_open " + writingPath_.string(), result);
+    }
     opened_ = true;
     created_ = true;
     format_->max_interleave_delta = kInterleaveWindowMicroseconds;
@@ -116,6 +126,8 @@ void Muxer::write(AVPacket* packet)
 void Muxer::close()
 {
     std::lock_guard lock(mutex_);
+    // Let go once the file has its name, or is gone.
+    const std::unique_ptr<platform::WritingLock> held = std::move(writingLock_);
     int result = av_write_trailer(format_);
     const int closed = avio_closep(&format_->pb);
     opened_ = false;
@@ -147,6 +159,7 @@ void Muxer::close()
 void Muxer::abandon(bool removeFile) noexcept
 {
     std::lock_guard lock(mutex_);
+    const std::unique_ptr<platform::WritingLock> held = std::move(writingLock_);
     if (!format_)
         return; // closed already: the finished file stays
     {

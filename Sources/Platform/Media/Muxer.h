@@ -7,8 +7,13 @@
 #include "Platform/Media/WriterSettings.h"
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
+
+namespace vi::platform {
+class WritingLock;
+}
 
 namespace vi::media::detail {
 
@@ -46,6 +51,8 @@ private:
     std::mutex mutex_;
     bool opened_ = false;  // the file is open for writing
     bool created_ = false; // this muxer made the file at writingPath_
+    // Held on a temporary file while it is written, so an opening of its folder leaves it alone.
+    std::unique_ptr<platform::WritingLock> writingLock_;
 };
 
 // A writing failure as a person should read it, from FFmpeg's error code.

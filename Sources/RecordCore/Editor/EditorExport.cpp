@@ -58,6 +58,14 @@ void EditorModel::exportVideos() {
     if (exportProgress_ || exportFormats_.empty()) return;
     player_->pause();
     setPlaying(false);
+    // Each file would be a single still frame without sound.
+    if (project_.kept(info_.duration).empty()) {
+        diagnose("export: nothing to export: the edit leaves nothing of the recording");
+        publish(exported_, std::vector<std::filesystem::path>{}, &EditorModel::exportedChanged);
+        publish(exportFailures_, std::vector<ExportFailure>{}, &EditorModel::exportFailuresChanged);
+        publish(exportLabel_, std::string(nothingToExport), &EditorModel::exportLabelChanged);
+        return;
+    }
 
     ExportRun run;
     run.id = ++exportRun_;

@@ -46,16 +46,17 @@ std::shared_ptr<EditorModel> EditorModel::makePlanned(Contents contents, Environ
 EditorModel::EditorModel(Contents contents, Environment environment, std::optional<Plan> plan)
     : source_(std::move(contents.source)), folder_(std::move(contents.folder)), info_(contents.info),
       samples_(std::move(contents.samples)), log_(std::move(contents.log)), environment_(std::move(environment)),
-      project_(std::move(contents.project)) {
+      project_(std::move(contents.project)), projectNotice_(std::move(contents.projectNotice)) {
     if (!environment_.clock) environment_.clock = EditorClock::system();
     title_ = titleOf(source_, folder_);
     plan_ = plan ? std::move(*plan) : planFor(project_);
-    autosave_ = std::make_unique<Autosave>(folder_, environment_.clock, contents.damagedProjectFile,
-                                           [this](const std::optional<std::string>& problem) {
-                                               if (problem) diagnose("editor: " + *problem);
-                                               publish(saveProblem_, problem.value_or(std::string()),
-                                                       &EditorModel::saveProblemChanged);
-                                           });
+    autosave_ = std::make_unique<Autosave>(
+        folder_, environment_.clock, contents.damagedProjectFile,
+        [this](const std::optional<std::string>& problem, const std::string& detail) {
+            if (problem) diagnose("editor: " + *problem + " (" + detail + ")");
+            // The outcome of the latest write, whatever order the reports come in.
+            publish(saveProblem_, autosave_->lastProblem().value_or(std::string()), &EditorModel::saveProblemChanged);
+        });
     // The player pauses on the last frame at the end of its item by itself.
     player_ = std::make_unique<media::Player>(sink_, environment_.player);
     observer_ = player_->addPeriodicTimeObserver([this](double seconds) {
@@ -129,5 +130,15 @@ void EditorModel::setVolume(double volume) {
 }
 
 void EditorModel::flushSave() { autosave_->flush(); }
+
+bool EditorModel::saveNow() {
+    // The edit whose save failed is tried again: the folder may be writable by now.
+    if (!saveProblem_.empty() && !autosave_->hasPending()) autosave_->schedule(project_);
+    autosave_->flush();
+    Autosave::waitForWrites();
+    // The writer's report is on its way to this thread; its outcome is taken now.
+    publish(saveProblem_, autosave_->lastProblem().value_or(std::string()), &EditorModel::saveProblemChanged);
+    return saveProblem_.empty();
+}
 
 } // namespace vi

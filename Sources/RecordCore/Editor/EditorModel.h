@@ -6,6 +6,7 @@
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Documents/SourceInfo.h"
 #include "RecordCore/Editor/EditorFrameSink.h"
 #include "RecordCore/Editor/EditorState.h"
@@ -91,7 +92,9 @@ public:
         std::vector<ActivitySample> samples;
         std::optional<InputLog> log;
         Project project;
-        bool damagedProjectFile = false; // "project.json" exists but did not load
+        // "project.json" cannot be used and is still in the way (it could not be set aside).
+        bool damagedProjectFile = false;
+        std::string projectNotice; // what to tell the user about the project as it opens
     };
     // A model of those contents, with no preview yet (the loader's own step, also used by the
     // headless tools and tests that bring their own contents).
@@ -149,8 +152,16 @@ public:
     const CaptionState& captionState() const { return captionState_; }
     // The still laid over the player while a new preview item loads; null otherwise.
     const raster::Image& frozenFrame() const { return frozenFrame_; }
-    // "Couldn't save your edits: " and the reason, until a save succeeds; empty otherwise.
+    // "Your edits can't be saved: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
+    // What the user is to hear as the recording opens (its project was damaged and set aside);
+    // empty otherwise.
+    const std::string& projectNotice() const { return projectNotice_; }
+    static constexpr const char* damagedProjectFromDefaults =
+        "This recording's edits could not be read, so it starts from the automatic edit. The old file was kept as ";
+    static constexpr const char* damagedProjectFromBackup =
+        "This recording's latest edits could not be read, so it starts from the edits saved before them. The old file "
+        "was kept as ";
 
     // Writes one line where problems go (a refused edit, a failed build).
     void diagnose(const std::string& line) const;
@@ -233,8 +244,8 @@ public:
     // Added zooms last at least this long, so they can be seen and grabbed.
     static constexpr double shortestAddedZoom = 1.0;
     static constexpr double addedZoom = 2.0;
-    static constexpr double smallestZoom = 1.0;
-    static constexpr double largestZoom = 4.0;
+    static constexpr double smallestZoom = ProjectRanges::blockZoom.low;
+    static constexpr double largestZoom = ProjectRanges::blockZoom.high;
     // A split needs this much of the piece on either side of it.
     static constexpr double splitPieceMargin = 0.05;
     // Cuts this close to a trim count as reaching the clip's edge.
@@ -250,6 +261,9 @@ public:
     // in `exported` and shows them in the file manager. Nothing while a run goes on or when no
     // format is chosen. A failed format keeps any earlier file of its name.
     void exportVideos();
+    // An edit that leaves nothing of the recording (everything trimmed or cut) exports nothing: the
+    // label says so, and `exported` and the failures are emptied.
+    static constexpr const char* nothingToExport = "Nothing to export";
     // Puts the files of `exported` on the clipboard; nothing when there are none.
     void copyExported();
     // "<title> – <format label>[ 4K].mp4", the title shortened at a character boundary when
@@ -278,6 +292,10 @@ public:
     void rebuild(double delay = 0);
     // Writes a pending save now (the application does so when it quits).
     void flushSave();
+    // Writes what is not on disk yet (a pending save, or again the edit whose save failed) and
+    // waits for it: whether the project on disk is the one in the editor. Asked before the
+    // editing session ends, so edits that cannot be saved are known while the user can still act.
+    bool saveNow();
 
     // ---- film ----
     // The scripted film shows the editor by hand, with no player behind what it pictures: from
@@ -423,6 +441,7 @@ private:
     raster::Image frozenFrame_;
     bool filmDriven_ = false; // the film sets the playhead and the still
     std::string saveProblem_;
+    std::string projectNotice_;
     std::optional<Preview::RenderSize> renderBound_; // the view's pixels; none: the canvas
 
     // Working state.

@@ -1,8 +1,11 @@
 #include "RecordCore/Editor/RecordingContents.h"
 
+#include "Platform/Desktop/SetAside.h"
+#include "Platform/Desktop/TemporaryFiles.h"
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/MediaError.h"
 #include "RecordCore/Analysis/ActivityAnalyzer.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Documents/RecordError.h"
 #include "RecordCore/Editor/FolderClaim.h"
 #include "RecordCore/Editor/KeptAnalysis.h"
@@ -73,19 +76,54 @@ std::string readFailureLine(const std::filesystem::path& source, const media::Me
 
 } // namespace
 
-Project projectIn(const std::filesystem::path& folder, bool& damaged, std::vector<std::string>& diagnostics) {
+ProjectFile projectIn(const std::filesystem::path& folder, double duration, std::vector<std::string>& diagnostics) {
+    ProjectFile read;
     const auto file = folder / Autosave::fileName;
-    if (auto project = Project::load(file)) return *project;
-    std::error_code error;
-    damaged = std::filesystem::exists(file, error);
-    if (!damaged) return Project();
-    const auto backup = folder / Autosave::backupName;
-    if (auto project = Project::load(backup)) {
-        diagnostics.push_back("editor: " + file.string() + " does not load; opened " + backup.string());
-        return *project;
+    // A project that could not have come from the editor, refused with its reason.
+    const auto usable = [&](const std::filesystem::path& path) -> std::optional<Project> {
+        auto project = Project::load(path);
+        if (project && ProjectRanges::tooManyBlocks(*project, duration)) {
+            diagnostics.push_back("editor: " + path.string() + " holds more blocks than the recording has room for");
+            return std::nullopt;
+        }
+        if (project)
+            for (const auto& line : ProjectRanges::keepInside(*project, duration))
+                diagnostics.push_back("editor: " + path.string() + ": " + line);
+        return project;
+    };
+    if (auto project = usable(file)) {
+        read.project = std::move(*project);
+        return read;
     }
-    diagnostics.push_back("editor: " + file.string() + " does not load; opened with the default settings");
-    return Project();
+    std::error_code error;
+    read.damaged = std::filesystem::exists(std::filesystem::symlink_status(file, error));
+    if (!read.damaged) return read;
+    const auto backup = folder / Autosave::backupName;
+    if (auto project = usable(backup)) {
+        diagnostics.push_back("editor: " + file.string() + " cannot be used; opened " + backup.string());
+        read.project = std::move(*project);
+        read.fromBackup = true;
+        return read;
+    }
+    diagnostics.push_back("editor: " + file.string() + " cannot be used; opened with the default settings");
+    return read;
+}
+
+void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, std::vector<std::string>& diagnostics) {
+    const auto damaged = contents.folder / Autosave::fileName;
+    const auto kept = platform::setAside(damaged);
+    if (kept) {
+        diagnostics.push_back("editor: set the damaged " + damaged.string() + " aside as " + kept->string());
+    } else {
+        diagnostics.push_back("editor: could not set the damaged " + damaged.string() + " aside");
+    }
+    contents.damagedProjectFile = !kept;
+    contents.projectNotice = damagedProjectNotice(file, kept.value_or(damaged));
+}
+
+std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept) {
+    return std::string(file.fromBackup ? EditorModel::damagedProjectFromBackup : EditorModel::damagedProjectFromDefaults) +
+           kept.string();
 }
 
 std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file) {
@@ -138,7 +176,8 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
         rethrowAsRecordError(error);
     }
     std::vector<std::string> projectLines; // told only when the load goes on
-    contents.project = projectIn(contents.folder, contents.damagedProjectFile, projectLines);
+    const ProjectFile projectFile = projectIn(contents.folder, contents.info.duration, projectLines);
+    contents.project = projectFile.project;
     if (known && hasCache) known(contents.project, contents.info);
 
     bool analysed = false;
@@ -179,6 +218,10 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
         // A recording's own folder names its video already; any other is claimed for this one.
         if (!sameFile(contents.folder / kRecordingFileName, request.source)) FolderClaim::claim(contents.folder, request.source);
     }
+    if (projectFile.damaged) setAsideDamaged(projectFile, contents, diagnostics);
+    // What a killed writer left (a project half replaced, a video half exported) goes now.
+    for (const auto& removed : platform::removeStaleTemporaries(contents.folder))
+        diagnostics.push_back("editor: removed the leftover " + removed.string());
     if (analysed) KeptAnalysis::save(contents.folder, request.source, contents.samples);
     return contents;
 }

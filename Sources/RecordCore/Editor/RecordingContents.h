@@ -29,9 +29,27 @@ std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem:
 // video (FolderClaim), or it holds something else without naming a video.
 std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, const std::filesystem::path& source);
 
-// The project of a recording folder: its "project.json"; when that exists but does not load
-// (`damaged`), the "project.json.bak" of an earlier session if that loads, else the defaults.
-Project projectIn(const std::filesystem::path& folder, bool& damaged, std::vector<std::string>& diagnostics);
+// The project of a recording folder, read for a recording of `duration` seconds.
+struct ProjectFile {
+    Project project;
+    // "project.json" is there but cannot be used: it does not load, or it holds more blocks than
+    // the recording has room for.
+    bool damaged = false;
+    bool fromBackup = false; // damaged, and the project is the backup's
+};
+// Its "project.json"; when that is damaged, the "project.json.bak" of an earlier session if that
+// can be used, else the defaults. Values the editor's controls cannot set are brought inside
+// their ranges (ProjectRanges), each with a line in `diagnostics`.
+ProjectFile projectIn(const std::filesystem::path& folder, double duration, std::vector<std::string>& diagnostics);
+
+// Moves the damaged "project.json" of `contents.folder` out of the way as the editor opens (next
+// to it, under the next free "project.json.bad" name), so the user hears of it at once and no save
+// can touch it; `contents` gets the notice to show. Where it cannot be moved, it stays in the way
+// and the first save tries again before writing.
+void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, std::vector<std::string>& diagnostics);
+
+// What the editor says when it opens a damaged project, kept at `kept`.
+std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept);
 
 // Everything a model is made of. Throws RecordError (its message is the one to show) when the
 // video cannot be read, Cancelled when `cancel` is set. `diagnostics` collects lines for the log.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordCore/Documents/NRect.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Documents/Uuid.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Look/LookPreset.h"
@@ -101,9 +102,9 @@ void endSubtitle(EditorModel& model, const std::string& text);
 // The nearest a corner-dragged crop may come to the whole frame and still be kept.
 inline constexpr double fullFrameCrop = 0.995;
 // The shortest stretch the trims leave.
-inline constexpr double shortestTrimmedClip = 0.5;
+inline constexpr double shortestTrimmedClip = ProjectRanges::shortestTrimmedClip;
 // An end trim this close to the source's end is no trim.
-inline constexpr double endTrimSnap = 0.01;
+inline constexpr double endTrimSnap = ProjectRanges::endTrimSnap;
 // Caps below this would slow down or shrink the video.
 inline constexpr double lowestCap = 1.0;
 

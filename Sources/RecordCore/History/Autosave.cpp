@@ -3,6 +3,8 @@
 #include "Platform/Desktop/AtomicFile.h"
 #include "Platform/Desktop/GuiThread.h"
 #include "Platform/Desktop/ReadFile.h"
+#include "Platform/Desktop/SetAside.h"
+#include "Platform/Desktop/WriteFailure.h"
 #include "RecordCore/History/SerialWriter.h"
 
 #include <QCoreApplication>
@@ -17,7 +19,8 @@ struct Autosave::Files {
     std::mutex mutex;
     std::filesystem::path folder;
     bool backupKept = false; // the file the session found is safe in "project.json.bak"
-    bool damaged = false;    // "project.json" is a file that did not load: set aside before writing
+    bool damaged = false;    // "project.json" cannot be used: set aside before writing
+    std::optional<std::string> lastProblem;
 
     // On the writer thread: the whole save, or the step that failed.
     platform::WriteResult write(const std::string& bytes) {
@@ -25,16 +28,15 @@ struct Autosave::Files {
         const auto file = folder / fileName;
         std::error_code error;
         if (damaged) {
-            if (std::filesystem::exists(file, error) &&
-                std::rename(file.c_str(), (folder / damagedName).c_str()) != 0)
-                return {false, std::string("set the damaged project aside: ") + std::strerror(errno)};
+            if (std::filesystem::exists(std::filesystem::symlink_status(file, error)) && !platform::setAside(file))
+                return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
             damaged = false;
             backupKept = true; // nothing good to keep
         }
         if (!backupKept) {
             if (const auto previous = platform::readWholeFile(file)) {
                 const auto kept = platform::writeFileAtomically(folder / backupName, *previous);
-                if (!kept) return {false, "keep the previous project: " + kept.error};
+                if (!kept) return {false, "keep the previous project: " + kept.error, kept.code};
             }
             backupKept = true;
         }
@@ -59,10 +61,10 @@ void Autosave::flush() {
     timer_.reset();
     if (!pending_) return;
     std::weak_ptr<Report> report = report_;
-    auto tell = [report](std::optional<std::string> problem) {
+    auto tell = [report](std::optional<std::string> problem, std::string detail) {
         if (!QCoreApplication::instance()) return; // nobody to tell
-        platform::runOnGuiThread([report, problem = std::move(problem)] {
-            if (const auto alive = report.lock(); alive && *alive) (*alive)(problem);
+        platform::runOnGuiThread([report, problem = std::move(problem), detail = std::move(detail)] {
+            if (const auto alive = report.lock(); alive && *alive) (*alive)(problem, detail);
         });
     };
     // The snapshot is a copy of its own: a long project's encoding (caption words, blocks) is the
@@ -77,12 +79,19 @@ void Autosave::flush() {
         } catch (const std::exception& error) {
             result = {false, error.what()};
         }
-        if (result) {
-            tell(std::nullopt);
-        } else {
-            tell(std::string(problemPrefix) + result.error);
+        std::optional<std::string> problem;
+        if (!result) problem = std::string(problemPrefix) + platform::plainWriteFailure(result.code);
+        {
+            std::lock_guard lock(files->mutex);
+            files->lastProblem = problem;
         }
+        tell(std::move(problem), result.error);
     });
+}
+
+std::optional<std::string> Autosave::lastProblem() const {
+    std::lock_guard lock(files_->mutex);
+    return files_->lastProblem;
 }
 
 void Autosave::waitForWrites() { SerialWriter::shared().waitUntilIdle(); }

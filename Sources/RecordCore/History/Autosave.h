@@ -15,21 +15,24 @@ namespace vi {
 // `delay` after the last change, so a burst of edits is written once with its last result.
 // A snapshot of the project is taken on the GUI thread; the shared writer thread encodes and
 // writes it atomically (a kill mid-save leaves the whole old file or the whole new one). The first save of a session
-// keeps the file it replaces as "project.json.bak"; a "project.json" that did not load is moved,
-// unchanged, to "project.json.bad" instead of being written over. What is pending when the
-// session ends, or the application quits, is written then.
+// keeps the file it replaces as "project.json.bak"; a damaged "project.json" still in the way is
+// set aside, unchanged, as "project.json.bad" (or the next free "project.json.bad.2" and on)
+// instead of being written over. What is pending when the session ends, or the application
+// quits, is written then.
 class Autosave {
 public:
-    // Called on the GUI thread after each write: the problem text, or none after a success.
-    using Report = std::function<void(const std::optional<std::string>& problem)>;
+    // Called on the GUI thread after each write: the problem to show ("Your edits can't be saved: "
+    // and the reason in plain words), none after a success, and for a failure the failed step as
+    // the system told it.
+    using Report = std::function<void(const std::optional<std::string>& problem, const std::string& detail)>;
 
     static constexpr double delay = 0.4; // seconds of quiet after the last edit
     static constexpr const char* fileName = "project.json";
     static constexpr const char* backupName = "project.json.bak";
     static constexpr const char* damagedName = "project.json.bad";
-    static constexpr const char* problemPrefix = "Couldn't save your edits: ";
+    static constexpr const char* problemPrefix = "Your edits can't be saved: ";
 
-    // `damagedFile`: the folder's "project.json" exists but does not load.
+    // `damagedFile`: the folder's "project.json" cannot be used and is still there.
     Autosave(std::filesystem::path folder, std::shared_ptr<EditorClock> clock, bool damagedFile, Report report);
     ~Autosave(); // writes what is pending
     Autosave(const Autosave&) = delete;
@@ -40,6 +43,9 @@ public:
     // Hands the pending save to the writer now.
     void flush();
     bool hasPending() const { return pending_.has_value(); }
+    // The problem of the last write that ran (none after a success, or before any write): the
+    // truth however late the reports of earlier writes arrive.
+    std::optional<std::string> lastProblem() const;
 
     // Waits until every save handed to the writer has been written (tests, quitting).
     static void waitForWrites();

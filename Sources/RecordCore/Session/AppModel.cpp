@@ -257,6 +257,18 @@ void AppModel::backHome() {
     restartPreviews();
 }
 
+bool AppModel::mayLeaveEditor() {
+    if (!editor_ || editor_->saveNow()) return true;
+    log("editor: asked before leaving edits that cannot be saved");
+    const bool leave = sessionWindows_.confirmLeavingEditor(editor_->saveProblem());
+    log(leave ? "editor: left with edits that cannot be saved" : "editor: kept editing");
+    return leave;
+}
+
+void AppModel::leaveEditor() {
+    if (mayLeaveEditor()) backHome();
+}
+
 void AppModel::restartPreviews() {
     if (camera_) cameraPreview_.start();
     if (microphone_) microphones_.startMeter();

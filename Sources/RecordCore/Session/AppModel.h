@@ -140,6 +140,13 @@ public:
     // Leaves the editor: pauses its player, writes its pending save, shows the home screen and
     // then drops the editing session (editorChanged), so nothing of it plays on over home.
     void backHome();
+    // The user's way out of the editor: backHome(), once its edits are saved or the user chose to
+    // lose those that cannot be.
+    void leaveEditor();
+    // Whether the open editor (if any) may go: its edits are on disk now, or they cannot be saved
+    // and the user chose to leave them (SessionWindows::confirmLeavingEditor). Every way that
+    // drops the editor at the user's word asks this first, quitting included.
+    bool mayLeaveEditor();
     // Shows the main windows (opening one when none is left) and logs what was shown.
     void showMain();
     // For the application's quit: waits for work under way, and when a recording runs, stops the

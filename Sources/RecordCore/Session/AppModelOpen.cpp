@@ -146,18 +146,21 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
         self->setScreen(Screen::editor());
         self->showMain();
         self->log("editor: open");
+        // Heard as the editor opens: its project was damaged and is kept aside.
+        if (const auto& notice = self->editor_->projectNotice(); !notice.empty())
+            self->setProblem(QString::fromStdString(notice));
     });
 }
 
 void AppModel::open(const Recording& recording) {
-    if (opensNothing()) return;
+    if (opensNothing() || !mayLeaveEditor()) return;
     std::optional<InputLog> inputLog;
     if (const auto file = recording.log()) inputLog = readLog(*file, [this](const std::string& line) { log(line); });
     open(recording.video, std::move(inputLog), recording.folder);
 }
 
 void AppModel::openVideo(const fs::path& video) {
-    if (opensNothing()) return;
+    if (opensNothing() || !mayLeaveEditor()) return;
     if (editor_ && editor_->playing()) editor_->togglePlay();
     // A folder's input log belongs to its recording, not to an export saved beside it.
     std::optional<InputLog> inputLog;
@@ -174,7 +177,7 @@ void AppModel::openFile() {
 }
 
 void AppModel::openSample() {
-    if (opensNothing()) return;
+    if (opensNothing() || !mayLeaveEditor()) return;
     const auto sample = services_.sampleVideo ? services_.sampleVideo() : bundledSample();
     if (!sample) {
         setProblem(QStringLiteral("The sample isn't in this build."));

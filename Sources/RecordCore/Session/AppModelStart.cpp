@@ -43,6 +43,7 @@ bool hasRecording(const std::filesystem::path& folder) {
 void AppModel::startRecording() {
     if (isRecording_ || starting_) return;
     if (screen_.kind == Screen::Kind::working) return;
+    if (!mayLeaveEditor()) return;
     if (screen_.kind == Screen::Kind::editor) backHome();
     if (!hasScreenAccess_) {
         log("record: no screen access");

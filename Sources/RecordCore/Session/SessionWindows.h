@@ -3,11 +3,13 @@
 #include "Platform/Capture/Geometry.h"
 
 #include <optional>
+#include <string>
 
 namespace vi {
 
 // What the recording session asks of the interface: hiding and showing the main windows, the two
-// floating panels and the discard question. The application's views implement it; the session
+// floating panels, the discard question and the question before
+// edits that cannot be saved are left behind. The application's views implement it; the session
 // itself knows no widgets. Every call is made on the GUI thread.
 class SessionWindows {
 public:
@@ -33,6 +35,11 @@ public:
     // Asks whether to throw the recording away ("Discard") or go on ("Keep Recording"); recording
     // goes on while the question is open. `elapsed` is the length so far, in seconds.
     virtual bool confirmDiscard(double elapsed) = 0;
+
+    // Asks whether to leave the editor although its edits cannot be saved ("Leave and Lose Them")
+    // or go on editing ("Keep Editing"). `problem` is what the editor shows: "Your edits can't be
+    // saved: " and why.
+    virtual bool confirmLeavingEditor(const std::string& problem) = 0;
 };
 
 } // namespace vi

@@ -19,7 +19,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     quit_->setObjectName(QStringLiteral("quit"));
     quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit_->setShortcutContext(Qt::ApplicationShortcut);
-    connect(quit_, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(quit_, &QAction::triggered, this, [this] {
+        if (quit) {
+            quit();
+        } else {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+    });
 }
 
 void MainWindow::attach(AppModel& model, std::function<bool()> hasTray) {

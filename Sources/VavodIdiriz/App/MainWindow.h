@@ -31,6 +31,8 @@ public:
     void showAndRaise();
 
     QMenu* fileMenu() const { return file_; }
+    // What "Quit Vavod Idiriz" does; unset, it ends the application's event loop.
+    std::function<void()> quit;
 
 private:
     QMenu* file_;

@@ -81,7 +81,7 @@ void RootView::showEditor() {
     if (!model_.editor()) return;
     editorView_ = new ui::EditorView(model_.editor(), platform::settings(), editor_, makeSettingsPanel_);
     editor_->layout()->addWidget(editorView_);
-    connect(editorView_, &ui::EditorView::homeRequested, &model_, &AppModel::backHome);
+    connect(editorView_, &ui::EditorView::homeRequested, &model_, &AppModel::leaveEditor);
 }
 
 QWidget* RootView::currentScreen() const { return screens_->currentWidget(); }

@@ -6,12 +6,15 @@
 #include "VavodIdiriz/Editor/BarDivider.h"
 #include "VavodIdiriz/Editor/ExportControl.h"
 #include "VavodIdiriz/Editor/PresetsMenu.h"
+#include "VavodIdiriz/Editor/SaveNotice.h"
 #include "VavodIdiriz/Editor/TitleCaption.h"
 #include "VavodIdiriz/Theme/LogoMark.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vi::ui {
 
@@ -35,7 +38,7 @@ EditorTitleBar::EditorTitleBar(std::shared_ptr<EditorModel> model, QSettings& se
       undo_(barButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo (Ctrl+Z)"))),
       redo_(barButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo (Ctrl+Shift+Z)"))),
       presets_(new PresetsMenu(model_, settings)), export_(new ExportControl(model_)),
-      caption_(new TitleCaption(model_)) {
+      caption_(new TitleCaption(model_)), notice_(new SaveNotice(model_)) {
     setObjectName(QStringLiteral("editorTitleBar"));
     setFixedHeight(height);
     presets_->setFocusPolicy(Qt::NoFocus);
@@ -66,6 +69,8 @@ EditorTitleBar::EditorTitleBar(std::shared_ptr<EditorModel> model, QSettings& se
     // Over the row, and drawn after it; it lets clicks through to the buttons beneath.
     caption_->setParent(this);
     caption_->raise();
+    notice_->setParent(this);
+    notice_->raise();
 
     // A new recording starts from the home screen, so both ways lead there.
     connect(allRecordings_, &ToolButton::clicked, this, &EditorTitleBar::homeRequested);
@@ -78,14 +83,28 @@ EditorTitleBar::EditorTitleBar(std::shared_ptr<EditorModel> model, QSettings& se
     };
     connect(model_.get(), &EditorModel::canUndoChanged, this, refresh);
     connect(model_.get(), &EditorModel::canRedoChanged, this, refresh);
-    connect(model_.get(), &EditorModel::planChanged, this, [this] {
-        caption_->placeCentred(QRectF(0, 0, width() - trailingPadding, height));
-    });
+    connect(model_.get(), &EditorModel::planChanged, this, &EditorTitleBar::placeCentre);
+    connect(model_.get(), &EditorModel::saveProblemChanged, this, &EditorTitleBar::placeCentre);
     refresh();
+    placeCentre();
 }
 
-void EditorTitleBar::resizeEvent(QResizeEvent*) {
-    caption_->placeCentred(QRectF(0, 0, width() - trailingPadding, height));
+void EditorTitleBar::resizeEvent(QResizeEvent*) { placeCentre(); }
+
+void EditorTitleBar::placeCentre() {
+    const QRectF area(0, 0, width() - trailingPadding, height);
+    const bool failing = !model_->saveProblem().empty();
+    caption_->setVisible(!failing);
+    if (!failing) {
+        caption_->placeCentred(area);
+        return;
+    }
+    // As wide as the buttons on either side leave it, the same on both sides of the centre.
+    const double centre = area.center().x();
+    const double left = redo_->geometry().right() + noticeMargin;
+    const double right = presets_->geometry().left() - noticeMargin;
+    const double room = 2 * std::max(0.0, std::min(centre - left, right - centre));
+    notice_->placeCentred(centre, room, height);
 }
 
 void EditorTitleBar::paintEvent(QPaintEvent*) {

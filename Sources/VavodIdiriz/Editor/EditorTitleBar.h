@@ -13,13 +13,15 @@ namespace vi::ui {
 
 class ExportControl;
 class PresetsMenu;
+class SaveNotice;
 class TitleCaption;
 class ToolButton;
 
 // The editor's top row on the surface colour with a hairline beneath: the mark, the ways home
 // ("All recordings", "Record something new"), Undo and Redo, the look presets and the export
 // control, with the recording's title and durations centred over them. Its buttons never take
-// the keyboard focus, so a click leaves the focus where it was.
+// the keyboard focus, so a click leaves the focus where it was. While the editor's saves fail, the
+// save notice takes the caption's place, between the buttons on either side.
 class EditorTitleBar : public QWidget {
     Q_OBJECT
 
@@ -43,6 +45,9 @@ public:
     PresetsMenu* presets() const { return presets_; }
     ExportControl* exportControl() const { return export_; }
     TitleCaption* caption() const { return caption_; }
+    SaveNotice* saveNotice() const { return notice_; }
+    // Room kept free between the save notice and the buttons beside it.
+    static constexpr double noticeMargin = 12;
 
 signals:
     // Either way home was clicked.
@@ -53,6 +58,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The caption, or the save notice while there is one, centred over the bar.
+    void placeCentre();
+
     std::shared_ptr<EditorModel> model_;
     ToolButton* allRecordings_;
     ToolButton* recordNew_;
@@ -61,6 +69,7 @@ private:
     PresetsMenu* presets_;
     ExportControl* export_;
     TitleCaption* caption_;
+    SaveNotice* notice_;
 };
 
 } // namespace vi::ui

@@ -49,7 +49,10 @@ ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent
         if (model_->exportProgress().has_value() == progress_->isHidden()) refreshFace();
         refreshProgress();
     });
-    connect(model_.get(), &EditorModel::exportLabelChanged, this, &ExportControl::refreshProgress);
+    connect(model_.get(), &EditorModel::exportLabelChanged, this, [this] {
+        refreshFace();
+        refreshProgress();
+    });
     connect(model_.get(), &EditorModel::exportedChanged, this, &ExportControl::refreshFace);
     connect(model_.get(), &EditorModel::exportFailuresChanged, this, &ExportControl::refreshFace);
     refreshFace();
@@ -73,10 +76,14 @@ void ExportControl::refreshFace() {
     progress_->setVisible(running);
     export_->setVisible(!running);
     shortcut_->setEnabled(!running);
+    // An export that found nothing to write says so where the counts go.
+    const bool nothing = !running && exported == 0 && failures == 0 &&
+                         model_->exportLabel() == EditorModel::nothingToExport;
     done_->setVisible(!running && exported > 0);
-    failed_->setVisible(!running && failures > 0);
+    failed_->setVisible(!running && (failures > 0 || nothing));
     done_->setText(QStringLiteral("%1 exported").arg(exported));
-    failed_->setText(QStringLiteral("%1 failed").arg(failures));
+    failed_->setText(nothing ? QString::fromLatin1(EditorModel::nothingToExport)
+                             : QStringLiteral("%1 failed").arg(failures));
     if (running) popover_->hide();
 }
 

@@ -112,4 +112,25 @@ bool SessionPanels::confirmDiscard(double elapsed) {
     return box.clickedButton() == discard;
 }
 
+std::unique_ptr<QMessageBox> SessionPanels::makeLeaveQuestion(const QString& problem, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Vavod Idiriz"), problem,
+                                             QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("leaveQuestion"));
+    box->setInformativeText(QStringLiteral("If you leave now, the edits made since the last save are lost."));
+    box->addButton(QString::fromLatin1(leaveButton), QMessageBox::DestructiveRole);
+    QPushButton* keep = box->addButton(QString::fromLatin1(keepEditingButton), QMessageBox::RejectRole);
+    // Return and Escape keep the edits.
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    return box;
+}
+
+bool SessionPanels::confirmLeavingEditor(const std::string& problem) {
+    const auto windows = mainWindows();
+    const auto box = makeLeaveQuestion(QString::fromStdString(problem), windows.isEmpty() ? nullptr : windows.front());
+    leaveQuestion_ = box.get();
+    box->exec();
+    return box->clickedButton() != nullptr && box->buttonRole(box->clickedButton()) == QMessageBox::DestructiveRole;
+}
+
 } // namespace vi::ui

@@ -18,7 +18,8 @@ namespace vi::ui {
 class FloatingPanel;
 
 // The session's windows on the desktop: the floating countdown and recording panels on the
-// target's screen, the main windows hidden while recording, and the discard question.
+// target's screen, the main windows hidden while recording, the discard question and the
+// question before edits that cannot be saved are left behind.
 class SessionPanels final : public SessionWindows {
 public:
     SessionPanels();
@@ -36,11 +37,18 @@ public:
     void showRecordingPanel(const std::optional<capture::PixelRect>& target) override;
     void closeRecordingPanel() override;
     bool confirmDiscard(double elapsed) override;
+    bool confirmLeavingEditor(const std::string& problem) override;
 
     FloatingPanel* countdown() const { return countdown_.get(); }
     FloatingPanel* recordingPanel() const { return hud_.get(); }
     // The discard question while it is open, for tests.
     QMessageBox* discardQuestion() const;
+    // The question before unsaved edits are left behind, while it is open, for tests.
+    QMessageBox* leaveQuestion() const { return leaveQuestion_; }
+    static constexpr const char* leaveButton = "Leave and Lose Them";
+    static constexpr const char* keepEditingButton = "Keep Editing";
+    // That question, saying `problem`: "Keep Editing" answers Return and Escape.
+    static std::unique_ptr<QMessageBox> makeLeaveQuestion(const QString& problem, QWidget* parent = nullptr);
 
     // The application's main windows: titled top-level windows, or those named "main…"; never panels.
     static QList<QWidget*> mainWindows();
@@ -51,6 +59,7 @@ private:
     std::unique_ptr<FloatingPanel> hud_;
     QList<QPointer<QWidget>> hidden_;
     QPointer<QMessageBox> question_;
+    QPointer<QMessageBox> leaveQuestion_;
 };
 
 } // namespace vi::ui

@@ -1,4 +1,5 @@
 #include "MediaTestReading.h"
+#include "Platform/Desktop/TemporaryFiles.h"
 #include "Platform/Media/AssetWriter.h"
 #include "Platform/Media/MediaError.h"
 #include "Support/TestOutput.h"
@@ -112,6 +113,31 @@ TEST(WriterErrors, AnUnfinishedFileNeverReplacesAGoodOne)
     std::ifstream kept(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the previous export");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1); // no leftovers
+}
+
+TEST(WriterErrors, AnOpeningOfTheFolderLeavesTheFileBeingWrittenAlone)
+{
+    // However young or old the file being written looks, its writer holds it.
+    test::TempDir dir;
+    const fs::path path = dir / "export.mp4";
+    AssetWriter writer(path);
+    const int track = writer.addVideoTrack(kSmall);
+    writer.start();
+    writer.startSession(MediaTime{});
+    constexpr int frames = 30;
+    for (int i = 0; i < frames; ++i) {
+        writer.appendVideo(track, greyPicture(writer, track), MediaTime{i, 30});
+        if (i == frames / 2) {
+            int temporaries = 0;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                temporaries += platform::isTemporaryName(entry.path().filename().string()) ? 1 : 0;
+            ASSERT_EQ(temporaries, 1);
+            EXPECT_TRUE(platform::removeStaleTemporaries(dir.path(), std::chrono::seconds(0)).empty());
+        }
+    }
+    writer.finish(MediaTime{frames, 30});
+    EXPECT_EQ(writer.status(), AssetWriter::Status::completed);
+    EXPECT_EQ(test::readAllFrames(Asset::open(path)).size(), size_t(frames));
 }
 
 TEST(WriterErrors, AFragmentedRecordingIsKeptWhenDroppedAndDeletedWhenCancelled)

@@ -524,6 +524,29 @@ TEST(ExportDriver, ARefusedWriteKeepsTheEarlierFile) {
     EXPECT_EQ(entries(f.folder.path()), names) << "no partial file left";
 }
 
+TEST(ExportDriver, AnEditThatLeavesNothingOfTheRecordingWritesNoFileAndSaysSo) {
+    ExportFixture f;
+    f.model->setExportFormats({OutputFormat::youtube, OutputFormat::x, OutputFormat::shorts});
+    f.model->setExportFPS(30);
+    f.model->update(std::nullopt, [](Project& p) { p.cuts = {TimeRange{0, 1}}; });
+    const auto names = entries(f.folder.path());
+    f.model->exportVideos();
+    EXPECT_FALSE(f.model->exportProgress()) << "no run starts";
+    f.waitForRun();
+    EXPECT_EQ(f.model->exportLabel(), EditorModel::nothingToExport);
+    EXPECT_TRUE(f.model->exported().empty());
+    EXPECT_TRUE(f.model->exportFailures().empty());
+    EXPECT_EQ(entries(f.folder.path()), names) << "no file written";
+    EXPECT_TRUE(fileManager().calls.empty());
+
+    // With something of the recording back, the same formats export.
+    f.model->undo();
+    f.model->setExportFormats({OutputFormat::youtube});
+    f.model->exportVideos();
+    f.waitForRun();
+    EXPECT_EQ(f.model->exported(), std::vector{f.target(OutputFormat::youtube)});
+}
+
 TEST(ExportDriver, QuittingDuringARunStopsItAndKeepsTheEarlierFile) {
     ExportFixture f;
     const fs::path file = f.target(OutputFormat::youtube);

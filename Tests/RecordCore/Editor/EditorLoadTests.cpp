@@ -2,6 +2,8 @@
 #include "Support/Editor/ManualClock.h"
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/ProjectRanges.h"
+#include "RecordCore/Edits/Edits.h"
 #include "RecordCore/Editor/KeptAnalysis.h"
 #include "RecordCore/Export/ExportActivity.h"
 #include "RecordCore/History/Autosave.h"
@@ -12,8 +14,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -293,6 +297,157 @@ TEST(EditorLoad, TheFilmstripWaitsWhileAnExportRunsAndArrivesAfterIt) {
     EXPECT_EQ(published, 1);
     EXPECT_EQ(result.model->filmstrip().size(), 60u);
     test::release(std::move(result.model));
+}
+
+namespace {
+
+// A recording folder with its two-second video, loaded as a click on its row loads it, with the
+// lines the editor wrote.
+struct RecordingFolder {
+    test::TempDir dir;
+    std::filesystem::path folder = dir / "Recording 1";
+    std::filesystem::path video = recordingAt(folder / "recording.mp4").path;
+    std::vector<std::string> lines;
+
+    std::shared_ptr<EditorModel> open() {
+        auto request = requestFor(video, dir / "Library");
+        request.folder = folder;
+        request.environment.diagnostics = [this](const std::string& line) { lines.push_back(line); };
+        auto result = test::loadNow(std::move(request));
+        EXPECT_TRUE(result.model) << result.error;
+        return result.model;
+    }
+    std::filesystem::path project() const { return folder / Autosave::fileName; }
+    bool said(const std::string& part) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+};
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A manual speed-up list of `count` blocks of the lanes' shortest length.
+Project withSpeedBlocks(std::size_t count) {
+    Project p;
+    std::vector<SpeedBlock> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double start = double(i % 10) * ProjectRanges::shortestBlock;
+        blocks.emplace_back(start, start + ProjectRanges::shortestBlock, 4, SpeedSegment::Reason::manual);
+    }
+    p.speedBlocks = std::move(blocks);
+    return p;
+}
+
+} // namespace
+
+// Told as the editor opens, and set aside then, each damaged file under a name of its own.
+TEST(EditorLoad, ADamagedProjectIsToldAndSetAsideAsTheRecordingOpensNeverOverAnEarlierOne) {
+    RecordingFolder r;
+    Project good;
+    good.title = "Demo";
+    const std::string whole = good.encode();
+    const auto write = [](const std::filesystem::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"truncated", [&](const auto& f) { write(f, whole.substr(0, whole.size() / 2)); }},
+        {"not JSON", [&](const auto& f) { write(f, "\x89PNG not a project"); }},
+        {"NaN", [&](const auto& f) { write(f, R"({"padding": NaN})"); }},
+        {"a folder", [](const auto& f) { std::filesystem::create_directories(f / "inside"); }},
+        // (the exact bound is the unit tests'; this recording is about 2 s long)
+        {"more blocks than the recording holds",
+         [&](const auto& f) { write(f, withSpeedBlocks(2 * ProjectRanges::mostBlocks(2)).encode()); }},
+    };
+    std::vector<std::pair<std::filesystem::path, std::string>> kept; // every damaged file so far
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(r.project());
+        const std::string bytes = std::filesystem::is_directory(r.project()) ? "(a folder)" : bytesOf(r.project());
+        auto model = r.open();
+        ASSERT_TRUE(model);
+        const std::filesystem::path keptAs =
+            r.folder / (kept.empty() ? std::string("project.json.bad") : "project.json.bad." + std::to_string(kept.size() + 1));
+        EXPECT_EQ(model->projectNotice(), EditorModel::damagedProjectFromDefaults + keptAs.string());
+        EXPECT_EQ(model->project(), Project()) << "the automatic edit";
+        EXPECT_FALSE(std::filesystem::exists(r.project())) << "set aside as the editor opens";
+        kept.emplace_back(keptAs, bytes);
+        for (const auto& [file, was] : kept)
+            EXPECT_EQ(std::filesystem::is_directory(file) ? std::string("(a folder)") : bytesOf(file), was) << file;
+        test::release(std::move(model));
+    }
+
+    // A sound project says nothing.
+    const std::size_t fitting = ProjectRanges::mostBlocks(1.5);
+    write(r.project(), withSpeedBlocks(fitting).encode());
+    auto model = r.open();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->projectNotice(), "");
+    EXPECT_EQ(model->project().speedBlocks->size(), fitting);
+    test::release(std::move(model));
+}
+
+TEST(EditorLoad, ValuesNoControlSetsAreReadAsTheNearestOneSaidInTheLogAndSavedSo) {
+    RecordingFolder r;
+    Project hostile;
+    hostile.padding = 1e300;
+    hostile.cursorSize = 1e6;
+    hostile.maxZoom = 1000;
+    hostile.trimStart = -5;
+    hostile.cuts = {TimeRange{-3, -1}};
+    hostile.speedBlocks = {SpeedBlock(-4, -2, 8, SpeedSegment::Reason::manual)};
+    hostile.zoomBlocks = {ZoomBlock(-1, 1, 0.5, 0.5, 1000)};
+    ASSERT_TRUE(hostile.save(r.project()));
+    auto model = r.open();
+    ASSERT_TRUE(model);
+    const Project& p = model->project();
+    EXPECT_EQ(p.padding, ProjectRanges::padding.high);
+    EXPECT_EQ(p.cursorSize, ProjectRanges::cursorSize.high);
+    EXPECT_EQ(p.maxZoom, ProjectRanges::maxZoom.high);
+    EXPECT_EQ(p.trimStart, 0);
+    EXPECT_TRUE(p.cuts.empty());
+    EXPECT_TRUE(p.speedBlocks->empty());
+    ASSERT_EQ(p.zoomBlocks->size(), 1u);
+    EXPECT_EQ((*p.zoomBlocks)[0].zoom, ProjectRanges::blockZoom.high);
+    EXPECT_GT(model->plan().outputDuration(), 1.5) << "the recording plays, not an empty edit";
+    EXPECT_EQ(model->projectNotice(), "") << "values brought inside are no damage";
+    for (const char* field : {"padding 1e+300", "cursorSize 1e+06", "maxZoom 1000", "trimStart -5", "cuts: ",
+                              "speedBlocks: ", "zoomBlocks: "})
+        EXPECT_TRUE(r.said(field)) << field;
+
+    // The next save writes what the editor shows.
+    Edits::shadow(*model, 0.3);
+    test::release(std::move(model));
+    Autosave::waitForWrites();
+    const auto saved = Project::load(r.project());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->padding, ProjectRanges::padding.high);
+    EXPECT_EQ(saved->maxZoom, ProjectRanges::maxZoom.high);
+}
+
+TEST(EditorLoad, OpeningRemovesWhatAKilledWriterLeftAndNothingElse) {
+    RecordingFolder r;
+    const auto write = [&](const char* name, bool old) {
+        std::ofstream(r.folder / name) << name;
+        if (old) std::filesystem::last_write_time(r.folder / name, std::filesystem::file_time_type::clock::now() - 1h);
+    };
+    write(".project.json.1a2b3c4d.tmp", true);
+    write(".Recording 1 \u2013 YouTube.mp4.writing", true);
+    write(".input.json.0badf00d.tmp", false); // too young to tell from one being written
+    write(".notes.tmp", true);
+    write("notes.txt", true);
+    auto model = r.open();
+    ASSERT_TRUE(model);
+    test::release(std::move(model));
+    EXPECT_FALSE(std::filesystem::exists(r.folder / ".project.json.1a2b3c4d.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(r.folder / ".Recording 1 \u2013 YouTube.mp4.writing"));
+    for (const char* name : {".input.json.0badf00d.tmp", ".notes.tmp", "notes.txt"})
+        EXPECT_EQ(bytesOf(r.folder / name), name) << name;
+    EXPECT_TRUE(r.said("removed the leftover"));
 }
 
 } // namespace vi

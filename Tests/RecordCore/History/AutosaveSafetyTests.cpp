@@ -33,15 +33,15 @@ void write(const std::filesystem::path& file, const std::string& bytes) {
 // A model of the fixture's folder opened the way the loader opens it.
 std::shared_ptr<EditorModel> reopen(EditorFixture& f) {
     f.release();
-    bool damaged = false;
     std::vector<std::string> lines;
     EditorModel::Contents contents;
     contents.source = f.folder / "recording.mp4";
     contents.folder = f.folder.path();
     contents.info = {1920, 1080, 60, 60, false};
     contents.samples = test::steadyActivity(60);
-    contents.project = RecordingContents::projectIn(f.folder.path(), damaged, lines);
-    contents.damagedProjectFile = damaged;
+    const auto file = RecordingContents::projectIn(f.folder.path(), contents.info.duration, lines);
+    contents.project = file.project;
+    if (file.damaged) RecordingContents::setAsideDamaged(file, contents, lines);
     for (const auto& line : lines) f.diagnostics->push_back(line);
     return EditorModel::make(std::move(contents), f.environment());
 }
@@ -99,6 +99,13 @@ public:
         return told;
     }
 
+    // Writes what is unsaved now; whether it could.
+    bool saveNow() {
+        process_.write("save\n");
+        process_.waitForBytesWritten(kQuiet);
+        return next("saved now: ").value_or("(no answer)") == "yes";
+    }
+
     // Ends the session; its exit code.
     int finish() {
         if (process_.state() != QProcess::NotRunning) {
@@ -143,7 +150,7 @@ TEST(AutosaveSafety, TheFirstSaveKeepsTheFileItReplacesAsABackup) {
     EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.2);
 }
 
-TEST(AutosaveSafety, ADamagedProjectOpensThroughTheBackupAndIsKeptByteForByte) {
+TEST(AutosaveSafety, ADamagedProjectIsSetAsideAsItOpensAndEveryEarlierOneIsKept) {
     EditorFixture f;
     const std::string damaged = "{\"padding\": 0.2, \"format\": ";
     write(f.projectFile(), damaged);
@@ -151,36 +158,61 @@ TEST(AutosaveSafety, ADamagedProjectOpensThroughTheBackupAndIsKeptByteForByte) {
     backup.title = "from the backup";
     ASSERT_TRUE(backup.save(f.folder / Autosave::backupName));
 
+    // Through the backup: told as it opens, and the damaged file already aside, byte for byte.
     f.model = reopen(f);
     EXPECT_EQ(f.model->project().title, "from the backup");
-    ASSERT_FALSE(f.diagnostics->empty());
-    EXPECT_NE(f.diagnostics->back().find("does not load"), std::string::npos);
-    f.clock->advance(5);
-    f.settle();
-    EXPECT_EQ(bytesOf(f.projectFile()), damaged) << "untouched until the first edit";
-
+    const auto kept = f.folder / Autosave::damagedName;
+    EXPECT_EQ(f.model->projectNotice(), EditorModel::damagedProjectFromBackup + kept.string());
+    EXPECT_EQ(bytesOf(kept), damaged);
+    EXPECT_FALSE(std::filesystem::exists(f.projectFile()));
     f.model->update(std::nullopt, [](Project& p) { p.shadow = 0.2; });
     f.clock->advance(1);
     f.settle();
-    EXPECT_EQ(bytesOf(f.folder / Autosave::damagedName), damaged);
+    EXPECT_EQ(bytesOf(kept), damaged);
     const auto saved = Project::load(f.projectFile());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->title, "from the backup");
     EXPECT_DOUBLE_EQ(saved->shadow, 0.2);
 
-    // Without a backup that loads, the defaults.
-    EditorFixture g;
-    write(g.projectFile(), damaged);
-    write(g.folder / Autosave::backupName, "[]");
-    g.model = reopen(g);
-    EXPECT_EQ(g.model->project(), Project());
+    // Damaged again, and no backup that loads: the defaults, and the first damaged file stays.
+    const std::string again = "not JSON at all";
+    write(f.projectFile(), again);
+    write(f.folder / Autosave::backupName, "[]");
+    f.model = reopen(f);
+    EXPECT_EQ(f.model->project(), Project());
+    const auto second = f.folder / "project.json.bad.2";
+    EXPECT_EQ(f.model->projectNotice(), EditorModel::damagedProjectFromDefaults + second.string());
+    EXPECT_EQ(bytesOf(kept), damaged);
+    EXPECT_EQ(bytesOf(second), again);
 }
 
-TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
+TEST(AutosaveSafety, ADamagedProjectThatCouldNotBeSetAsideAtOpeningGoesToTheNextFreeNameAtTheFirstSave) {
+    // The opening could not move it (a folder that was read-only then): the first save does, and
+    // never over a damaged file kept earlier.
+    EditorFixture f;
+    write(f.folder / Autosave::damagedName, "kept earlier");
+    write(f.projectFile(), "{\"padding\": NaN}");
+    f.release();
+    EditorModel::Contents contents;
+    contents.source = f.folder / "recording.mp4";
+    contents.folder = f.folder.path();
+    contents.info = {1920, 1080, 60, 60, false};
+    contents.damagedProjectFile = true;
+    f.model = EditorModel::make(std::move(contents), f.environment());
+    f.model->update(std::nullopt, [](Project& p) { p.radius = 0.02; });
+    f.clock->advance(1);
+    f.settle();
+    EXPECT_EQ(f.model->saveProblem(), "");
+    EXPECT_EQ(bytesOf(f.folder / Autosave::damagedName), "kept earlier");
+    EXPECT_EQ(bytesOf(f.folder / "project.json.bad.2"), "{\"padding\": NaN}");
+    EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->radius, 0.02);
+}
+
+TEST(AutosaveSafety, AFailedSaveIsToldInPlainWordsKeepsTheOldFileAndNothingIsLostOnceItCanBeWritten) {
     // Told in saveProblem and in a diagnostic line, and the last good save left byte for byte.
     const auto expectFailedSave = [](const char* name, const Told& told, const std::filesystem::path& file,
-                                     const std::string& good) {
-        EXPECT_EQ(told.saveProblem.rfind(Autosave::problemPrefix, 0), 0u) << name << ": " << told.saveProblem;
+                                     const std::string& good, const std::string& why) {
+        EXPECT_EQ(told.saveProblem, Autosave::problemPrefix + why) << name;
         EXPECT_TRUE(std::any_of(told.diagnostics.begin(), told.diagnostics.end(), [](const std::string& line) {
             return line.find(Autosave::problemPrefix) != std::string::npos;
         })) << name;
@@ -201,8 +233,13 @@ TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
             m.update(std::nullopt, [](Project& p) { p.padding = 0.2; });
             f.clock->advance(1);
             f.settle();
+            EXPECT_FALSE(m.saveNow()) << "still full";
         }
-        expectFailedSave("a full disk", {m.saveProblem(), *f.diagnostics}, f.projectFile(), good);
+        expectFailedSave("a full disk", {m.saveProblem(), *f.diagnostics}, f.projectFile(), good,
+                         "the file is too large for the disk");
+        EXPECT_TRUE(m.saveNow()) << "with room again, the edit that failed is written without another";
+        EXPECT_EQ(m.saveProblem(), "");
+        EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.2);
         m.update(std::nullopt, [](Project& p) { p.padding = 0.3; });
         f.clock->advance(1);
         f.settle();
@@ -223,7 +260,7 @@ TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
         f.clock->advance(1);
         Autosave::waitForWrites();
         test::spin(std::chrono::milliseconds(20));
-        EXPECT_EQ(model->saveProblem().rfind(Autosave::problemPrefix, 0), 0u) << model->saveProblem();
+        EXPECT_EQ(model->saveProblem(), std::string(Autosave::problemPrefix) + "its folder is gone");
         test::release(std::move(model));
     }
 
@@ -253,12 +290,15 @@ TEST(AutosaveSafety, AFailedSaveIsToldAndLeavesTheOldFile) {
         const auto opened = child.next("opened with padding ");
         ASSERT_TRUE(opened) << child.transcript();
         EXPECT_DOUBLE_EQ(std::stod(*opened), 0.1) << "the saver reads the folder";
-        expectFailedSave("a read-only folder", child.edit(0.2), f.projectFile(), good);
+        expectFailedSave("a read-only folder", child.edit(0.2), f.projectFile(), good, "the folder can't be written to");
+        EXPECT_FALSE(child.saveNow()) << child.transcript();
 
         if (saver) {
             ASSERT_EQ(chown(folder.c_str(), *saver, gid_t(*saver)), 0) << std::strerror(errno);
         }
         std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::add);
+        EXPECT_TRUE(child.saveNow()) << "writable again: the edit that failed is written\n" << child.transcript();
+        EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.2);
         EXPECT_EQ(child.edit(0.3).saveProblem, "") << "a good save clears it\n" << child.transcript();
         EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->padding, 0.3);
         EXPECT_EQ(child.finish(), 0) << child.transcript();

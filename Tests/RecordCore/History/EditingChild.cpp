@@ -5,7 +5,8 @@
 // process first becomes that user for good, so the folder's permissions apply to its saves.
 // It then says whether it may write the folder and the padding of the project it opened, and
 // makes one edit per line read ("padding <value>"), telling its diagnostic lines and then its
-// save problem once the save is written. It ends when its input does.
+// save problem once the save is written; "save" writes what is unsaved now and tells whether it
+// could. It ends when its input does.
 #include "Support/Editor/ManualClock.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Editor/RecordingContents.h"
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     contents.source = folder / "recording.mp4";
     contents.folder = folder;
     contents.info = {1920, 1080, 60, 60, false};
-    contents.project = vi::RecordingContents::projectIn(folder, contents.damagedProjectFile, lines);
+    const auto file = vi::RecordingContents::projectIn(folder, contents.info.duration, lines);
+    contents.project = file.project;
+    if (file.damaged) vi::RecordingContents::setAsideDamaged(file, contents, lines);
     for (const auto& line : lines) tell("diagnostic: " + line);
     vi::EditorModel::Environment environment;
     environment.clock = clock;
@@ -71,6 +74,10 @@ int main(int argc, char** argv) {
     tell("opened with padding " + std::to_string(model->project().padding));
 
     for (std::string command; std::getline(std::cin, command);) {
+        if (command == "save") {
+            tell(std::string("saved now: ") + (model->saveNow() ? "yes" : "no"));
+            continue;
+        }
         constexpr std::string_view kPadding = "padding ";
         if (command.rfind(kPadding, 0) != 0) return 2;
         const double padding = std::stod(command.substr(kPadding.size()));

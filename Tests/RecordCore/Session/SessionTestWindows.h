@@ -9,7 +9,7 @@
 namespace vi::test {
 
 // The interface side of a session under test: notes what the session asked for and when, and
-// answers the discard question as the test says.
+// answers the discard and leave questions as the test says.
 class SessionTestWindows final : public SessionWindows {
 public:
     struct Call {
@@ -30,6 +30,11 @@ public:
         note("discard?");
         return discardAnswer;
     }
+    bool confirmLeavingEditor(const std::string& problem) override {
+        note("leave?");
+        leaveProblems.push_back(problem);
+        return leaveAnswer;
+    }
 
     int count(const std::string& what) const {
         int n = 0;
@@ -38,6 +43,8 @@ public:
     }
 
     bool discardAnswer = false;
+    bool leaveAnswer = false;
+    std::vector<std::string> leaveProblems; // what each leave question said
     std::vector<Call> calls;
 
 private:

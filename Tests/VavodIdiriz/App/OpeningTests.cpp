@@ -397,5 +397,88 @@ TEST(Opening, ABadInputLogOpensWithoutOneSaysWhyAndIsKept) {
     }
 }
 
+// While the editor's edits cannot be saved, every way out of it at the user's word asks first;
+// keeping on editing changes nothing, and once they can be saved, leaving loses nothing.
+TEST(Opening, EditsThatCannotBeSavedAreNeverLeftBehindWithoutAsking) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    SessionTestWindows& windows = openings.windows;
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    std::shared_ptr<EditorModel> editor = model.editor();
+    ASSERT_TRUE(editor);
+    const fs::path project = editor->folder() / Autosave::fileName;
+    const auto failingEdit = [&](double padding) {
+        Edits::padding(*editor, padding);
+        ASSERT_TRUE(spinUntil([&] { return !editor->saveProblem().empty(); }, openTimeout));
+    };
+    const std::string full = std::string(Autosave::problemPrefix) + "the file is too large for the disk";
+    {
+        // The disk is full (every write of this process past 64 bytes fails).
+        const FileSizeLimit limit(64);
+        failingEdit(0.2);
+        EXPECT_EQ(editor->saveProblem(), full);
+        windows.leaveAnswer = false; // "Keep Editing"
+        model.leaveEditor();
+        model.startRecording();
+        model.openVideo(openings.sample);
+        EXPECT_EQ(windows.count("leave?"), 3);
+        EXPECT_EQ(windows.leaveProblems, std::vector<std::string>(3, full));
+        EXPECT_EQ(model.screen(), AppModel::Screen::editor());
+        EXPECT_EQ(model.editor(), editor);
+        EXPECT_FALSE(model.isStarting());
+    }
+    // Room again: leaving writes the edit that failed and asks nothing.
+    model.leaveEditor();
+    EXPECT_EQ(windows.count("leave?"), 3);
+    EXPECT_EQ(model.screen(), AppModel::Screen::home());
+    Autosave::waitForWrites();
+    EXPECT_DOUBLE_EQ(Project::load(project).value_or(Project()).padding, 0.2);
+    openings.editorIdle();
+    editor.reset();
+
+    // "Leave and Lose Them" leaves, and only that edit is lost.
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    editor = model.editor();
+    ASSERT_TRUE(editor);
+    {
+        const FileSizeLimit limit(64);
+        failingEdit(0.15);
+        windows.leaveAnswer = true;
+        model.leaveEditor();
+        EXPECT_EQ(windows.count("leave?"), 4);
+        EXPECT_EQ(model.screen(), AppModel::Screen::home());
+        EXPECT_FALSE(model.editor());
+        openings.editorIdle();
+        spinUntil([&] { return editor.use_count() == 1; }, openTimeout);
+        editor.reset();
+        Autosave::waitForWrites();
+    }
+    EXPECT_DOUBLE_EQ(Project::load(project).value_or(Project()).padding, 0.2);
+}
+
+// A damaged project is told as the recording opens, with where the old file was kept.
+TEST(Opening, ADamagedProjectIsToldAsTheRecordingOpens) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    const fs::path folder = model.editor()->folder();
+    EXPECT_FALSE(model.problem()) << "the sample's own project is sound";
+    openings.editorIdle();
+    model.backHome();
+    std::ofstream(folder / Autosave::fileName, std::ios::trunc) << "{\"padding\": 0.1, \"for";
+
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    ASSERT_EQ(model.screen(), AppModel::Screen::editor());
+    const fs::path kept = folder / Autosave::damagedName;
+    ASSERT_TRUE(model.problem().has_value());
+    EXPECT_EQ(model.problem()->toStdString(), EditorModel::damagedProjectFromDefaults + kept.string());
+    EXPECT_EQ(bytesOf(kept), "{\"padding\": 0.1, \"for");
+    EXPECT_FALSE(fs::exists(folder / Autosave::fileName));
+}
+
 } // namespace
 } // namespace vi::test

@@ -2,6 +2,7 @@
 // the format bar's pills and Crop, the section kept in the settings, the slots, and pictures.
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/Edits.h"
+#include "RecordCore/History/Autosave.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/Editor/EditorLoading.h"
 #include "Support/GuiEvents.h"
@@ -19,6 +20,8 @@
 #include "VavodIdiriz/Editor/FormatPillGroup.h"
 #include "VavodIdiriz/Editor/PlayerArea.h"
 #include "VavodIdiriz/Editor/PlayerSurface.h"
+#include "VavodIdiriz/Editor/PresetsMenu.h"
+#include "VavodIdiriz/Editor/SaveNotice.h"
 #include "VavodIdiriz/Editor/SectionBinding.h"
 #include "VavodIdiriz/Editor/TitleCaption.h"
 
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace vi::ui {
 namespace {
@@ -216,6 +220,85 @@ TEST(TitleCaption, ALongTitleIsCutSoTheCaptionStaysWithinItsWidthAndLetsClicksTh
         EXPECT_EQ(caption->durations(), QStringLiteral("12:34 \u2192 12:34"));
     }
     test::release(std::move(model));
+}
+
+// A recording whose folder was taken away: every save fails until the folder is back.
+struct FailingSaves {
+    test::TempDir dir;
+    std::filesystem::path folder = dir / "Recording 1";
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+    std::shared_ptr<EditorModel> model;
+    QSettings settings{QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat};
+
+    FailingSaves() {
+        EditorModel::Contents contents;
+        contents.source = folder / "recording.mp4";
+        contents.folder = folder;
+        contents.info = {1920, 1080, 754, 60, false};
+        contents.samples = test::steadyActivity(754);
+        EditorModel::Environment environment;
+        environment.clock = clock;
+        environment.player.sound = false;
+        model = EditorModel::make(std::move(contents), environment);
+    }
+    ~FailingSaves() { test::release(std::move(model)); }
+
+    // One edit, saved (or not) and told.
+    void edit(double padding) {
+        Edits::padding(*model, padding);
+        clock->advance(1);
+        Autosave::waitForWrites();
+        test::spin(20ms);
+    }
+};
+
+TEST(SaveNotice, TakesTheCaptionsPlaceWhileSavesFailAndGoesWithTheNextGoodSave) {
+    FailingSaves f;
+    EditorTitleBar bar(f.model, f.settings);
+    bar.resize(1440, EditorTitleBar::height);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    SaveNotice* notice = bar.saveNotice();
+    EXPECT_TRUE(notice->isHidden());
+    EXPECT_TRUE(bar.caption()->isVisible());
+
+    f.edit(0.1);
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("Your edits can't be saved: its folder is gone"));
+    EXPECT_EQ(notice->toolTip(), notice->text());
+    EXPECT_TRUE(bar.caption()->isHidden());
+    EXPECT_TRUE(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const auto between = [&](const char* size) {
+        SCOPED_TRACE(size);
+        EXPECT_GE(notice->geometry().left(), bar.redoButton()->geometry().right() + EditorTitleBar::noticeMargin);
+        EXPECT_LE(notice->geometry().right(), bar.presets()->geometry().left() - EditorTitleBar::noticeMargin);
+        EXPECT_NEAR(notice->geometry().center().x(), (bar.width() - EditorTitleBar::trailingPadding) / 2.0, 1);
+    };
+    between("wide");
+    EXPECT_EQ(notice->width(), int(std::ceil(notice->naturalWidth()))) << "the whole text";
+    // Narrower than any window the editor opens in: cut short, never over the buttons.
+    bar.resize(700, EditorTitleBar::height);
+    test::spin(5ms);
+    between("narrow");
+    EXPECT_LT(notice->width(), notice->naturalWidth());
+
+    f.edit(0.12);
+    EXPECT_TRUE(notice->isVisible()) << "still failing";
+    std::filesystem::create_directories(f.folder);
+    f.edit(0.2);
+    EXPECT_TRUE(notice->isHidden());
+    EXPECT_TRUE(bar.caption()->isVisible());
+    EXPECT_DOUBLE_EQ(Project::load(f.folder / Autosave::fileName).value_or(Project()).padding, 0.2);
+}
+
+TEST(SaveNotice, Pictures) {
+    FailingSaves f;
+    f.edit(0.1);
+    ASSERT_FALSE(f.model->saveProblem().empty());
+    const auto bar = [&f] { return std::make_unique<EditorTitleBar>(f.model, f.settings); };
+    test::renderSnapshotCases(QStringLiteral("SaveNotice"),
+                              {{QStringLiteral("title-bar-saves-failing"), {1440, EditorTitleBar::height}, bar},
+                               {QStringLiteral("title-bar-saves-failing-narrowest"), {1180, EditorTitleBar::height}, bar}});
 }
 
 TEST(TitleCaption, DurationsReadSourceThenEditedAsMinutesAndSeconds) {

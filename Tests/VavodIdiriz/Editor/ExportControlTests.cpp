@@ -220,6 +220,27 @@ TEST(ExportControl, ARunWhoseSecondTargetIsBlockedShowsOneFailedAndTheReason) {
     EXPECT_GT(w.popover()->failuresText().size(), QStringLiteral("Shorts 9:16 failed: ").size()) << "with its reason";
 }
 
+TEST(ExportControl, AnEditThatLeavesNothingSaysNothingToExportUntilTheNextRun) {
+    RunFixture r;
+    r.model->update(std::nullopt, [](Project& p) { p.cuts = {TimeRange{0, 1}}; }); // all of the recording
+    ControlWindow w(r.model);
+    QTest::mouseClick(w.control->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(w.popover()->exportButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.control->progress()->isVisible());
+    ASSERT_TRUE(w.control->failedLabel()->isVisible());
+    EXPECT_EQ(w.control->failedLabel()->text(), QString::fromLatin1(EditorModel::nothingToExport));
+    EXPECT_FALSE(w.control->doneButton()->isVisible());
+    EXPECT_TRUE(w.control->exportButton()->isVisible());
+
+    r.model->undo();
+    QTest::mouseClick(w.control->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(w.popover()->exportButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.control->failedLabel()->isVisible()) << "a run replaces it";
+    ASSERT_TRUE(r.finished());
+    EXPECT_EQ(w.control->doneButton()->text(), QStringLiteral("2 exported"));
+    EXPECT_FALSE(w.control->failedLabel()->isVisible());
+}
+
 // The popover as a plain child, so the picture shows it where the board puts it.
 std::unique_ptr<QWidget> popoverPicture(const std::shared_ptr<EditorModel>& model) {
     auto popover = std::make_unique<ExportPopover>(model);
@@ -256,6 +277,9 @@ TEST(ExportControlGallery, PopoverProgressDoneAndFailedFacesPassTheStructureChec
     fs::create_directory(failed.folder / EditorModel::exportFileName("Demo", OutputFormat::shorts, 1));
     failed.model->exportVideos();
     ASSERT_TRUE(failed.finished());
+    test::EditorFixture nothing;
+    nothing.model->update(std::nullopt, [](Project& p) { p.cuts = {TimeRange{0, 60}}; });
+    nothing.model->exportVideos();
     test::EditorFixture fourK;
     fourK.model->setExportScale(2);
     fourK.model->setExportFormats({OutputFormat::youtube, OutputFormat::x, OutputFormat::shorts, OutputFormat::square});
@@ -269,6 +293,7 @@ TEST(ExportControlGallery, PopoverProgressDoneAndFailedFacesPassTheStructureChec
             {QStringLiteral("export-progress-40"), {360, 56}, progressPicture},
             {QStringLiteral("export-done"), {360, 56}, [&] { return controlPicture(done.model); }},
             {QStringLiteral("export-failed"), {360, 56}, [&] { return controlPicture(failed.model); }},
+            {QStringLiteral("export-nothing"), {360, 56}, [&] { return controlPicture(nothing.model); }},
             {QStringLiteral("export-failed-popover"), {ExportPopover::popoverWidth, failedHeight},
              [&] { return popoverPicture(failed.model); }},
         });

@@ -1,5 +1,6 @@
 // The session's views pictured dark and light: countdown, recording panel, microphone control and
-// its menu, and the camera bubble with a picture and without a camera.
+// its menu, the camera bubble with a picture and without a camera, and the question before edits
+// that cannot be saved are left behind.
 #include "Session/SessionTestWindows.h"
 #include "SessionViewFixture.h"
 #include "Support/GuiEvents.h"
@@ -9,12 +10,16 @@
 #include "VavodIdiriz/Session/LevelBars.h"
 #include "VavodIdiriz/Session/MicControl.h"
 #include "VavodIdiriz/Session/RecordingHUD.h"
+#include "VavodIdiriz/Session/SessionPanels.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace vi::test {
@@ -62,7 +67,39 @@ TEST(SessionViews, PicturesOfThePanelsAndControls) {
          [&] { return centred(new CameraBubble(still.cameraPreview, 160)); }},
         {QStringLiteral("camera-none"), {200, 200},
          [&] { return centred(new CameraBubble(session.cameraPreview, 160)); }},
+        // At the size it opens at: its size hint leaves out the second paragraph until it shows.
+        {QStringLiteral("leave-question"), {460, 170}, [] {
+             return std::unique_ptr<QWidget>(SessionPanels::makeLeaveQuestion(
+                 QStringLiteral("Your edits can't be saved: the folder can't be written to")));
+         }},
     });
+}
+
+// The question before edits that cannot be saved are left behind: it says why, keeps editing
+// unless the user picks leaving, and Return or Escape keep editing.
+TEST(SessionViews, TheLeaveQuestionSaysWhyAndOnlyTheLeaveButtonLeaves) {
+    SessionPanels panels;
+    const std::string problem = "Your edits can't be saved: the disk is full";
+    const auto answer = [&](const std::function<void(QMessageBox&)>& act) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(spinUntil([&] { return panels.leaveQuestion() && panels.leaveQuestion()->isVisible(); }, 10s));
+            QMessageBox* box = panels.leaveQuestion();
+            EXPECT_EQ(box->text().toStdString(), problem);
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            act(*box);
+        });
+        return panels.confirmLeavingEditor(problem);
+    };
+    const auto click = [](const char* text) {
+        return [text](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QString::fromLatin1(text)) button->click();
+        };
+    };
+    EXPECT_FALSE(answer(click(SessionPanels::keepEditingButton)));
+    EXPECT_TRUE(answer(click(SessionPanels::leaveButton)));
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape})
+        EXPECT_FALSE(answer([key](QMessageBox& box) { QTest::keyClick(&box, key); })) << key;
 }
 
 // Only a change of presence animates the bubble: one that nobody springs in is whole as soon as

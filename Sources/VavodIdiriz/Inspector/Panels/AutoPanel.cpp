@@ -1,6 +1,7 @@
 #include "VavodIdiriz/Inspector/Panels/AutoPanel.h"
 
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/Edits.h"
 #include "VavodIdiriz/DesignSystem/PanelTitle.h"
@@ -23,11 +24,11 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double slowestCap = 2;
-constexpr double fastestCap = 40;
+constexpr double slowestCap = ProjectRanges::maxSpeed.low;
+constexpr double fastestCap = ProjectRanges::maxSpeed.high;
 constexpr double speedStep = 1;
-constexpr double widestCap = 1.2;
-constexpr double closestCap = 3;
+constexpr double widestCap = ProjectRanges::maxZoom.low;
+constexpr double closestCap = ProjectRanges::maxZoom.high;
 constexpr double zoomStep = 0.05;
 constexpr int motionTileHeight = 96;
 constexpr int tileSpacing = 8;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "VavodIdiriz/Inspector/Panels/BackgroundKind.h"
 
 #include <QWidget>
@@ -28,7 +29,7 @@ class WallpaperStore;
 // only the user's pick and Reset turn the page.
 class BackgroundPanel : public QWidget {
 public:
-    static constexpr double blurLimit = 60;
+    static constexpr double blurLimit = ProjectRanges::backgroundBlur.high;
     static constexpr int segmentHeight = 32;
 
     explicit BackgroundPanel(std::shared_ptr<EditorModel> model, WallpaperStore& store, QWidget* parent = nullptr);

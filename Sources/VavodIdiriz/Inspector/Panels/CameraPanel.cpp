@@ -1,6 +1,7 @@
 #include "VavodIdiriz/Inspector/Panels/CameraPanel.h"
 
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/Edits.h"
 #include "VavodIdiriz/DesignSystem/Note.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr double shapeHeight = 32;
 constexpr int noteGap = 14;
-constexpr double smallestBubble = 0.12;
-constexpr double largestBubble = 0.45;
+constexpr double smallestBubble = ProjectRanges::cameraSize.low;
+constexpr double largestBubble = ProjectRanges::cameraSize.high;
 constexpr double bubbleStep = 0.005;
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "VavodIdiriz/Inspector/Panels/CaptionsPanel.h"
 
 #include "RecordCore/Documents/Project.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/Edits.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
@@ -28,13 +29,13 @@ namespace {
 constexpr int styleTileHeight = 64;
 constexpr int gridSpacing = 8;
 constexpr int gridColumns = 4;
-constexpr double smallestText = 0.025;
-constexpr double largestText = 0.08;
+constexpr double smallestText = ProjectRanges::captionSize.low;
+constexpr double largestText = ProjectRanges::captionSize.high;
 constexpr double textStep = 0.001;
 // Caption sizes are fractions of the picture's height, shown as pixels of a 1080-line video.
 constexpr double textBase = 1080;
-constexpr double lowestBottom = 0.02;
-constexpr double highestBottom = 0.4;
+constexpr double lowestBottom = ProjectRanges::captionBottom.low;
+constexpr double highestBottom = ProjectRanges::captionBottom.high;
 constexpr double bottomStep = 0.005;
 // A code nobody listed still reads as the language every model here understands.
 const char* const unlistedLabel = "English";

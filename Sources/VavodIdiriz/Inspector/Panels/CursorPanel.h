@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordCore/Documents/InputLog.h"
+#include "RecordCore/Documents/ProjectRanges.h"
 
 #include <QWidget>
 
@@ -31,9 +32,9 @@ public:
     static constexpr int tileSpacing = 8;
     static constexpr int tileColumns = 4;
     static constexpr int noteGap = 14;
-    static constexpr double sizeMin = 0.8;
-    static constexpr double sizeMax = 3.5;
-    static constexpr double bounceMax = 2;
+    static constexpr double sizeMin = ProjectRanges::cursorSize.low;
+    static constexpr double sizeMax = ProjectRanges::cursorSize.high;
+    static constexpr double bounceMax = ProjectRanges::clickBounce.high;
     static constexpr double sliderStep = 0.05;
 
     explicit CursorPanel(std::shared_ptr<EditorModel> model, QWidget* parent = nullptr);

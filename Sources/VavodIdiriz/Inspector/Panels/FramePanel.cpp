@@ -25,7 +25,7 @@ FramePanel::FramePanel(std::shared_ptr<EditorModel> model, QWidget* parent) : QW
     padding_ = new SliderField(QStringLiteral("Padding"), 0, paddingMax, paddingStep, &percentText);
     radius_ = new SliderField(QStringLiteral("Corners"), 0, radiusMax, radiusStep,
                               [](double value) { return pixelText(value, cornerBase); });
-    shadow_ = new SliderField(QStringLiteral("Shadow"), 0, 1, shadowStep, &percentText);
+    shadow_ = new SliderField(QStringLiteral("Shadow"), ProjectRanges::shadow.low, ProjectRanges::shadow.high, shadowStep, &percentText);
     connect(padding_, &SliderField::valueEdited, this, [&editor](double v) { Edits::padding(editor, v); });
     connect(radius_, &SliderField::valueEdited, this, [&editor](double v) { Edits::radius(editor, v); });
     connect(shadow_, &SliderField::valueEdited, this, [&editor](double v) { Edits::shadow(editor, v); });

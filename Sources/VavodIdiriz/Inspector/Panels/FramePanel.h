@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordCore/Documents/ProjectRanges.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -20,9 +22,9 @@ class SliderField;
 class FramePanel : public QWidget {
 public:
     // The sliders' ranges and steps, in fractions of the output (corners: of a 1920-wide frame).
-    static constexpr double paddingMax = 0.25;
+    static constexpr double paddingMax = ProjectRanges::padding.high;
     static constexpr double paddingStep = 0.005;
-    static constexpr double radiusMax = 0.03;
+    static constexpr double radiusMax = ProjectRanges::radius.high;
     static constexpr double radiusStep = 0.0005;
     static constexpr double shadowStep = 0.01;
     static constexpr double cornerBase = 1920;

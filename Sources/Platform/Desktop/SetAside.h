@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace vi::platform {
+
+// Moves a damaged document (a file, or whatever else stands at its path) out of the way so that
+// a fresh one can take its place while the user's old one survives for a look: to "<name>.bad",
+// or to "<name>.bad.2", "<name>.bad.3" and on when earlier damaged ones are kept there already.
+// Nothing kept earlier is ever replaced, even by another process setting one aside at the same
+// moment. Returns where it was kept; none when it could not be moved (it then stays where it was).
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& file);
+
+} // namespace vi::platform

@@ -1,0 +1,106 @@
+#include "Platform/Desktop/TemporaryFiles.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace vi::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view writingSuffix = ".writing";
+constexpr std::string_view documentSuffix = ".tmp";
+// The document writer's random part: a dot and eight lower-case hexadecimal digits.
+constexpr std::size_t randomDigits = 8;
+// New files get the usual document permissions; the kernel narrows them by the process umask.
+constexpr mode_t fileMode = 0666;
+// Attempts at a lock before the writer goes on without one: only a cleaner removing the file at
+// each attempt could use them up.
+constexpr int lockAttempts = 16;
+
+bool hexDigits(std::string_view text) {
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Seconds since `st` was last written, by the wall clock its time stamps use.
+double secondsSinceWritten(const struct stat& st) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec - st.st_mtim.tv_sec) + double(now.tv_nsec - st.st_mtim.tv_nsec) * 1e-9;
+}
+
+// Removes `path` when it is a stale temporary file of ours.
+bool removeIfStale(const fs::path& path, std::chrono::seconds untouchedFor) {
+    // Never through a link, and without waiting on a pipe that happens to carry such a name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat held {};
+    struct stat named {};
+    // A lock that is held, or a file system that has no locks: left alone.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstat(fd, &held) == 0 && secondsSinceWritten(held) >= double(untouchedFor.count()) &&
+        ::lstat(path.c_str(), &named) == 0 && sameFile(held, named)) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+} // namespace
+
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return false;
+    if (name.ends_with(writingSuffix)) return name.size() > 1 + writingSuffix.size();
+    if (!name.ends_with(documentSuffix)) return false;
+    // "." + the document's name + "." + the random digits + ".tmp"
+    if (name.size() < 1 + 1 + 1 + randomDigits + documentSuffix.size()) return false;
+    const std::size_t digits = name.size() - documentSuffix.size() - randomDigits;
+    return name[digits - 1] == '.' && hexDigits(name.substr(digits, randomDigits));
+}
+
+bool lockWhileWriting(int fd, const fs::path& path) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return true; // no locks on this file system
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0) return true;
+    return ::lstat(path.c_str(), &named) == 0 && sameFile(held, named);
+}
+
+WritingLock::WritingLock(const fs::path& path) {
+    for (int attempt = 0; attempt < lockAttempts; ++attempt) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, fileMode);
+        // The writer's own opening will tell why the file cannot be made.
+        if (fd_ < 0 || lockWhileWriting(fd_, path)) return;
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+WritingLock::~WritingLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<fs::path> removeStaleTemporaries(const fs::path& folder, std::chrono::seconds untouchedFor) {
+    std::vector<fs::path> removed;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path path = it->path();
+        if (isTemporaryName(path.filename().string()) && removeIfStale(path, untouchedFor)) removed.push_back(path);
+    }
+    return removed;
+}
+
+} // namespace vi::platform
