@@ -92,6 +92,8 @@ public:
         std::optional<InputLog> log;
         Project project;
         bool damagedProjectFile = false; // "project.json" exists but did not load
+        // Why the camera recording cannot be shown, for the user; none when it can or there is none.
+        std::optional<std::string> cameraProblem;
     };
     // A model of those contents, with no preview yet (the loader's own step, also used by the
     // headless tools and tests that bring their own contents).
@@ -112,8 +114,11 @@ public:
     // The view that shows the player's frames (null detaches it); it must stay until detached.
     void attachView(media::FrameSink* view) { sink_.attach(view); }
     // The camera recording to show: "camera.mp4" beside the source, when the log has a camera
-    // offset and the file exists.
+    // offset and the file exists, and it was not found unusable when the recording opened.
     std::optional<std::filesystem::path> cameraURL() const;
+    // Why the camera recording is left out of the preview and the exports, as a sentence for the
+    // user ("The video is cut short or damaged."); none when it can be shown or there is none.
+    const std::optional<std::string>& cameraProblem() const { return cameraProblem_; }
 
     // ---- published state ----
     const Project& project() const { return project_; }
@@ -399,6 +404,7 @@ private:
     SourceInfo info_;
     std::vector<ActivitySample> samples_;
     std::optional<InputLog> log_;
+    std::optional<std::string> cameraProblem_;
     Environment environment_;
 
     // Published.

@@ -512,6 +512,84 @@ TEST(ExportDriver, TheCameraBubbleNeedsTheLogsOffsetAndTheFile) {
     }
 }
 
+// A camera file that cannot be shown is found as the recording opens and left out with why: the
+// recording previews (with the bubble switched off and on again) and exports, without the
+// bubble. A good camera file is shown.
+TEST(ExportDriver, ACameraFileThatCannotBeShownIsLeftOutAndTheRecordingPreviewsAndExports) {
+    const auto cutInHalf = [](const fs::path& file) {
+        const std::string whole = bytesOf(file);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& camera)> make;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {"a good camera file", [](const fs::path& camera) { test::makeCameraClip(camera, 1); }, std::nullopt},
+        {"text", [](const fs::path& camera) { std::ofstream(camera) << "not a video\n"; },
+         "It isn't a video this computer can read."},
+        {"empty", [](const fs::path& camera) { std::ofstream{camera}; }, "The file is empty."},
+        {"cut in half", [&](const fs::path& camera) { test::makeCameraClip(camera, 1); cutInHalf(camera); },
+         "The video is cut short or damaged."},
+        {"sound only", [](const fs::path& camera) { test::makeAudioOnlyFile(camera, {test::SoundSpec::tone(440)}, 1); },
+         "The file has no video track."},
+        {"cut in half, written in fragments as the camera recorder writes",
+         [&](const fs::path& camera) {
+             test::RecordingSpec fragments;
+             fragments.fragmented = true;
+             fragments.duration = 1;
+             test::makeRecording(camera, fragments);
+             cutInHalf(camera);
+         },
+         "The video is cut short or damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        test::RecordingSpec spec;
+        spec.duration = 1;
+        spec.motionStart = 0.3;
+        EditorModel::LoadRequest request;
+        request.source = test::makeRecording(folder / "recording.mp4", spec).path;
+        c.make(folder / "camera.mp4");
+        request.folder = folder.path();
+        request.libraryRoot = folder / "Library";
+        request.log = InputLog();
+        request.log->cameraOffset = 0;
+        request.environment.clock = std::make_shared<test::ManualClock>();
+        request.environment.player.sound = false;
+        auto lines = std::make_shared<std::vector<std::string>>();
+        request.environment.diagnostics = [lines](const std::string& line) { lines->push_back(line); };
+        auto loaded = test::loadNow(std::move(request));
+        ASSERT_TRUE(loaded.model) << loaded.error;
+        EditorModel& m = *loaded.model;
+        EXPECT_EQ(m.cameraProblem(), c.problem);
+        EXPECT_EQ(m.cameraURL().has_value(), !c.problem.has_value());
+        EXPECT_GT(m.player().duration(), 0) << "the recording's preview is not in the player";
+        for (const bool show : {false, true}) {
+            m.update(std::nullopt, [show](Project& p) { p.cameraShow = show; });
+            test::waitForPlan(m);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (loaded.model.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+                test::spin(std::chrono::milliseconds(5));
+            EXPECT_GT(m.player().duration(), 0);
+        }
+        m.setExportFormats({OutputFormat::youtube});
+        m.setExportFPS(30);
+        m.exportVideos();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (m.exportProgress() && std::chrono::steady_clock::now() < deadline) test::spin(std::chrono::milliseconds(5));
+        EXPECT_TRUE(m.exportFailures().empty());
+        EXPECT_EQ(m.exported().size(), 1u);
+        for (const auto& line : *lines) EXPECT_FALSE(line.starts_with("editor: the preview could not")) << line;
+        const std::string leftOut = "editor: the camera recording " + (folder / "camera.mp4").string() + " is left out: ";
+        EXPECT_EQ(std::ranges::count_if(*lines, [&](const std::string& line) { return line.starts_with(leftOut); }),
+                  c.problem ? 1 : 0);
+        test::release(std::move(loaded.model));
+    }
+}
+
 // A run pauses the preview; a second call while it goes on, or a call with no format chosen,
 // neither starts anything nor pauses.
 TEST(ExportDriver, ACallWhileRunningOrWithNothingChosenLeavesPlaybackAlone) {
