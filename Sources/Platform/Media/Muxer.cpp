@@ -27,10 +27,10 @@ constexpr double kShortestFragmentSeconds = 0.05;
 
 std::filesystem::path temporaryPathFor(const std::filesystem::path& destination)
 {
-    // Appended piece by piece: GCC's optimiser misreads `"." + name + ".writing"` as an overlapping copy.
-    std::string name = ".";
+    // Appended piece by piece: GCC's optimiser misreads `prefix + name + suffix` as an overlapping copy.
+    std::string name(temporaryNamePrefix);
     name += destination.filename().string();
-    name += ".writing";
+    name += temporaryNameSuffix;
     return destination.parent_path() / name;
 }
 

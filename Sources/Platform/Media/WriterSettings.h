@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vi::media {
 
@@ -35,5 +37,12 @@ struct WriterOptions {
     // How much media one fragment holds at most (seconds).
     double fragmentSeconds = 0.5;
 };
+
+// The temporary name of a file written whole: "." + the destination's name + ".writing", beside
+// it. A destination's name must leave `temporaryNameExtra` bytes below the file system's longest
+// name, or the temporary file cannot be made.
+inline constexpr std::string_view temporaryNamePrefix = ".";
+inline constexpr std::string_view temporaryNameSuffix = ".writing";
+inline constexpr std::size_t temporaryNameExtra = temporaryNamePrefix.size() + temporaryNameSuffix.size();
 
 } // namespace vi::media

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/FileManager.h"
 #include "Platform/Desktop/GuiThread.h"
 #include "Platform/Desktop/ThreadPriority.h"
+#include "Platform/Media/WriterSettings.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Export/ExportActivity.h"
 #include "RecordCore/Export/Exporter.h"
@@ -50,7 +51,8 @@ struct ExportRun {
 
 std::string EditorModel::exportFileName(const std::string& title, OutputFormat format, double scale) {
     std::string suffix = std::string(nameSeparator) + std::string(format.label()) + (scale > 1.0 ? " 4K" : "") + ".mp4";
-    const std::size_t room = longestFileName - suffix.size();
+    // The file is written under a longer temporary name first: that one must fit too.
+    const std::size_t room = longestFileName - media::temporaryNameExtra - suffix.size();
     return title.substr(0, characterBoundary(title, room)) + suffix;
 }
 

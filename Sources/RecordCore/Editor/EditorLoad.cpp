@@ -1,5 +1,6 @@
 // Opening a recording in the editor: the contents are read, planned and their first preview is
 // built on a worker; the model is made on the GUI thread with that preview in its player.
+#include "RecordCore/Editor/CameraCheck.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Editor/EditorWork.h"
 #include "RecordCore/Editor/RecordingContents.h"
@@ -17,11 +18,19 @@ void EditorModel::load(LoadRequest request, std::function<void(LoadResult)> done
         LoadResult failed;
         std::vector<std::string> diagnostics;
         std::optional<media::Asset> asset;
+        // A camera recording that cannot be shown is left out rather than failing the preview;
+        // it is looked at while the rest is read.
+        const auto cameraRecording = cameraFile(shared->source, shared->log);
+        auto cameraLook = std::async(std::launch::async, [cameraRecording] {
+            std::pair<std::optional<std::string>, std::string> found; // the problem, and its detail
+            if (cameraRecording) found.first = CameraCheck::problem(*cameraRecording, found.second);
+            return found;
+        });
         // The compositor of the first preview, the longest part of it, is made from the project
         // while the activity is still being read.
         std::future<std::shared_ptr<const Compositor>> prepared;
         const auto known = [&](const Project& project, const SourceInfo& info) {
-            const bool hasCamera = cameraFile(shared->source, shared->log).has_value();
+            const bool hasCamera = cameraRecording.has_value();
             prepared = std::async(std::launch::async,
                                   [project, info, hasCamera] { return Preview::compositor(project, info, hasCamera); });
         };
@@ -43,6 +52,10 @@ void EditorModel::load(LoadRequest request, std::function<void(LoadResult)> done
         } catch (const std::exception&) {
             // Made again by the build, which tells why it fails.
         }
+        if (auto [problem, detail] = cameraLook.get(); problem && contents) {
+            diagnostics.push_back("editor: the camera recording " + cameraRecording->string() + " is left out: " + detail);
+            contents->cameraProblem = std::move(problem);
+        }
         // The plan and the first preview are made here too, from the recording already open:
         // the GUI thread only puts them in place. A preview that cannot be built leaves the
         // player empty, as a failed rebuild does; the recording still opens.
@@ -52,7 +65,7 @@ void EditorModel::load(LoadRequest request, std::function<void(LoadResult)> done
         if (contents && !(shared->cancel && shared->cancel->load())) {
             const Contents& c = *contents;
             plan = Planner::plan(c.info, c.samples, c.log, c.project, viewportAspect(c.project, c.info));
-            camera = cameraFile(c.source, c.log);
+            if (!c.cameraProblem) camera = cameraRecording;
             try {
                 built = Preview::build(asset ? std::move(*asset) : media::Asset::open(c.source), *plan, c.project, c.log,
                                        camera, nullptr, std::move(compositor));

@@ -45,7 +45,8 @@ std::shared_ptr<EditorModel> EditorModel::makePlanned(Contents contents, Environ
 
 EditorModel::EditorModel(Contents contents, Environment environment, std::optional<Plan> plan)
     : source_(std::move(contents.source)), folder_(std::move(contents.folder)), info_(contents.info),
-      samples_(std::move(contents.samples)), log_(std::move(contents.log)), environment_(std::move(environment)),
+      samples_(std::move(contents.samples)), log_(std::move(contents.log)),
+      cameraProblem_(std::move(contents.cameraProblem)), environment_(std::move(environment)),
       project_(std::move(contents.project)), projectNotice_(std::move(contents.projectNotice)) {
     if (!environment_.clock) environment_.clock = EditorClock::system();
     title_ = titleOf(source_, folder_);
@@ -85,7 +86,10 @@ double EditorModel::viewportAspect(const Project& project, const SourceInfo& inf
     return window.width / window.height;
 }
 
-std::optional<std::filesystem::path> EditorModel::cameraURL() const { return cameraFile(source_, log_); }
+std::optional<std::filesystem::path> EditorModel::cameraURL() const {
+    if (cameraProblem_) return std::nullopt;
+    return cameraFile(source_, log_);
+}
 
 std::optional<std::filesystem::path> EditorModel::cameraFile(const std::filesystem::path& source,
                                                              const std::optional<InputLog>& log) {

@@ -95,6 +95,8 @@ public:
         // "project.json" cannot be used and is still in the way (it could not be set aside).
         bool damagedProjectFile = false;
         std::string projectNotice; // what to tell the user about the project as it opens
+        // Why the camera recording cannot be shown, for the user; none when it can or there is none.
+        std::optional<std::string> cameraProblem;
     };
     // A model of those contents, with no preview yet (the loader's own step, also used by the
     // headless tools and tests that bring their own contents).
@@ -115,8 +117,11 @@ public:
     // The view that shows the player's frames (null detaches it); it must stay until detached.
     void attachView(media::FrameSink* view) { sink_.attach(view); }
     // The camera recording to show: "camera.mp4" beside the source, when the log has a camera
-    // offset and the file exists.
+    // offset and the file exists, and it was not found unusable when the recording opened.
     std::optional<std::filesystem::path> cameraURL() const;
+    // Why the camera recording is left out of the preview and the exports, as a sentence for the
+    // user ("The video is cut short or damaged."); none when it can be shown or there is none.
+    const std::optional<std::string>& cameraProblem() const { return cameraProblem_; }
 
     // ---- published state ----
     const Project& project() const { return project_; }
@@ -267,7 +272,8 @@ public:
     // Puts the files of `exported` on the clipboard; nothing when there are none.
     void copyExported();
     // "<title> – <format label>[ 4K].mp4", the title shortened at a character boundary when
-    // the name would not fit in a file system's name.
+    // the name, or the temporary name the file is written under first, would not fit in a file
+    // system's name.
     static std::string exportFileName(const std::string& title, OutputFormat format, double scale);
     // The longest file name, in bytes, that common Linux file systems take.
     static constexpr std::size_t longestFileName = 255;
@@ -417,6 +423,7 @@ private:
     SourceInfo info_;
     std::vector<ActivitySample> samples_;
     std::optional<InputLog> log_;
+    std::optional<std::string> cameraProblem_;
     Environment environment_;
 
     // Published.

@@ -177,6 +177,8 @@ public:
     void open(const std::filesystem::path& video, std::optional<InputLog> log,
               std::optional<std::filesystem::path> folder);
     void open(const Recording& recording);
+    // Any video file (the open panel's, the command line's): the "recording.mp4" of a library
+    // recording opens that recording; any other video a folder of its own that the editor chooses.
     void openVideo(const std::filesystem::path& video);
     void openFile();
     void openSample();

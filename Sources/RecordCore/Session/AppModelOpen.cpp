@@ -162,6 +162,12 @@ void AppModel::open(const Recording& recording) {
 void AppModel::openVideo(const fs::path& video) {
     if (opensNothing() || !mayLeaveEditor()) return;
     if (editor_ && editor_->playing()) editor_->togglePlay();
+    // A library recording's video opens that recording, as its row does: in its own folder,
+    // with the edits saved there, not as a new video of its own.
+    if (const auto recording = Library::recordingOf(libraryRoot(), video)) {
+        open(*recording);
+        return;
+    }
     // A folder's input log belongs to its recording, not to an export saved beside it.
     std::optional<InputLog> inputLog;
     if (video.filename() == "recording.mp4") {

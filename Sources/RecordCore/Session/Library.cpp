@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -182,6 +183,26 @@ std::vector<Recording> recordings(const fs::path& libraryRoot, BirthTimes birthT
     ::closedir(listing);
     std::stable_sort(found.begin(), found.end(), [](const Recording& a, const Recording& b) { return a.date > b.date; });
     return found;
+}
+
+std::optional<Recording> recordingOf(const fs::path& libraryRoot, const fs::path& video) {
+    std::error_code error;
+    // As named (a folder of the library may be a link to elsewhere), then with every link
+    // resolved; either must be the very file named.
+    const fs::path named = fs::absolute(video, error).lexically_normal();
+    const fs::path resolved = fs::canonical(video, error);
+    for (const fs::path& file : {named, resolved}) {
+        if (file.filename() != videoName || !fs::equivalent(file, video, error)) continue;
+        const fs::path folder = file.parent_path();
+        if (!fs::equivalent(folder.parent_path(), libraryRoot, error)) continue;
+        const std::string name = folder.filename().string();
+        const int directory = ::open(libraryRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const Recording::Date date = directory >= 0 ? dateOf(directory, name)
+                                                    : dateInFolderName(name).value_or(Recording::distantPast);
+        if (directory >= 0) ::close(directory);
+        return Recording{libraryRoot / name, libraryRoot / name / videoName, date};
+    }
+    return std::nullopt;
 }
 
 std::optional<QImage> thumbnail(const fs::path& video, const std::function<bool()>& cancelled) {

@@ -37,6 +37,11 @@ enum class BirthTimes { used, ignored };
 std::vector<Recording> recordings();
 std::vector<Recording> recordings(const std::filesystem::path& root, BirthTimes birthTimes = BirthTimes::used);
 
+// The recording of the library whose "recording.mp4" `video` is, as recordings() lists it,
+// whatever path names the video (relative, through a link, with "..", or by way of a link in the
+// library); none for any other file.
+std::optional<Recording> recordingOf(const std::filesystem::path& root, const std::filesystem::path& video);
+
 // The folder name newFolder() gives for a moment, and the moment a name of that form stands for.
 std::string folderName(std::chrono::system_clock::time_point time);
 std::optional<Recording::Date> dateInFolderName(const std::string& name);

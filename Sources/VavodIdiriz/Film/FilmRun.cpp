@@ -8,6 +8,7 @@
 #include "VavodIdiriz/Film/FilmScenes.h"
 #include "VavodIdiriz/Film/FilmSet.h"
 #include "VavodIdiriz/Film/FilmStills.h"
+#include "VavodIdiriz/Film/UserProject.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -30,9 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The film's edits land in the project beside the video; a user's project there is kept aside.
-constexpr const char* projectFile = "project.json";
-constexpr const char* keptProjectFile = "project.before-film.json";
 // Time for the first edit's preview and the editor's background work before the first picture.
 constexpr std::chrono::milliseconds settleTime{1000};
 // The longest the filmstrip and the wallpaper thumbnails may take to arrive before the first
@@ -59,14 +57,6 @@ std::optional<InputLog> readLog(const std::optional<fs::path>& file) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-// Every film starts from a new project; a project already there is kept under another name
-// (replacing one an earlier film kept), never lost.
-void keepProjectAside(const fs::path& recordingFolder) {
-    std::error_code ignored;
-    if (fs::exists(recordingFolder / projectFile, ignored))
-        fs::rename(recordingFolder / projectFile, recordingFolder / keptProjectFile, ignored);
 }
 
 // The film's look: the same for every run.
@@ -124,12 +114,14 @@ int run(const ToolRequest& request, const FilmTimings& timings) {
     fs::create_directories(folder, ignored);
     std::optional<InputLog> log = readLog(request.inputLog);
     const fs::path recordingFolder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
-    keepProjectAside(recordingFolder);
+    // Every film starts from a new project; the user's is back when the run ends, however it ends.
+    UserProject userProject(recordingFolder);
 
     std::string error;
     auto editor = loadEditor(video, recordingFolder, std::move(log),
                              [](const std::string& problem) { std::fprintf(stderr, "film: %s\n", problem.c_str()); },
                              error);
+    userProject.follow(editor);
     if (!editor) {
         std::fprintf(stderr, "film: cannot open %s: %s\n", video.c_str(), error.c_str());
         line("film: the recording didn't load");

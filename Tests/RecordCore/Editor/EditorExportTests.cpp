@@ -6,6 +6,7 @@
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/Thumbnailer.h"
 #include "Platform/Media/VideoTrackReader.h"
+#include "Platform/Media/WriterSettings.h"
 #include "Platform/Raster/ImageFile.h"
 #include "RecordCore/Composing/CompositorGeometry.h"
 #include "RecordCore/Editor/EditorFrameSink.h"
@@ -78,6 +79,9 @@ std::vector<fs::path> entries(const fs::path& folder) {
 struct Extras {
     std::optional<InputLog> log;
     bool cameraFile = false; // a "camera.mp4" beside the video
+    // The recording's title: its folder's name, the video being its "recording.mp4". Empty: the
+    // video "Demo.mp4" in the fixture's folder, titled "Demo".
+    std::string title;
 };
 
 // An open one-second 320x180 recording titled "Demo", with a real file to export.
@@ -93,11 +97,13 @@ struct ExportFixture {
         test::RecordingSpec spec;
         spec.duration = 1;
         spec.motionStart = 0.3;
-        const auto recording = test::makeRecording(folder / "Demo.mp4", spec);
-        if (extras.cameraFile) test::makeCameraClip(folder / "camera.mp4", 1);
+        const fs::path home = extras.title.empty() ? folder.path() : folder / extras.title;
+        fs::create_directories(home);
+        const auto recording = test::makeRecording(home / (extras.title.empty() ? "Demo.mp4" : "recording.mp4"), spec);
+        if (extras.cameraFile) test::makeCameraClip(home / "camera.mp4", 1);
         EditorModel::Contents contents;
         contents.source = recording.path;
-        contents.folder = folder.path();
+        contents.folder = home;
         contents.info = {320, 180, 1, 30, false};
         contents.samples = test::steadyActivity(1);
         contents.log = std::move(extras.log);
@@ -211,6 +217,43 @@ void noteThreads(const std::string& prefix, std::map<std::string, std::set<int>>
     }
 }
 
+// Whether `text` is whole UTF-8: no character cut or malformed.
+bool wholeUtf8(const std::string& text) {
+    return QString::fromUtf8(text).toUtf8() == QByteArray::fromStdString(text);
+}
+
+// The bytes of the UTF-8 character that starts at `at`.
+std::size_t characterLength(const std::string& text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end - at;
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Titles around the longest name: a folder's name holds at most 255 bytes.
+struct LongTitle {
+    const char* name;
+    std::string text;
+};
+std::vector<LongTitle> longTitles() {
+    const std::string arabic = "\u0645";       // two bytes
+    const std::string clapper = "\U0001F3AC";  // four bytes
+    return {
+        {"230 ASCII bytes, the most that is kept whole at 16:9", std::string(230, 'a')},
+        {"231 ASCII bytes", std::string(231, 'b')},
+        {"255 ASCII bytes", std::string(255, 'c')},
+        {"Arabic, 254 bytes", repeated(arabic, 127)},
+        {"emoji, 252 bytes", repeated(clapper, 63)},
+        {"Arabic after one ASCII byte, a character across the limit", "d" + repeated(arabic, 127)},
+        {"accented letters", repeated("\u00e9", 120) + "!"},
+    };
+}
+
 } // namespace
 
 TEST(ExportDriver, ShowsAndCopiesTheWrittenFilesInFormatOrder) {
@@ -269,16 +312,53 @@ TEST(ExportDriver, EveryThreadOfARunGivesWayToTheInterface) {
         for (int nice : nices) EXPECT_GT(nice, own) << name;
 }
 
+// Every name an export makes fits in a file system's name: the video's, and the temporary one it
+// is written under first. A long title loses as few whole characters as that takes.
 TEST(ExportDriver, FileNames) {
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::youtube, 1), "Demo \u2013 YouTube.mp4");
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::shorts, 2), "Demo \u2013 Shorts 4K.mp4");
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::x, 1.0), "Demo \u2013 X.mp4");
-    std::string longTitle;
-    for (int i = 0; i < 200; ++i) longTitle += "\u00e9"; // two bytes each
-    const std::string name = EditorModel::exportFileName(longTitle, OutputFormat::square, 2);
-    EXPECT_LE(name.size(), EditorModel::longestFileName);
-    EXPECT_TRUE(name.ends_with(" \u2013 Square 4K.mp4"));
-    EXPECT_EQ(name.find(" \u2013") % 2, 0u) << "cut between characters";
+    const std::size_t longest = EditorModel::longestFileName - media::temporaryNameExtra;
+    for (const LongTitle& title : longTitles()) {
+        for (const OutputFormat format : OutputFormat::allCases()) {
+            for (const double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(title.name) + ", " + std::string(format.label()) + " at " + std::to_string(scale));
+                const std::string name = EditorModel::exportFileName(title.text, format, scale);
+                const std::string suffix =
+                    " \u2013 " + std::string(format.label()) + (scale > 1 ? " 4K" : "") + ".mp4";
+                ASSERT_TRUE(name.ends_with(suffix)) << name;
+                const std::string kept = name.substr(0, name.size() - suffix.size());
+                EXPECT_TRUE(title.text.starts_with(kept));
+                EXPECT_TRUE(wholeUtf8(kept)) << "cut inside a character";
+                EXPECT_LE(name.size(), longest);
+                if (kept.size() < title.text.size()) {
+                    EXPECT_GT(name.size() + characterLength(title.text, kept.size()), longest) << "cut more than needed";
+                }
+            }
+        }
+    }
+}
+
+// Long titles in ASCII and in characters of two and four bytes export: the video and the file it
+// is written under first both fit, and nothing else is left in the folder.
+TEST(ExportDriver, TitlesNearTheLongestNameExport) {
+    for (const LongTitle& title : longTitles()) {
+        SCOPED_TRACE(title.name);
+        ExportFixture f({.log = std::nullopt, .cameraFile = false, .title = title.text});
+        f.model->setExportFormats({OutputFormat::youtube});
+        f.model->setExportFPS(30);
+        f.model->exportVideos();
+        f.waitForRun();
+        for (const auto& failure : f.model->exportFailures()) ADD_FAILURE() << failure.format << ": " << failure.message;
+        ASSERT_EQ(f.model->exported().size(), 1u);
+        const fs::path video = f.model->exported().front();
+        EXPECT_EQ(video.parent_path(), f.model->folder());
+        EXPECT_TRUE(wholeUtf8(video.filename().string()));
+        EXPECT_LE(video.filename().string().size() + media::temporaryNameExtra, EditorModel::longestFileName);
+        EXPECT_EQ(media::Asset::open(video).videoTracks().front().uprightWidth, 1920);
+        const auto left = entries(f.model->folder());
+        EXPECT_EQ(std::set<fs::path>(left.begin(), left.end()), (std::set<fs::path>{video.filename(), "recording.mp4"}));
+    }
 }
 
 TEST(ExportDriver, WritesTheChosenFormatsInOrderWithProgressInsideEachFormatsShare) {
@@ -421,7 +501,7 @@ TEST(ExportDriver, TheCameraBubbleNeedsTheLogsOffsetAndTheFile) {
     constexpr double noise = 3, bubbleShown = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture picture = middleFrame({c.log, c.cameraFile});
+        const Picture picture = middleFrame({c.log, c.cameraFile, {}});
         ASSERT_EQ(picture.bgra.size(), without.bgra.size());
         const double difference = meanDifference(picture, without, inner);
         if (c.bubble) {
@@ -429,6 +509,84 @@ TEST(ExportDriver, TheCameraBubbleNeedsTheLogsOffsetAndTheFile) {
         } else {
             EXPECT_LT(difference, noise);
         }
+    }
+}
+
+// A camera file that cannot be shown is found as the recording opens and left out with why: the
+// recording previews (with the bubble switched off and on again) and exports, without the
+// bubble. A good camera file is shown.
+TEST(ExportDriver, ACameraFileThatCannotBeShownIsLeftOutAndTheRecordingPreviewsAndExports) {
+    const auto cutInHalf = [](const fs::path& file) {
+        const std::string whole = bytesOf(file);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& camera)> make;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {"a good camera file", [](const fs::path& camera) { test::makeCameraClip(camera, 1); }, std::nullopt},
+        {"text", [](const fs::path& camera) { std::ofstream(camera) << "not a video\n"; },
+         "It isn't a video this computer can read."},
+        {"empty", [](const fs::path& camera) { std::ofstream{camera}; }, "The file is empty."},
+        {"cut in half", [&](const fs::path& camera) { test::makeCameraClip(camera, 1); cutInHalf(camera); },
+         "The video is cut short or damaged."},
+        {"sound only", [](const fs::path& camera) { test::makeAudioOnlyFile(camera, {test::SoundSpec::tone(440)}, 1); },
+         "The file has no video track."},
+        {"cut in half, written in fragments as the camera recorder writes",
+         [&](const fs::path& camera) {
+             test::RecordingSpec fragments;
+             fragments.fragmented = true;
+             fragments.duration = 1;
+             test::makeRecording(camera, fragments);
+             cutInHalf(camera);
+         },
+         "The video is cut short or damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        test::RecordingSpec spec;
+        spec.duration = 1;
+        spec.motionStart = 0.3;
+        EditorModel::LoadRequest request;
+        request.source = test::makeRecording(folder / "recording.mp4", spec).path;
+        c.make(folder / "camera.mp4");
+        request.folder = folder.path();
+        request.libraryRoot = folder / "Library";
+        request.log = InputLog();
+        request.log->cameraOffset = 0;
+        request.environment.clock = std::make_shared<test::ManualClock>();
+        request.environment.player.sound = false;
+        auto lines = std::make_shared<std::vector<std::string>>();
+        request.environment.diagnostics = [lines](const std::string& line) { lines->push_back(line); };
+        auto loaded = test::loadNow(std::move(request));
+        ASSERT_TRUE(loaded.model) << loaded.error;
+        EditorModel& m = *loaded.model;
+        EXPECT_EQ(m.cameraProblem(), c.problem);
+        EXPECT_EQ(m.cameraURL().has_value(), !c.problem.has_value());
+        EXPECT_GT(m.player().duration(), 0) << "the recording's preview is not in the player";
+        for (const bool show : {false, true}) {
+            m.update(std::nullopt, [show](Project& p) { p.cameraShow = show; });
+            test::waitForPlan(m);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (loaded.model.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+                test::spin(std::chrono::milliseconds(5));
+            EXPECT_GT(m.player().duration(), 0);
+        }
+        m.setExportFormats({OutputFormat::youtube});
+        m.setExportFPS(30);
+        m.exportVideos();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (m.exportProgress() && std::chrono::steady_clock::now() < deadline) test::spin(std::chrono::milliseconds(5));
+        EXPECT_TRUE(m.exportFailures().empty());
+        EXPECT_EQ(m.exported().size(), 1u);
+        for (const auto& line : *lines) EXPECT_FALSE(line.starts_with("editor: the preview could not")) << line;
+        const std::string leftOut = "editor: the camera recording " + (folder / "camera.mp4").string() + " is left out: ";
+        EXPECT_EQ(std::ranges::count_if(*lines, [&](const std::string& line) { return line.starts_with(leftOut); }),
+                  c.problem ? 1 : 0);
+        test::release(std::move(loaded.model));
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 namespace vi {
@@ -54,6 +56,54 @@ TEST(LibraryTests, OnlyFoldersHoldingTheRecordingAreListedNewestFirst) {
     EXPECT_EQ(list.front().video, root / "only input/recording.mp4");
     EXPECT_EQ(list.front().log(), root / "only input/input.json");
     EXPECT_EQ(list.back().log(), std::nullopt);
+}
+
+// A video file is a library recording only when it is the "recording.mp4" of a folder right under
+// the root, however its path is written; that recording is the one the list holds.
+TEST(LibraryTests, AVideoIsALibraryRecordingOnlyAsTheRecordingOfAFolderUnderTheRoot) {
+    test::TempDir dir;
+    const fs::path root = dir / "Videos" / "Vavod Idiriz";
+    const fs::path folder = makeRecordingFolder(root, "Recording 2025-03-03 at 14.05.09");
+    touch(folder / "Demo \u2013 YouTube.mp4");
+    makeRecordingFolder(root / "Recording 2025-03-03 at 14.05.09", "nested");
+    makeRecordingFolder(dir / "elsewhere", "Recording 2025-03-04 at 09.00.00");
+    touch(root / "recording.mp4");
+    fs::create_directory_symlink(dir / "elsewhere" / "Recording 2025-03-04 at 09.00.00", root / "Linked folder");
+    fs::create_symlink(folder / "recording.mp4", dir / "shortcut.mp4");
+    fs::create_directory_symlink(root, dir / "library link");
+    fs::create_directories(dir / "cwd");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "cwd"); // relative paths start here
+    const std::shared_ptr<void> back(nullptr, [&](void*) { fs::current_path(before); });
+    const auto listed = Library::recordings(root);
+    const auto entry = [&](const fs::path& f) { return *std::ranges::find(listed, f, &Recording::folder); };
+
+    struct Case {
+        const char* name;
+        fs::path video;
+        std::optional<fs::path> folder; // the library recording it is; none: not one
+    };
+    const Case cases[] = {
+        {"its own path", folder / "recording.mp4", folder},
+        {"a relative path", fs::path("..") / "Videos" / "Vavod Idiriz" / folder.filename() / "recording.mp4", folder},
+        {"with dots", root / "." / folder.filename() / ".." / folder.filename() / "recording.mp4", folder},
+        {"a link to it", dir / "shortcut.mp4", folder},
+        {"through a link to the root", dir / "library link" / folder.filename() / "recording.mp4", folder},
+        {"in a linked folder of the library", root / "Linked folder" / "recording.mp4", root / "Linked folder"},
+        {"an export beside it", folder / "Demo \u2013 YouTube.mp4", std::nullopt},
+        {"a folder inside a recording", folder / "nested" / "recording.mp4", std::nullopt},
+        {"outside the library", dir / "elsewhere" / "Recording 2025-03-04 at 09.00.00" / "recording.mp4", std::nullopt},
+        {"in the root itself", root / "recording.mp4", std::nullopt},
+        {"a missing video", root / "Gone" / "recording.mp4", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = Library::recordingOf(root, c.video);
+        ASSERT_EQ(found.has_value(), c.folder.has_value());
+        if (found) {
+            EXPECT_EQ(*found, entry(*c.folder)) << "not the recording the list holds";
+        }
+    }
 }
 
 TEST(LibraryTests, WithoutBirthTimesTheNameDatesAFolderAndTiesKeepListingOrder) {

@@ -56,6 +56,7 @@ struct Openings {
         : sample(makeRecording(sampleDir.path() / "sample.mp4", {.duration = 3, .motionStart = 1}).path),
           session(windows, {}, [this](SessionServices& s) {
               s.sampleVideo = [this] { return std::optional<fs::path>(sample); };
+              s.chooseVideo = [this] { return chosen; };
               // The editor's lines go to the one log, as in the application.
               s.editor.diagnostics = [this](const std::string& line) { session.lines.push_back(line); };
           }) {
@@ -81,6 +82,7 @@ struct Openings {
 
     TempDir sampleDir;
     fs::path sample;
+    std::optional<fs::path> chosen; // what the open panel answers
     SessionTestWindows windows;
     SessionViews session;
     std::vector<QString> shown;
@@ -294,6 +296,60 @@ TEST(Opening, WhatEachRequestOpensAndWhichOfTwoDecides) {
         }
         model.backHome();
     }
+}
+
+// The video of a library recording, opened by its path (the open panel, the command line, a
+// running copy handed a link to it), opens that recording as its row does: its folder with the
+// edits saved there and its input log. Any other video keeps a folder of its own.
+TEST(Opening, ALibraryRecordingsVideoOpensThatRecordingWithItsEdits) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    const fs::path root = openings.session.dir / "Videos" / "Vavod Idiriz";
+    const fs::path folder = root / "Recording 2026-12-11 at 14.05.00";
+    fs::create_directories(folder);
+    const fs::path recorded = makeRecording(folder / "recording.mp4", {.duration = 2}).path;
+    const InputLog inputLog({{0.5, 0.25, 0.75}, {1.0, 0.5, 0.5}}, {}, true);
+    inputLog.save(folder / "input.json");
+    ActivitySample::saveList(folder / "activity.json", {{0, 0.1, std::nullopt}, {1, 0.4, std::nullopt}});
+    Project edited;
+    edited.showTitle = true;
+    edited.title = "The card I set";
+    ASSERT_TRUE(edited.save(folder / "project.json"));
+    fs::create_symlink(recorded, openings.sampleDir / "shortcut.mp4");
+    const fs::path other = makeRecording(openings.sampleDir / "recording.mp4", {.duration = 2}).path;
+
+    struct Case {
+        std::string name;
+        std::function<void()> open;
+        fs::path folder;                // where the editor keeps the project and writes exports
+        std::optional<std::string> title; // the title card's text; none: a new project's
+    };
+    const std::vector<Case> cases{
+        {"Open Video\u2026", [&] { openings.chosen = recorded; model.openFile(); }, folder, edited.title},
+        {"its path as typed", [&] { model.openVideo(root / "." / folder.filename() / "recording.mp4"); }, folder,
+         edited.title},
+        {"a link to it", [&] { model.openVideo(openings.sampleDir / "shortcut.mp4"); }, folder, edited.title},
+        {"another recording.mp4", [&] { model.openVideo(other); }, root / "recording", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(openings.settled());
+        ASSERT_EQ(model.screen(), AppModel::Screen::editor()) << (model.problem() ? model.problem()->toStdString() : "");
+        const auto& editor = *model.editor();
+        EXPECT_EQ(editor.folder(), c.folder);
+        EXPECT_EQ(editor.title(), c.folder.filename().string());
+        EXPECT_EQ(editor.project().title, c.title.value_or(Project().title));
+        if (c.folder == folder) {
+            EXPECT_EQ(editor.source(), recorded);
+            ASSERT_TRUE(editor.log().has_value()) << "not the recording's input log";
+            EXPECT_TRUE(*editor.log() == inputLog);
+        }
+        openings.editorIdle();
+        model.backHome();
+    }
+    EXPECT_EQ(Project::load(folder / "project.json").value_or(Project()).title, edited.title);
+    EXPECT_FALSE(fs::exists(folder / "source.json")) << "a library recording's folder names its video already";
 }
 
 TEST(Opening, BusyTextsTruncateTowardZeroAndSayNoNumberForANonFiniteReport) {

@@ -188,6 +188,36 @@ TEST(ShellProcessTests, AFileGivenAtLaunchOpensOnceTheWindowShows) {
     saveShot(windows, window, "shell-opened-at-launch.png");
 }
 
+// A library recording's video named on the command line, as a person in a terminal in its folder
+// would, and then handed to the running copy by its whole path, opens that recording each time:
+// nothing else is made in the library for it, and its folder gains no file naming another video.
+TEST(ShellProcessTests, ALibraryRecordingsVideoGivenByItsPathOpensThatRecording) {
+    test::ProcessWindows windows;
+    Home home;
+    const fs::path folder = home.library() / "Recording 2025-03-01 at 10.00.00";
+    fs::create_directories(folder);
+    test::makeRecording(folder / "recording.mp4", {});
+    ActivitySample::saveList(folder / "activity.json", {{0, 0.1, std::nullopt}, {1, 0.4, std::nullopt}});
+    const std::string where = folder.string();
+    App running(home, {QStringLiteral("recording.mp4")}, [where] { (void)::chdir(where.c_str()); });
+    const xcb_window_t window = running.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    ASSERT_TRUE(openingSettles(home)) << "the file given at launch never opened";
+    App second(home, {Home::path(folder / "recording.mp4")});
+    EXPECT_EQ(second.finish(), 0) << second.output();
+    ASSERT_TRUE(test::waitUntil([&] { return countOf(logMessages(home), "editor: open") == 2; }, launchTimeout))
+        << "the running copy did not open it";
+    test::spin(300ms); // a folder the opening would make is made by now
+
+    const auto messages = logMessages(home);
+    EXPECT_EQ(countOf(messages, "editor: failed"), 0u);
+    std::vector<std::string> library;
+    for (const auto& entry : fs::directory_iterator(home.library())) library.push_back(entry.path().filename().string());
+    EXPECT_EQ(library, std::vector<std::string>{folder.filename().string()}) << "a folder of its own was made";
+    EXPECT_FALSE(fs::exists(folder / "source.json"));
+    saveShot(windows, running.mainWindow(windows), "shell-library-recording-by-path.png");
+}
+
 // A quit while a recording opens: the preview being built lays out its cards' text, which needs
 // the application; the quit lets that work end first instead of pulling the application from
 // under it.

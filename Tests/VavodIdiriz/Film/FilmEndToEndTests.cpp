@@ -1,6 +1,6 @@
 // The real executable's --film on the film's fixture recording (sound, camera, input log), each
 // run in a private folder: the stills, the scenes' lines and folders, one scene's pictures, the
-// user's project kept aside, and a recording that does not load.
+// user's project put back after the film, and a recording that does not load.
 #include "Support/TestOutput.h"
 
 #include <QImage>
@@ -85,6 +85,11 @@ std::set<std::string> entries(const fs::path& folder) {
 
 QImage picture(const fs::path& file) { return QImage(QString::fromStdString(file.string())); }
 
+std::string bytesOf(const fs::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(input), {}};
+}
+
 // Kept for a person to look at.
 void keep(const QImage& image, const std::string& name) {
     image.save(QString::fromStdString((outputDirectory() / (name + ".jpg")).string()));
@@ -105,9 +110,12 @@ double difference(const QImage& a, const QImage& b, const QRect& area) {
 
 TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     Recording recording;
-    // A user's project beside the video: the film starts from a new one and keeps this aside.
+    // A user's project beside the video, and the copy a film killed earlier kept of it: the film
+    // starts from a new project, puts the user's back when it ends and leaves the earlier copy.
     const std::string userProject = R"({"format":"9:16","cuts":[{"start":1,"end":9}]})";
+    const std::string keptEarlier = R"({"format":"1:1"})";
     std::ofstream(recording.dir / "project.json") << userProject;
+    std::ofstream(recording.dir / "project.before-film.json") << keptEarlier;
     TempDir out;
     const FilmRun run = film(out.path(), recording.video, recording.log, {{"FILM_STILLS", ""}});
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
@@ -119,8 +127,9 @@ TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
                                        "light-settings.jpg",   "home.jpg",           "light-home.jpg"};
     EXPECT_EQ(entries(out.path()), stills) << "the stills and nothing else: no scene folder";
     for (const auto& name : stills) EXPECT_EQ(picture(out / name).size(), pictureSize) << name;
-    std::ifstream kept(recording.dir / "project.before-film.json");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), userProject);
+    EXPECT_EQ(bytesOf(recording.dir / "project.json"), userProject) << "the user's project is not back";
+    EXPECT_EQ(bytesOf(recording.dir / "project.before-film.json"), keptEarlier);
+    EXPECT_FALSE(fs::exists(recording.dir / "project.before-film.2.json"));
     keep(picture(out / "still-captions.jpg"), "film-still-captions");
 
     TempDir withoutCamera;
@@ -156,6 +165,7 @@ TEST(FilmEndToEnd, WithNoSceneChosenEverySceneMakesItsEditsAndLineButNoPicture) 
     }
     EXPECT_EQ(said.back(), "film: done");
     EXPECT_EQ(entries(out.path()).size(), scenes.size()) << "no opening pictures when a scene is chosen";
+    EXPECT_FALSE(fs::exists(recording.dir / "project.json")) << "the film's edits stayed as the recording's project";
 }
 
 TEST(FilmEndToEnd, TheExportSceneAloneShowsTheProgressFullThenTheThreeFiles) {
@@ -187,12 +197,16 @@ TEST(FilmEndToEnd, TheExportSceneAloneShowsTheProgressFullThenTheThreeFiles) {
 TEST(FilmEndToEnd, ARecordingThatDoesNotLoadSaysSoOnceAndWritesNothing) {
     TempDir dir;
     std::ofstream(dir / "broken.mp4") << "not a video";
+    const std::string userProject = R"({"format":"4:5"})";
+    std::ofstream(dir / "project.json") << userProject;
     TempDir out;
     const FilmRun run = film(out / "pictures", dir / "broken.mp4", std::nullopt, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "film: the recording didn't load\n");
     EXPECT_TRUE(fs::is_directory(out / "pictures"));
     EXPECT_TRUE(fs::is_empty(out / "pictures"));
+    EXPECT_EQ(bytesOf(dir / "project.json"), userProject) << "the user's project is not back";
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"broken.mp4", "project.json"}));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // dialogs and drops: the page it opens on, what each tile writes and keeps, undo steps, and
 // images that cannot be used.
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Edits/BackgroundImages.h"
 #include "RecordCore/Look/Wallpapers.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/HeldWorkers.h"
 #include "Support/Ui/Drag.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "Support/Ui/TestWallpapers.h"
@@ -35,6 +37,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
 #include <unistd.h>
 
 namespace vi::ui {
@@ -275,6 +281,108 @@ TEST(BackgroundPanel, AnImageFromTheFileDialogIsCopiedThenUsed) {
     EXPECT_EQ(page->tile()->caption(), QStringLiteral("Choose another image"));
     EXPECT_FALSE(page->error()->isVisible());
     EXPECT_EQ(shown.undoSteps(), 1);
+}
+
+// The background copies in the recording's folder.
+std::set<std::filesystem::path> copiesIn(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("background-")) copies.insert(entry.path());
+    return copies;
+}
+
+// A copy that ends after its panel has closed (the user went on to another section) still
+// becomes the background.
+TEST(BackgroundPanel, AnImageWhoseCopyEndsAfterThePanelClosedStillBecomesTheBackground) {
+    Shown shown;
+    const auto source = makeImage(shown.fixture.folder / "late.png");
+    shown.panel->setKind(BackgroundKind::image);
+    {
+        const test::HeldWorkers held; // the copy waits until the panel is gone
+        shown.panel->imagePage()->use(source);
+        delete shown.panel;
+        shown.panel = nullptr;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.project().wallpaper.has_value(); }, waitMs)) << "the copy was dropped";
+    const std::filesystem::path copy = *shown.project().wallpaper;
+    EXPECT_EQ(bytesOf(copy), bytesOf(source));
+    EXPECT_EQ(copiesIn(shown.model().folder()), std::set{copy});
+    EXPECT_EQ(shown.undoSteps(), 1);
+}
+
+// Of several images under way the last chosen wins, in whatever order their copies end; one chosen
+// before the background was changed another way loses to that change. Copies that do not become
+// the background are removed.
+TEST(BackgroundPanel, TheLastChosenImageWinsInWhateverOrderTheCopiesEnd) {
+    Shown shown;
+    // Each copy is made at once but told only when the test opens its gate, so the copies end
+    // in the order the test gives.
+    struct Gate {
+        std::promise<void> promise;
+        std::shared_future<void> opened = promise.get_future().share();
+        bool open = false;
+        void release() {
+            if (!std::exchange(open, true)) promise.set_value();
+        }
+    };
+    std::map<std::string, std::shared_ptr<Gate>> gates;
+    for (const char* name : {"first.png", "second.png", "third.png", "fourth.png", "fifth.png"}) {
+        makeImage(shown.fixture.folder / name);
+        gates[name] = std::make_shared<Gate>();
+    }
+    const std::shared_ptr<void> openAll(nullptr, [&](void*) {
+        for (auto& [name, gate] : gates) gate->release();
+    });
+    BackgroundImages& images = BackgroundImages::of(shown.model());
+    images.setImport([gates](const std::filesystem::path& file, const std::filesystem::path& folder) {
+        auto result = BackgroundImport::importImage(file, folder);
+        gates.at(file.filename().string())->opened.wait();
+        return result;
+    });
+    shown.panel->setKind(BackgroundKind::image);
+    ImagePage* page = shown.panel->imagePage();
+    const auto choose = [&](const char* name) { page->use(shown.fixture.folder / name); };
+    const auto copies = [&](std::size_t count) {
+        return QTest::qWaitFor([&] { return copiesIn(shown.model().folder()).size() == count; }, waitMs);
+    };
+    const auto settled = [&] { return QTest::qWaitFor([&] { return !page->isCopying(); }, waitMs); };
+    const auto shows = [&](const char* name) {
+        const auto& wallpaper = shown.project().wallpaper;
+        return wallpaper && bytesOf(*wallpaper) == bytesOf(shown.fixture.folder / name);
+    };
+
+    choose("first.png");
+    choose("second.png");
+    ASSERT_TRUE(copies(2));
+    gates.at("second.png")->release();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(shows("second.png"));
+    gates.at("first.png")->release();
+    ASSERT_TRUE(copies(1)) << "the first chosen's copy stayed";
+    EXPECT_TRUE(shows("second.png")) << "the first chosen won by ending last";
+
+    choose("third.png");
+    choose("fourth.png");
+    ASSERT_TRUE(copies(3));
+    gates.at("third.png")->release();
+    ASSERT_TRUE(copies(2)) << "the third's copy stayed";
+    EXPECT_TRUE(shows("second.png")) << "an image chosen before the last one showed";
+    EXPECT_TRUE(page->isCopying()) << "the last choice's copy is still under way";
+    gates.at("fourth.png")->release();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(shows("fourth.png"));
+
+    choose("fifth.png");
+    ASSERT_TRUE(copies(3));
+    shown.panel->setKind(BackgroundKind::gradient);
+    Shown::click(shown.panel->gradientPage()->tile("aurora"));
+    gates.at("fifth.png")->release();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(copies(2)) << "the fifth's copy stayed";
+    EXPECT_FALSE(shown.project().wallpaper) << "the image came over the gradient chosen after it";
+    EXPECT_EQ(shown.project().backdrop, "aurora");
+
+    EXPECT_EQ(shown.undoSteps(), 3) << "second, fourth, the gradient";
 }
 
 void drop(QWidget* target, const QList<QUrl>& urls) {

@@ -2,6 +2,7 @@
 // run right to left with colour emoji, for a person to look at (light and dark, 1x and 2x).
 #include "Platform/Raster/QtBridge.h"
 #include "RecordCore/Composing/Overlays.h"
+#include "ContentPanelsSupport.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "VavodIdiriz/Inspector/Panels/AutoPanel.h"
@@ -82,6 +83,9 @@ TEST(ContentPanelsGallery, PanelsAndCardsPassTheStructureCheck) {
     vi::test::EditorFixture camera(Project{}, 60, vi::test::steadyActivity(60), InputLog({}, {}, true, false, 0.0));
     std::ofstream(camera.folder / "camera.mp4") << "camera";
     for (auto* f : {&fresh, &withTexts, &manualBlocks, &withCaptions, &camera}) f->planned();
+    vi::test::TempDir unusableFolder;
+    auto unusable = test::withUnusableCamera(unusableFolder.path());
+    ASSERT_TRUE(unusable);
 
     vi::test::TempDir settingsFolder;
     QSettings settings(QString::fromStdString((settingsFolder / "settings.ini").string()), QSettings::IniFormat);
@@ -98,6 +102,7 @@ TEST(ContentPanelsGallery, PanelsAndCardsPassTheStructureCheck) {
             {QStringLiteral("text-typed"), panelSize, [&] { return inColumn(new TextPanel(withTexts.model)); }},
             {QStringLiteral("camera-none"), panelSize, [&] { return inColumn(new CameraPanel(fresh.model)); }},
             {QStringLiteral("camera"), panelSize, [&] { return inColumn(new CameraPanel(camera.model)); }},
+            {QStringLiteral("camera-unusable"), panelSize, [&] { return inColumn(new CameraPanel(unusable)); }},
             {QStringLiteral("auto"), panelSize, [&] { return inColumn(new AutoPanel(fresh.model)); }},
             {QStringLiteral("auto-manual"), panelSize, [&] { return inColumn(new AutoPanel(manualBlocks.model)); }},
             {QStringLiteral("captions-none"), panelSize, [&] { return captionsIn(fresh); }},
@@ -114,6 +119,7 @@ TEST(ContentPanelsGallery, PanelsAndCardsPassTheStructureCheck) {
              }},
             {QStringLiteral("cards"), {640, 420}, [] { return std::make_unique<CardsView>(); }},
         });
+    vi::test::release(std::move(unusable));
 }
 
 } // namespace

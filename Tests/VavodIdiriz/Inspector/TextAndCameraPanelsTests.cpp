@@ -277,6 +277,25 @@ TEST(CameraPanel, WithoutACameraFileTheNoteShowsAndTheGroupsAreInert) {
     EXPECT_EQ(panel->groups()->graphicsEffect(), nullptr);
 }
 
+// A camera file that cannot be shown is left out: the note says so and why, in place of the
+// one for a recording without a camera, and the groups are inert.
+TEST(CameraPanel, ACameraFileThatCannotBeShownIsToldWithWhy) {
+    vi::test::TempDir folder;
+    auto model = test::withUnusableCamera(folder.path());
+    ASSERT_TRUE(model);
+    {
+        Shown<CameraPanel> shown(model);
+        CameraPanel* panel = shown.panel;
+        EXPECT_TRUE(panel->showsNote());
+        EXPECT_EQ(panel->note()->text(),
+                  CameraPanel::unusableCameraText + QStringLiteral("It isn't a video this computer can read."));
+        EXPECT_FALSE(panel->groups()->isEnabled());
+        click(panel->showSwitch());
+        EXPECT_FALSE(model->canUndo()) << "nothing reacts";
+    }
+    vi::test::release(std::move(model));
+}
+
 TEST(CameraPanel, ShapesResetAndASizeDragEachMakeOneStep) {
     CameraFixture f(true);
     Shown<CameraPanel> shown(f.model);

@@ -30,9 +30,12 @@ constexpr double bubbleStep = 0.005;
 
 CameraPanel::CameraPanel(std::shared_ptr<EditorModel> model, QWidget* parent) : QWidget(parent), model_(std::move(model)) {
     EditorModel& m = *model_;
+    // A camera file that is there but cannot be shown is told apart from none, with why.
+    const auto& unusable = m.cameraProblem();
     note_ = new Note(QStringLiteral("video"),
-                     QStringLiteral("This recording has no camera. Turn on Camera on the home screen before recording to add a "
-                                    "bubble of you, then change its size, shape and place here."));
+                     unusable ? unusableCameraText + QString::fromStdString(*unusable)
+                              : QStringLiteral("This recording has no camera. Turn on Camera on the home screen before "
+                                               "recording to add a bubble of you, then change its size, shape and place here."));
 
     show_ = new SwitchRow(QStringLiteral("Show camera"));
     shapes_ = new SegmentedControl({{QStringLiteral("circle"), QStringLiteral("Circle")},

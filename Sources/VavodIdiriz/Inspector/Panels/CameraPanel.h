@@ -19,9 +19,14 @@ class SwitchRow;
 // The camera bubble: shown or not, its shape, size and place, mirroring, border and whether it
 // makes room while the view zooms in. Without a camera file beside the recording it explains how
 // to get one and its groups are inert; whether the file is there is asked again each time the
-// panel is shown and at every change of the project.
+// panel is shown and at every change of the project. A camera file that cannot be shown is left
+// out: the note says so and why, and the groups are inert too.
 class CameraPanel : public QWidget {
 public:
+    // The note's first words for a camera file that cannot be shown; the reason follows.
+    static inline const QString unusableCameraText =
+        QStringLiteral("This recording's camera video can't be used, so the bubble is left out. ");
+
     explicit CameraPanel(std::shared_ptr<EditorModel> model, QWidget* parent = nullptr);
 
     Note* note() const { return note_; }

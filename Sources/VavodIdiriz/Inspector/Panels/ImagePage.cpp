@@ -3,8 +3,7 @@
 #include "Platform/Desktop/BackgroundWork.h"
 #include "Platform/Desktop/GuiThread.h"
 #include "RecordCore/Editor/EditorModel.h"
-#include "RecordCore/Edits/Edits.h"
-#include "RecordCore/Look/BackgroundImport.h"
+#include "RecordCore/Edits/BackgroundImages.h"
 #include "VavodIdiriz/DesignSystem/PanelNote.h"
 #include "VavodIdiriz/DesignSystem/TextBlock.h"
 #include "VavodIdiriz/Inspector/Panels/ImageDropTile.h"
@@ -14,8 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace vi::ui {
 
@@ -67,6 +64,8 @@ ImagePage::ImagePage(std::shared_ptr<EditorModel> model, QWidget* parent)
     connect(tile_, &ImageDropTile::clicked, this, &ImagePage::pickImage);
     connect(tile_, &ImageDropTile::fileDropped, this, [this](const QString& path) { use(path.toStdString()); });
     connect(model_.get(), &EditorModel::projectChanged, this, &ImagePage::refresh);
+    connect(&BackgroundImages::of(*model_), &BackgroundImages::changed, this, &ImagePage::showCopying);
+    showCopying();
     refresh();
 }
 
@@ -108,33 +107,20 @@ void ImagePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-bool ImagePage::isCopying() const { return copying_ > 0; }
+bool ImagePage::isCopying() const { return BackgroundImages::of(*model_).isCopying(); }
 
-void ImagePage::use(const std::filesystem::path& file) {
-    ++copying_;
-    tile_->setCopying(true);
-    std::weak_ptr<Inbox> inbox = inbox_;
-    platform::runInBackground([file, folder = model_->folder(), inbox = std::move(inbox)] {
-        BackgroundImport::Result result = BackgroundImport::importImage(file, folder);
-        platform::runOnGuiThread([inbox, result = std::move(result)] {
-            if (const auto box = inbox.lock(); box && box->page != nullptr) {
-                box->page->copied(result.copy, result.reason);
-            }
-        });
-    });
-}
+void ImagePage::use(const std::filesystem::path& file) { BackgroundImages::of(*model_).use(file); }
 
-void ImagePage::copied(const std::optional<std::filesystem::path>& copy, const std::string& reason) {
-    copying_ = std::max(0, copying_ - 1);
-    tile_->setCopying(isCopying());
-    if (!copy) {
-        error_->setText(QStringLiteral("Could not use this image: ") + QString::fromStdString(reason));
+void ImagePage::showCopying() {
+    const BackgroundImages& images = BackgroundImages::of(*model_);
+    tile_->setCopying(images.isCopying());
+    if (images.problem().empty()) {
+        error_->hide();
+        error_->setText({});
+    } else {
+        error_->setText(QStringLiteral("Could not use this image: ") + QString::fromStdString(images.problem()));
         error_->show();
-        return;
     }
-    error_->hide();
-    error_->setText({});
-    Edits::backgroundImage(*model_, copy->string());
 }
 
 // The preview follows the project's image; a file is decoded again only when it is another

@@ -19,9 +19,10 @@ class ImageDropTile;
 class TextBlock;
 
 // The Background panel's own-image page. A file chosen in the dialog or dropped on the tile is
-// checked to be an image and copied into the recording's folder off the GUI thread; only a
-// copy that worked becomes the background. Otherwise the background stays as it was and a
-// red line says why.
+// handed to the recording's background images, which check it, copy it into the recording's
+// folder and make the copy the background, whether this page is still open or not. While the
+// last choice is copied the tile says so; a file that could not be used leaves the background as
+// it was and a red line says why.
 class ImagePage : public QWidget {
 public:
     static constexpr int spacing = 10;
@@ -39,6 +40,7 @@ public:
     void pickImage();
     // Checks and copies `file`, then makes the copy the background.
     void use(const std::filesystem::path& file);
+    // The copy of the last choice is under way.
     bool isCopying() const;
 
     // The file-dialog filter: every image format that can be read.
@@ -49,7 +51,7 @@ protected:
 
 private:
     struct Inbox;
-    void copied(const std::optional<std::filesystem::path>& copy, const std::string& reason);
+    void showCopying();
     void refresh();
     void showPreview(const QString& path, qint64 stamp, const QImage& preview);
 
@@ -58,7 +60,6 @@ private:
     ImageDropTile* tile_;
     TextBlock* error_;
     QPointer<QFileDialog> dialog_;
-    int copying_ = 0;
     // The preview shown and the file and modification time it was made from.
     QString previewPath_;
     qint64 previewStamp_ = -1;
