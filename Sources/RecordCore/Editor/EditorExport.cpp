@@ -150,7 +150,12 @@ void EditorModel::exportFinished(uint64_t run, std::vector<std::filesystem::path
     if (run != exportRun_ || !exportProgress_) return;
     publish(exportProgress_, std::optional<double>(), &EditorModel::exportProgressChanged);
     publish(exported_, std::move(written), &EditorModel::exportedChanged);
-    if (!exported_.empty()) platform::FileManager::showItems(exported_);
+    // Unasked for, so a desktop that cannot show them only has it logged: the control's "Show in
+    // Files" says where they are.
+    if (!exported_.empty())
+        platform::FileManager::showItems(exported_, [log = environment_.diagnostics](const std::string& reason) {
+            if (log) log("export: the written files could not be shown: " + reason);
+        });
 }
 
 void EditorModel::copyExported() {
