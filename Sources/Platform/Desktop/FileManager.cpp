@@ -7,8 +7,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 namespace vi::platform::FileManager {
@@ -17,14 +19,59 @@ namespace {
 
 // How long a file manager may take to answer before the folder is opened instead.
 constexpr int answerTimeoutMs = 3000;
+// An opener still running after this long has handed the folder to a program that stays (it
+// waits for the window it opened): that is taken as shown, and the program is left running.
+constexpr int openerAnswerMs = 5000;
 
 QString uri(const std::filesystem::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(); }
 
+void tell(const NotShown& notShown, const std::string& reason) {
+    if (notShown) notShown(reason);
+}
+
+// The plain way: the desktop's opener on the folder. `tried` says why the file manager did not.
+void openFolder(const std::filesystem::path& folder, const std::string& tried, const NotShown& notShown) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(opener));
+    if (program.isEmpty()) {
+        tell(notShown, tried + "; no program (" + opener + ") to open folders with");
+        return;
+    }
+    // Not parented: a program that stays (the file manager it started) outlives the application.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments({QString::fromStdString(folder.string())});
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    auto answered = std::make_shared<bool>(false);
+    const auto failed = [tried, notShown, answered](const std::string& why) {
+        if (*answered) return;
+        *answered = true;
+        tell(notShown, tried + "; " + opener + " " + why);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, failed, answered](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit) {
+            failed("ended abnormally");
+        } else if (code != 0) {
+            const QString said = QString::fromLocal8Bit(process->readAll()).trimmed().section(QLatin1Char('\n'), -1);
+            failed("ended with status " + std::to_string(code) + (said.isEmpty() ? "" : " (" + said.toStdString() + ")"));
+        }
+        *answered = true;
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        failed("could not be started (" + process->errorString().toStdString() + ")");
+        process->deleteLater();
+    });
+    QTimer::singleShot(openerAnswerMs, process, [answered] { *answered = true; });
+    process->start();
+}
+
 // On the GUI thread, once the session bus is known to be there or not.
-void ask(const std::vector<std::filesystem::path>& files, bool busConnected) {
-    const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(files.front().parent_path().string()));
+void ask(const std::vector<std::filesystem::path>& files, bool busConnected, const NotShown& notShown) {
+    const std::filesystem::path folder = files.front().parent_path();
     if (!busConnected) {
-        QDesktopServices::openUrl(folder);
+        openFolder(folder, "no session bus to reach a file manager on", notShown);
         return;
     }
     QStringList uris;
@@ -33,21 +80,24 @@ void ask(const std::vector<std::filesystem::path>& files, bool busConnected) {
     call << uris << QString();
     // Asked without waiting: the answer (or its absence) comes back through the event loop.
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, answerTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
-        if (finished->isError()) QDesktopServices::openUrl(folder);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder, notShown](QDBusPendingCallWatcher* finished) {
+        if (finished->isError()) {
+            const QString why = finished->error().name();
+            openFolder(folder, "no file manager answered on the session bus (" + why.toStdString() + ")", notShown);
+        }
         finished->deleteLater();
     });
 }
 
 } // namespace
 
-void showItems(const std::vector<std::filesystem::path>& files) {
+void showItems(const std::vector<std::filesystem::path>& files, NotShown notShown) {
     if (files.empty()) return;
     // The first use of the session bus connects to it, and without an address libdbus may start
     // a bus of its own and wait for it: that happens on a worker, never on the GUI thread.
-    runInBackground([files] {
+    runInBackground([files, notShown = std::move(notShown)] {
         const bool connected = QDBusConnection::sessionBus().isConnected();
-        runOnGuiThread([files, connected] { ask(files, connected); });
+        runOnGuiThread([files, connected, notShown] { ask(files, connected, notShown); });
     });
 }
 

@@ -4,6 +4,7 @@
 #include <sphinxbase/err.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <deque>
@@ -24,14 +25,21 @@ constexpr std::string_view kUtteranceStart = "<s>";
 std::mutex logMutex;
 std::function<void(const std::string&)> logSink;
 
-void forwardLog(void*, err_lvl_t, const char* format, ...) {
+// The engine reports every step of its work at its information levels: a table of its settings
+// and the sizes of what it read when its model loads, and figures for each utterance, in pieces
+// of lines. Only its errors are worth a line of the log.
+void forwardLog(void*, err_lvl_t level, const char* format, ...) {
+    if (level < ERR_ERROR) return;
     char line[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    std::string text(line);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (text.empty()) return;
     std::lock_guard lock(logMutex);
-    if (logSink) logSink(line);
+    if (logSink) logSink(text);
 }
 
 struct ConfigDeleter {
@@ -130,15 +138,19 @@ void Recognizer::setLog(std::function<void(const std::string&)> log) {
     logSink = std::move(log);
 }
 
-Recognizer::Recognizer(const std::filesystem::path& modelFolder) : engine_(std::make_unique<Engine>()) {
-    const std::filesystem::path acoustic = modelFolder / "en-us";
-    const std::filesystem::path language = modelFolder / "en-us.lm.bin";
-    const std::filesystem::path dictionary = modelFolder / "cmudict-en-us.dict";
-    for (const auto& needed : {acoustic, language, dictionary}) {
+void Recognizer::checkModel(const std::filesystem::path& modelFolder) {
+    for (const auto& needed : {modelFolder / "en-us", modelFolder / "en-us.lm.bin", modelFolder / "cmudict-en-us.dict"}) {
         std::error_code error;
         if (!std::filesystem::exists(needed, error))
             throw SpeechError("the speech model is missing " + needed.string());
     }
+}
+
+Recognizer::Recognizer(const std::filesystem::path& modelFolder) : engine_(std::make_unique<Engine>()) {
+    checkModel(modelFolder);
+    const std::filesystem::path acoustic = modelFolder / "en-us";
+    const std::filesystem::path language = modelFolder / "en-us.lm.bin";
+    const std::filesystem::path dictionary = modelFolder / "cmudict-en-us.dict";
     // The engine logs through one global hook; it reaches our log, never the terminal.
     err_set_logfp(nullptr);
     err_set_callback(forwardLog, nullptr);

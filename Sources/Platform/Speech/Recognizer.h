@@ -52,6 +52,10 @@ public:
     // The installed model's folder (holding en-us/, en-us.lm.bin, cmudict-en-us.dict).
     static std::filesystem::path defaultModelFolder();
 
+    // Throws SpeechError when a file of the model in `modelFolder` is missing: what making a
+    // recogniser checks first, without the cost of loading the model.
+    static void checkModel(const std::filesystem::path& modelFolder);
+
     // Throws SpeechError when a model file is missing or the decoder cannot be made.
     explicit Recognizer(const std::filesystem::path& modelFolder = defaultModelFolder());
     ~Recognizer() override;
@@ -62,7 +66,8 @@ public:
     void feed(std::span<const int16_t> samples) override;
     std::vector<RecognizedWord> end() override;
 
-    // Where the engine's own log lines go; none drops them. Applies to every recogniser.
+    // Where the engine's own error lines go; none drops them. Applies to every recogniser. The
+    // engine's accounts of its work are never passed on.
     static void setLog(std::function<void(const std::string&)> log);
 
 private:

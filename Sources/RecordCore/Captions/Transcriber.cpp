@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,16 +86,21 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
     const auto log = [&](const std::string& line) {
         if (options.log) options.log("captions: " + line);
     };
+    const auto started = std::chrono::steady_clock::now();
     if (options.authorise && !options.authorise()) throw Failure(kNotAuthorised);
     if (!languageServed(options.language)) throw Failure(kNotAvailable);
-
-    std::unique_ptr<speech::Listener> listener;
-    try {
-        listener = options.makeListener ? options.makeListener()
-                                        : std::make_unique<speech::Recognizer>(options.modelFolder);
-    } catch (const speech::SpeechError& error) {
+    // A missing model is known before the file is read; loading it takes a second and waits
+    // until the file is known to hold sound to recognise.
+    const auto unavailable = [&](const speech::SpeechError& error) {
         log(error.what());
-        throw Failure(kNotAvailable);
+        return Failure(kNotAvailable);
+    };
+    if (!options.makeListener) {
+        try {
+            speech::Recognizer::checkModel(options.modelFolder);
+        } catch (const speech::SpeechError& error) {
+            throw unavailable(error);
+        }
     }
 
     // Latched, so one answer of the caller's decides and is asked for no more.
@@ -106,7 +112,10 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
     try {
         const media::Asset asset = media::Asset::open(video);
         const std::vector<media::TrackInfo> sounds = asset.audioTracks();
-        if (sounds.empty()) throw Failure(kNoSound);
+        if (sounds.empty()) {
+            log("the recording has no sound track");
+            throw Failure(kNoSound);
+        }
         const int track = int(sounds.size()) - 1;
 
         const auto known = [](double seconds) { return std::isfinite(seconds) && seconds > 0; };
@@ -121,7 +130,18 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
         }
 
         const std::vector<Chunk> plan = chunkPlan(duration);
-        if (plan.empty()) return {};
+        if (plan.empty()) {
+            log("the recording's sound is too short to hold a word");
+            return {};
+        }
+
+        std::unique_ptr<speech::Listener> listener;
+        try {
+            listener = options.makeListener ? options.makeListener()
+                                            : std::make_unique<speech::Recognizer>(options.modelFolder);
+        } catch (const speech::SpeechError& error) {
+            throw unavailable(error);
+        }
 
         speech::SpeechSoundReader sound(asset, track);
         std::vector<CaptionWord> all;
@@ -176,12 +196,22 @@ std::vector<CaptionWord> Transcriber::words(const std::filesystem::path& video, 
         }
         // An engine that decoded nothing is broken, which is not the same as a silent recording.
         if (recognised == 0) throw Failure(kNotAvailable);
+        log(runSummary(options.modelFolder, plan.back().end, all.size(),
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
         return all;
     } catch (const media::MediaError& error) {
         // The user is told the one thing that matters; the media layer's reason goes to the log.
         log(error.message() + (error.detail().empty() ? "" : " (" + error.detail() + ")"));
         throw Failure(kUnreadableSound);
     }
+}
+
+std::string Transcriber::runSummary(const std::filesystem::path& model, double soundSeconds, std::size_t words,
+                                    double tookSeconds) {
+    char line[96];
+    std::snprintf(line, sizeof line, ", %.1f s of sound, %zu word%s, took %.1f s", soundSeconds, words,
+                  words == 1 ? "" : "s", tookSeconds);
+    return "model " + model.string() + line;
 }
 
 } // namespace vi

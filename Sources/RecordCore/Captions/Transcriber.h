@@ -68,16 +68,23 @@ public:
         // Throws speech::SpeechError when it cannot.
         std::function<std::unique_ptr<speech::Listener>()> makeListener;
         // Lines for the diagnostic log: why the engine or the file failed, each chunk that
-        // could not be recognised, and each word left out for having no voice under it.
+        // could not be recognised, each word left out for having no voice under it, and one
+        // line for a run that ends with its words (runSummary).
         std::function<void(const std::string&)> log;
     };
 
     // The words heard in the last sound track of `video` (the microphone when one was recorded),
     // in time order; a word over sound no voice could make (a beep, a click, hiss) is left out
-    // (see VoiceCheck). Throws Failure with the user's message (also when the file or its sound
+    // (see VoiceCheck). A file without sound, or with too little to hold a word, is answered
+    // before the engine's model is loaded. Throws Failure with the user's message (also when the file or its sound
     // cannot be read) or Stopped. Blocks for minutes on a long recording: call it off the GUI
     // thread.
     static std::vector<CaptionWord> words(const std::filesystem::path& video, const Options& options);
+
+    // What the log keeps of a run that gave its words (after "captions: "): "model <folder>,
+    // 42.3 s of sound, 17 words, took 3.4 s".
+    static std::string runSummary(const std::filesystem::path& model, double soundSeconds, std::size_t words,
+                                  double tookSeconds);
 
     // Whether the engine understands `language`; English in any region only.
     static bool understands(const std::string& language);

@@ -6,6 +6,7 @@
 #include "Platform/Media/WriterSettings.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Export/ExportActivity.h"
+#include "RecordCore/Export/ExportLog.h"
 #include "RecordCore/Export/Exporter.h"
 #include "RecordCore/Planning/Planner.h"
 
@@ -88,8 +89,12 @@ void EditorModel::exportVideos() {
     run.scale = exportScale_;
     run.camera = cameraURL();
 
+    diagnose(ExportLog::started(run.formats, run.scale, run.fps, run.folder));
+
     if (exportThread_.joinable()) exportThread_.join(); // the last run has ended: its thread is done
-    exportThread_ = std::jthread([this, run = std::move(run)](std::stop_token stop) {
+    // A run cancelled as the model goes has no GUI thread to come back to: its line is written
+    // from here, while the model's thread waits for this one.
+    exportThread_ = std::jthread([this, run = std::move(run), log = environment_.diagnostics](std::stop_token stop) {
         // Every thread of the run gives way to the interface: the decoder's, the encoder's, the
         // composers' and the sound's threads are all started from this one below, and take its
         // priority as they start, so this comes before anything is opened.
@@ -115,14 +120,19 @@ void EditorModel::exportVideos() {
                     const double fraction = (static_cast<double>(i) + std::clamp(p, 0.0, 1.0)) / n;
                     back([this, id = run.id, fraction] { exportProgressed(id, fraction); });
                 };
-                Exporter::exportVideo(run.source, plan, options, target, progress, stop);
+                const ExportStats stats = Exporter::exportVideo(run.source, plan, options, target, progress, stop);
                 written.push_back(target);
+                std::error_code unknown;
+                const std::uintmax_t bytes = std::filesystem::file_size(target, unknown);
+                back([this, line = ExportLog::wrote(target, stats, unknown ? 0 : bytes)] { diagnose(line); });
             } catch (const ExportStopped&) {
                 break;
             } catch (const std::exception& error) {
                 back([this, id = run.id, failure = ExportFailure{label, error.what()}] { exportFormatFailed(id, failure); });
             }
         }
+        if (stop.stop_requested() && written.size() < run.formats.size() && log)
+            log(ExportLog::cancelled(written.size(), run.formats.size()));
         back([this, id = run.id, written = std::move(written)]() mutable { exportFinished(id, std::move(written)); });
     });
 }
@@ -150,7 +160,12 @@ void EditorModel::exportFinished(uint64_t run, std::vector<std::filesystem::path
     if (run != exportRun_ || !exportProgress_) return;
     publish(exportProgress_, std::optional<double>(), &EditorModel::exportProgressChanged);
     publish(exported_, std::move(written), &EditorModel::exportedChanged);
-    if (!exported_.empty()) platform::FileManager::showItems(exported_);
+    // Unasked for, so a desktop that cannot show them only has it logged: the control's "Show in
+    // Files" says where they are.
+    if (!exported_.empty())
+        platform::FileManager::showItems(exported_, [log = environment_.diagnostics](const std::string& reason) {
+            if (log) log("export: the written files could not be shown: " + reason);
+        });
 }
 
 void EditorModel::copyExported() {

@@ -1,6 +1,7 @@
 #include "VavodIdiriz/App/Entry.h"
 
 #include "Platform/Desktop/BackgroundWork.h"
+#include "VavodIdiriz/App/Shell.h"
 #include "VavodIdiriz/App/ToolTable.h"
 #include "VavodIdiriz/App/WindowedStart.h"
 
@@ -52,6 +53,8 @@ int headless(int& argc, char** argv, const ToolRequest& request) {
     QApplication::setApplicationName(QStringLiteral("Vavod Idiriz"));
     QApplication::setOrganizationName(QStringLiteral("Vavod Idiriz"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // What the tools draw of the Settings panel names this build, as the window does.
+    adoptBundleVersion();
     const ToolBody body = toolBody(request.tool);
     QTimer::singleShot(0, &application, [body, &request] { QCoreApplication::exit(body(request)); });
     const int status = QApplication::exec();

@@ -15,6 +15,7 @@
 #include "VavodIdiriz/App/RecordKey.h"
 #include "VavodIdiriz/App/RootView.h"
 #include "VavodIdiriz/App/TrayIcon.h"
+#include "VavodIdiriz/App/WindowPlace.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
 #include "VavodIdiriz/Inspector/Panels/SettingsPanel.h"
@@ -86,6 +87,8 @@ void Shell::quitting() {
     // A recording that runs is stopped, its files written and its folder kept; one that is
     // finishing is waited for. Nothing opens.
     model_->finishBeforeQuit();
+    // The next launch opens the window where this one leaves it.
+    WindowPlace::keep(window_, platform::settings());
     // The devices are let go now rather than when the process ends after the application.
     Microphones::shared().stopMeter();
     CameraPreview::shared().stop();
@@ -109,6 +112,7 @@ void Shell::start() {
     // The wallpaper thumbnails are drawn from the start, so the Background panel has them when
     // it first opens.
     ui::WallpaperStore::shared().load();
+    WindowPlace::restore(window_, platform::settings());
     window_.show();
     // The first turn of the event loop after the window is up: launching has finished.
     QTimer::singleShot(0, this, [this] { launched(); });

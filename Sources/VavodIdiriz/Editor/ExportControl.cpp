@@ -1,8 +1,8 @@
 #include "VavodIdiriz/Editor/ExportControl.h"
 
-#include "Platform/Desktop/FileManager.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
+#include "VavodIdiriz/DesignSystem/FilesNotice.h"
 #include "VavodIdiriz/Editor/ExportPopover.h"
 #include "VavodIdiriz/Editor/ExportProgress.h"
 #include "VavodIdiriz/Editor/ExportStatus.h"
@@ -33,7 +33,7 @@ ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent
     row->addWidget(export_);
 
     connect(doneMenu_->addAction(QStringLiteral("Show in Files")), &QAction::triggered, this,
-            [this] { platform::FileManager::showItems(model_->exported()); });
+            [this] { showInFiles(window(), model_->exported()); });
     connect(doneMenu_->addAction(QStringLiteral("Copy to paste into X or Slack")), &QAction::triggered, this,
             [this] { model_->copyExported(); });
     done_->action = [this] { doneMenu_->popup(done_->mapToGlobal(QPoint(0, done_->height()))); };

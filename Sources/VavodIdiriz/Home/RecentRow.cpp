@@ -117,14 +117,19 @@ void RecentRow::keyPressEvent(QKeyEvent* event) {
     PaintedControl::keyPressEvent(event);
 }
 
-void RecentRow::contextMenuEvent(QContextMenuEvent* event) {
+QMenu* RecentRow::makeMenu() {
     auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("Open"), this, &RecentRow::openRequested);
     menu->addAction(QStringLiteral("Show in Files"), this, &RecentRow::showInFilesRequested);
     menu->addSeparator();
     // No confirmation: the Trash itself is the way back.
     menu->addAction(QStringLiteral("Move to Trash"), this, &RecentRow::trashRequested);
+    return menu;
+}
+
+void RecentRow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = makeMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     menu_ = menu;
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                   : mapToGlobal(QPoint(width() / 2, height() / 2));

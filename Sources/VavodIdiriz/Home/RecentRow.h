@@ -37,6 +37,8 @@ public:
 
     // The context menu while it is open.
     QMenu* openMenu() const { return menu_; }
+    // A new context menu of the row, not yet shown: what the Menu key and a right click open.
+    QMenu* makeMenu();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,7 +1,7 @@
 #include "VavodIdiriz/Home/RecentsColumn.h"
 
-#include "Platform/Desktop/FileManager.h"
 #include "RecordCore/Session/RecordingListModel.h"
+#include "VavodIdiriz/DesignSystem/FilesNotice.h"
 #include "VavodIdiriz/DesignSystem/SectionLabel.h"
 #include "VavodIdiriz/Home/RecentRow.h"
 #include "VavodIdiriz/Home/RecentsColumnParts.h"
@@ -43,7 +43,7 @@ QString RecentsColumn::emptyText(const std::filesystem::path& root) {
 }
 
 RecentsColumn::RecentsColumn(RecordingListModel* model, std::filesystem::path root, QWidget* parent)
-    : QWidget(parent), model_(model), reveal_(&platform::showInFiles), openVideo_(new OpenVideoButton),
+    : QWidget(parent), model_(model), reveal_([this](const std::filesystem::path& video) { showInFiles(window(), {video}); }), openVideo_(new OpenVideoButton),
       emptyPage_(new QWidget), sample_(new SampleCard), scroll_(new QScrollArea), list_(new QVBoxLayout),
       pages_(new QStackedLayout) {
     setObjectName(QStringLiteral("recents"));

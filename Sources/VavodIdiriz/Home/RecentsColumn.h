@@ -36,8 +36,8 @@ public:
     // "Your recordings land here, in Videos › Vavod Idiriz." for a root ~/Videos/Vavod Idiriz.
     static QString emptyText(const std::filesystem::path& root);
 
-    // What "Show in Files" does with a recording's video; the desktop's file manager unless
-    // replaced (tests).
+    // What "Show in Files" does with a recording's video; the desktop's file manager (or a
+    // message with its folder where there is none) unless replaced (tests).
     void setRevealer(std::function<void(const std::filesystem::path&)> reveal);
 
     bool showsList() const;

@@ -2,8 +2,11 @@
 
 #include "VavodIdiriz/App/FilmMode.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vi::ui {
 
@@ -32,14 +35,16 @@ public:
 } // namespace
 
 FilmScroll::FilmScroll(QWidget* content, QWidget* parent) : QWidget(parent), content_(content) {
+    if (app::Film::active()) {
+        // Placed by hand (placeContent): a layout would squeeze a panel taller than the window
+        // down to the window's height.
+        content_->setParent(this);
+        content_->installEventFilter(this);
+        return;
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (app::Film::active()) {
-        column->addWidget(content_);
-        column->addStretch(1);
-        return;
-    }
     scroll_ = new QScrollArea;
     auto* fitted = new FittedColumn(content_);
     fitted->setAutoFillBackground(false);
@@ -55,6 +60,30 @@ FilmScroll::FilmScroll(QWidget* content, QWidget* parent) : QWidget(parent), con
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setAutoFillBackground(false);
     column->addWidget(scroll_);
+}
+
+QSize FilmScroll::sizeHint() const { return scroll_ != nullptr ? QWidget::sizeHint() : content_->sizeHint(); }
+
+QSize FilmScroll::minimumSizeHint() const {
+    return scroll_ != nullptr ? QWidget::minimumSizeHint() : QSize(content_->minimumSizeHint().width(), 0);
+}
+
+void FilmScroll::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (scroll_ == nullptr) placeContent();
+}
+
+bool FilmScroll::eventFilter(QObject* watched, QEvent* event) {
+    // The panel's content changed what it needs (wallpapers arrived, a note grew).
+    if (watched == content_ && event->type() == QEvent::LayoutRequest) placeContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FilmScroll::placeContent() {
+    const int width = this->width();
+    const int forWidth = content_->heightForWidth(width);
+    const int height = forWidth >= 0 ? forWidth : content_->sizeHint().height();
+    content_->setGeometry(0, 0, width, std::max(height, content_->minimumSizeHint().height()));
 }
 
 } // namespace vi::ui

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace vi::ui {
 
@@ -35,6 +36,12 @@ QScreen* screenOf(const std::optional<capture::PixelRect>& target) {
 }
 
 bool isPanel(const QWidget* widget) { return dynamic_cast<const FloatingPanel*>(widget) != nullptr; }
+
+// A window shown again is placed by the window manager as a new one would be, somewhere else,
+// unless it names its place: the place it had when it was hidden.
+void askForItsPlace(QWidget* window) {
+    if (QWindow* handle = window->windowHandle()) handle->setPosition(handle->position());
+}
 
 } // namespace
 
@@ -73,6 +80,7 @@ SessionWindows::Shown SessionPanels::showMainWindows() {
     if (windows.isEmpty() && openMainWindow) openMainWindow();
     Shown shown;
     for (QWidget* window : windows) {
+        askForItsPlace(window);
         window->show();
         window->raise();
         window->activateWindow();

@@ -1,8 +1,10 @@
 #include "VavodIdiriz/Theme/AppStyle.h"
 
 #include "VavodIdiriz/Theme/Icons.h"
+#include "VavodIdiriz/Theme/TextPainter.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vi::ui {
 
@@ -107,6 +110,21 @@ void drawArrow(QPainter* painter, const QRectF& box, const QColor& color) {
     painter->restore();
 }
 
+// A menu text as shown: "&" marks the next letter as the row's key and "&&" stands for "&".
+QString withoutMnemonic(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// A text's width as drawn, rounded up: a width rounded to the nearest pixel can be a fraction
+// short of what the text takes, which cut the last letters of a menu's longest row.
+int textWidth(const QString& text, const QFont& font) { return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))); }
+
 void drawMenuRow(const QStyleOptionMenuItem& item, QPainter* painter) {
     const bool enabled = (item.state & QStyle::State_Enabled) != 0;
     const bool selected = enabled && (item.state & QStyle::State_Selected) != 0;
@@ -143,16 +161,16 @@ void drawMenuRow(const QStyleOptionMenuItem& item, QPainter* painter) {
                   (enabled ? Theme::dim : Theme::faint).resolved());
         right -= arrowWidth;
     }
-    painter->setFont(item.font);
+    // Through the one text painter, as every painted view: pictures see the runs, and a label
+    // that fits to within rounding is never cut.
+    const InactiveText inactive(!enabled);
     if (!shortcut.isEmpty()) {
-        painter->setPen(Theme::faint.resolved());
-        painter->drawText(QRectF(x, row.top(), right - x, row.height()), Qt::AlignRight | Qt::AlignVCenter, shortcut);
-        right -= item.fontMetrics.horizontalAdvance(shortcut) + shortcutGap;
+        drawText(*painter, QRectF(x, row.top(), right - x, row.height()), Qt::AlignRight | Qt::AlignVCenter, shortcut,
+                 item.font, Theme::faint);
+        right -= textWidth(shortcut, item.font) + shortcutGap;
     }
-    painter->setPen((enabled ? Theme::text : Theme::faint).resolved());
-    const QString shown = item.fontMetrics.elidedText(label, Qt::ElideRight, int(right - x), Qt::TextShowMnemonic);
-    painter->drawText(QRectF(x, row.top(), right - x, row.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, shown);
+    drawText(*painter, QRectF(x, row.top(), right - x, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             withoutMnemonic(label), item.font, enabled ? Theme::text : Theme::faint);
     painter->restore();
 }
 
@@ -225,11 +243,12 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
     }
     const qsizetype tab = item->text.indexOf(QLatin1Char('\t'));
     const QString label = tab < 0 ? item->text : item->text.left(tab);
-    int width = 2 * rowSidePadding + item->fontMetrics.horizontalAdvance(QString(label).remove(QLatin1Char('&')));
+    int width = 2 * rowSidePadding + textWidth(withoutMnemonic(label), item->font);
     if (item->menuHasCheckableItems) width += checkSide + columnGap;
     if (item->maxIconWidth > 0) width += iconSide + columnGap;
-    // The menu adds the widest shortcut itself; the gap before it is the row's.
-    if (tab >= 0 || item->reservedShortcutWidth > 0) width += shortcutGap;
+    // The menu adds the widest shortcut itself, rounded to the nearest pixel; the gap before it
+    // is the row's, with the pixel that rounding may have taken.
+    if (tab >= 0 || item->reservedShortcutWidth > 0) width += shortcutGap + 1;
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu) width += arrowWidth;
     return {width, rowHeight};
 }

@@ -2,6 +2,7 @@
 
 #include "VavodIdiriz/Theme/Theme.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vi::ui {
@@ -24,12 +25,16 @@ QColor ThemeColor::resolved() const { return resolved(Theme::appearance()); }
 
 QColor ThemeColor::withOpacity(double opacity) const {
     QColor color = resolved();
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    // An opacity that an animation carries past its end counts as the end.
+    color.setAlphaF(static_cast<float>(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
     return color;
 }
 
 QColor mixColors(const QColor& from, const QColor& to, double t) {
-    const auto channel = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+    // A spring carries `t` a little past its ends; the colour stays at the end it passed, since a
+    // channel (the alpha above all) past 0...1 is no colour.
+    const double within = std::clamp(t, 0.0, 1.0);
+    const auto channel = [within](float a, float b) { return static_cast<float>(a + (b - a) * within); };
     return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
                             channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
 }

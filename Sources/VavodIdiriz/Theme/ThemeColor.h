@@ -21,13 +21,14 @@ struct ThemeColor {
     QColor resolved(Appearance appearance) const;
     // In the appearance in effect (Theme::appearance()).
     QColor resolved() const;
-    // Resolved, with its alpha multiplied by `opacity`.
+    // Resolved, with its alpha multiplied by `opacity` (taken within 0...1).
     QColor withOpacity(double opacity) const;
 
     bool operator==(const ThemeColor& other) const;
 };
 
-// The colour a fraction `t` of the way from `from` to `to` (cross-fades between two states).
+// The colour a fraction `t` of the way from `from` to `to` (cross-fades between two states); a
+// fraction past 0 or 1 gives the colour at that end.
 QColor mixColors(const QColor& from, const QColor& to, double t);
 
 } // namespace vi::ui

@@ -1,6 +1,6 @@
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Desktop/FileManager.h"
-#include "OpenedUrls.h"
+#include "Support/DesktopOpener.h"
 #include "Support/GuiEvents.h"
 #include "Support/PrivateBus.h"
 #include "Support/X11Selection.h"
@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vi {
 namespace {
@@ -44,24 +47,30 @@ TEST(FileManager, ShowsTheFilesInOrderThroughTheBus) {
     QDBusConnection::sessionBus().unregisterService(platform::FileManager::service);
 }
 
-// When no file manager answers the call, the folder of the first file is opened instead, once;
-// when one answers, nothing else is opened.
-TEST(FileManager, WithoutOneOnTheBusTheFirstFilesFolderIsOpened) {
+// When no file manager answers the call, the folder of the first file is opened with the
+// desktop's opener instead, once; when one answers, nothing else is opened; when the opener is
+// missing or fails too, the caller is told why, once.
+TEST(FileManager, WithoutOneOnTheBusTheFirstFilesFolderIsOpenedOrTheCallerIsTold) {
     ASSERT_TRUE(onTheDisplay);
     struct Case {
         const char* name;
         bool holdsTheName;   // something owns the file manager's bus name
         bool answersAtPath;  // and serves its object
+        std::optional<int> opener; // the opener's exit status; none: there is none
+        std::vector<std::string> reasonHas; // empty: the files were shown
     };
     const Case cases[] = {
-        {"a file manager answers", true, true},
-        {"nobody holds the name", false, false},
-        {"the name is held but no object answers at its path", true, false},
+        {"a file manager answers", true, true, 0, {}},
+        {"nobody holds the name", false, false, 0, {}},
+        {"the name is held but no object answers at its path", true, false, 0, {}},
+        {"no file manager, the opener fails", false, false, 3,
+         {"no file manager answered", "xdg-open ended with status 3 (no method available for opening)"}},
+        {"no file manager, no opener", false, false, std::nullopt,
+         {"no file manager answered", "no program (xdg-open) to open folders with"}},
     };
-    const QUrl folder = QUrl::fromLocalFile("/videos/b");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::OpenedUrls opened("file");
+        test::DesktopOpener opener(c.opener);
         test::FileManagerRecorder recorder;
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (c.holdsTheName) {
@@ -71,14 +80,22 @@ TEST(FileManager, WithoutOneOnTheBusTheFirstFilesFolderIsOpened) {
             ASSERT_TRUE(bus.registerVirtualObject(platform::FileManager::objectPath, &recorder));
         }
 
-        platform::FileManager::showItems({"/videos/b/Demo \u2013 X.mp4", "/videos/a.mp4"});
-        waitFor([&] { return !recorder.calls.empty() || !opened.urls.isEmpty(); });
-        test::spin(std::chrono::milliseconds(200)); // a second answer would come in this time
+        std::vector<std::string> told;
+        platform::FileManager::showItems({"/videos/b/Demo \u2013 X.mp4", "/videos/a.mp4"},
+                                         [&](const std::string& reason) { told.push_back(reason); });
+        waitFor([&] { return !recorder.calls.empty() || !opener.opened().empty() || !told.empty(); });
+        test::spin(std::chrono::milliseconds(300)); // a second answer would come in this time
         if (c.answersAtPath) {
             EXPECT_EQ(recorder.calls.size(), 1u);
-            EXPECT_TRUE(opened.urls.isEmpty()) << opened.urls.value(0).toString().toStdString();
+            EXPECT_TRUE(opener.opened().empty()) << opener.opened().front();
+        } else if (c.opener) {
+            EXPECT_EQ(opener.opened(), std::vector<std::string>{"/videos/b"});
+        }
+        if (c.reasonHas.empty()) {
+            EXPECT_TRUE(told.empty()) << told.front();
         } else {
-            EXPECT_EQ(opened.urls, QList<QUrl>{folder});
+            ASSERT_EQ(told.size(), 1u);
+            for (const std::string& part : c.reasonHas) EXPECT_NE(told[0].find(part), std::string::npos) << told[0];
         }
         bus.unregisterObject(platform::FileManager::objectPath);
         bus.unregisterService(platform::FileManager::service);

@@ -95,7 +95,11 @@ TEST(SafeUnpack, RefusesEveryUnsafeArchiveWhole) {
         {"too many entries",
          [](auto& w) {
              for (std::size_t i = 0; i <= maxArchiveEntries; ++i) {
-                 w.addFile("f" + std::to_string(i), "");
+                 // Appended rather than `"f" + std::to_string(i)`, which GCC 12 takes for an
+                 // overlapping copy once optimised (-Wrestrict).
+                 std::string name = "f";
+                 name += std::to_string(i);
+                 w.addFile(name, "");
              }
          },
          "The update archive holds too many files."},

@@ -88,7 +88,10 @@ TEST(UpdateFeed, RefusesFeedsThatAreNotFeeds) {
     const std::string tooMany = [] {
         std::string items;
         for (int i = 0; i < 1001; ++i) {
-            items += (i > 0 ? "," : "") + std::string("{}");
+            // Appended piece by piece: `"," + std::string("{}")` is taken by GCC 12 for an
+            // overlapping copy once optimised (-Wrestrict).
+            if (i > 0) items += ',';
+            items += "{}";
         }
         return R"({"items":[)" + items + "]}";
     }();

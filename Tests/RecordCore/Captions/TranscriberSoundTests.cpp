@@ -94,8 +94,11 @@ struct Outcome {
     std::vector<CaptionWord> words;
     std::string failure; // the user's message, "" when words came back
     std::vector<double> progress;
-    std::vector<std::string> logged;
+    std::vector<std::string> logged;    // the lines of what went wrong or was left out
+    std::vector<std::string> summaries; // the one line of a run that gave its words
 };
+
+bool isSummary(const std::string& line) { return line.starts_with("captions: model "); }
 
 Outcome transcribe(const std::filesystem::path& file, Hearing& hearing) {
     Outcome run;
@@ -103,7 +106,7 @@ Outcome transcribe(const std::filesystem::path& file, Hearing& hearing) {
     options.language = "en-US";
     options.makeListener = [&] { return std::make_unique<StandInEngine>(hearing); };
     options.progress = [&](double p) { run.progress.push_back(p); };
-    options.log = [&](const std::string& line) { run.logged.push_back(line); };
+    options.log = [&](const std::string& line) { (isSummary(line) ? run.summaries : run.logged).push_back(line); };
     try {
         run.words = Transcriber::words(file, options);
     } catch (const Transcriber::Failure& failure) {
@@ -165,6 +168,7 @@ TEST(TranscriberSound, AChunkTheEngineFailsOnAddsNoWordsAndOnlyAllFailingIsUnava
         EXPECT_EQ(run.failure, c.failure);
         EXPECT_EQ(run.words, c.words);
         EXPECT_EQ(run.logged.size(), c.logged);
+        EXPECT_EQ(run.summaries.size(), c.failure.empty() ? 1u : 0u);
         expectProgressOfBothChunks(run.progress);
         expectEachChunkFedItsOwnSound(hearing);
     }
@@ -234,13 +238,49 @@ TEST(TranscriberSound, WordsOverAToneAClickOrHissAreLeftOut) {
     options.language = "en-US";
     options.makeListener = [] { return std::make_unique<OneWordASecond>(); };
     std::vector<std::string> logged;
-    options.log = [&](const std::string& line) { logged.push_back(line); };
+    options.log = [&](const std::string& line) {
+        if (!isSummary(line)) logged.push_back(line);
+    };
     std::vector<std::string> kept;
     for (const CaptionWord& word : Transcriber::words(file, options)) kept.push_back(word.text);
     std::string lines;
     for (const std::string& line : logged) lines += line + "\n";
     EXPECT_EQ(kept, (std::vector<std::string>{"word0", "word3"})) << lines;
     EXPECT_EQ(logged.size(), 3u) << lines;
+}
+
+// The engine's model takes a second to load and fills the log as it does: a recording with no
+// sound to hear is answered without it.
+TEST(TranscriberSound, NoSoundOrTooLittleIsAnsweredBeforeTheEngineIsMade) {
+    test::TempDir folder;
+    const auto noSound = test::makeRecording(folder / "nosound.mp4", {.width = 160, .height = 90, .duration = 1});
+    const auto brief = test::makeAudioOnlyFile(folder / "brief.m4a", {buzz(0.2)}, 0.2);
+    struct Case {
+        std::filesystem::path file;
+        std::string failure;
+    };
+    for (const Case& c : {Case{noSound.path, Transcriber::kNoSound}, Case{brief, ""}}) {
+        SCOPED_TRACE(c.file.filename().string());
+        int made = 0;
+        Transcriber::Options options;
+        options.language = "en-US";
+        options.makeListener = [&]() -> std::unique_ptr<speech::Listener> {
+            ++made;
+            throw speech::SpeechError("made");
+        };
+        std::vector<std::string> logged;
+        options.log = [&](const std::string& line) { logged.push_back(line); };
+        std::string failure;
+        try {
+            EXPECT_TRUE(Transcriber::words(c.file, options).empty());
+        } catch (const Transcriber::Failure& error) {
+            failure = error.message();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(made, 0);
+        // Why the run heard nothing, in one line.
+        EXPECT_EQ(logged.size(), 1u);
+    }
 }
 
 TEST(TranscriberSound, AFileThatCannotBeReadIsToldAsUnreadableSound) {

@@ -11,9 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace vi {
 namespace {
@@ -39,6 +44,33 @@ Transcriber::Options english() {
     options.language = "en-US";
     return options;
 }
+
+// What the engine says through its log hook while it lives; given back when it goes.
+class EngineLog {
+public:
+    EngineLog() {
+        speech::Recognizer::setLog([this](const std::string& line) {
+            const std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~EngineLog() { speech::Recognizer::setLog({}); }
+    EngineLog(const EngineLog&) = delete;
+    EngineLog& operator=(const EngineLog&) = delete;
+    std::vector<std::string> lines() const {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    std::string text() const {
+        std::string all;
+        for (const std::string& line : lines()) all += line + "\n";
+        return all;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
 
 TEST_F(TranscriberSpeech, TheLastSoundTrackIsHeardAsWordsInTimeOrderAtTheirTimes) {
     test::TempDir folder;
@@ -132,11 +164,16 @@ TEST_F(TranscriberSpeech, NoSoundAShortFileAndSilenceGiveTheirOutcomes) {
     silent.height = 90;
     silent.duration = 1;
     const auto noSound = test::makeRecording(folder / "nosound.mp4", silent);
-    try {
-        Transcriber::words(noSound.path, english());
-        ADD_FAILURE() << "a file without sound gave words";
-    } catch (const Transcriber::Failure& failure) {
-        EXPECT_EQ(failure.message(), Transcriber::kNoSound);
+    {
+        // Told before the engine's model is loaded: the engine says nothing at all.
+        const EngineLog engine;
+        try {
+            Transcriber::words(noSound.path, english());
+            ADD_FAILURE() << "a file without sound gave words";
+        } catch (const Transcriber::Failure& failure) {
+            EXPECT_EQ(failure.message(), Transcriber::kNoSound);
+        }
+        EXPECT_EQ(engine.text(), "");
     }
 
     const auto brief = test::makeAudioOnlyFile(folder / "brief.m4a", {test::noiseFloor(0.2)}, 0.2);
@@ -148,6 +185,40 @@ TEST_F(TranscriberSpeech, NoSoundAShortFileAndSilenceGiveTheirOutcomes) {
 
     const auto hiss = test::makeAudioOnlyFile(folder / "hiss.m4a", {test::noiseFloor(6)}, 6);
     EXPECT_TRUE(Transcriber::words(hiss, english()).empty());
+}
+
+// The engine accounts for every step of its work (its settings as a table, what it loaded, each
+// utterance's figures): none of that reaches the log. A run leaves one line of its own.
+TEST_F(TranscriberSpeech, ARunLeavesOneLineAndNoneOfTheEnginesAccounts) {
+    test::TempDir folder;
+    const test::SpokenSound spoken = test::speak({{"open the window", 0.5}}, 3);
+    const auto file = test::makeAudioOnlyFile(folder / "open.m4a", {spoken.sound}, 3);
+    const EngineLog engine;
+    std::vector<std::string> logged;
+    Transcriber::Options options = english();
+    options.log = [&](const std::string& line) { logged.push_back(line); };
+    const std::vector<CaptionWord> words = Transcriber::words(file, options);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(engine.text(), "");
+    ASSERT_EQ(logged.size(), 1u);
+    const std::string start = "captions: model " + speech::Recognizer::defaultModelFolder().string() + ", 3.0 s of sound, " +
+                              std::to_string(words.size()) + " word" + (words.size() == 1 ? "" : "s") + ", took ";
+    EXPECT_TRUE(logged[0].starts_with(start) && logged[0].ends_with(" s")) << logged[0] << "\nnot " << start;
+}
+
+// A model whose language model is damaged: the engine's own errors reach the log, and only its
+// errors.
+TEST_F(TranscriberSpeech, TheEnginesErrorsReachTheLog) {
+    test::TempDir model;
+    const auto installed = speech::Recognizer::defaultModelFolder();
+    std::filesystem::create_directory_symlink(installed / "en-us", model / "en-us");
+    std::filesystem::create_symlink(installed / "cmudict-en-us.dict", model / "cmudict-en-us.dict");
+    std::ofstream(model / "en-us.lm.bin") << "not a language model";
+    const EngineLog engine;
+    EXPECT_THROW(speech::Recognizer{model.path()}, speech::SpeechError);
+    const auto lines = engine.lines();
+    ASSERT_FALSE(lines.empty()) << "the engine's reason for refusing";
+    for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("ERROR")) << engine.text();
 }
 
 TEST_F(TranscriberSpeech, ALanguageTheEngineLacksFallsBackToTheSystemsOwn) {

@@ -91,6 +91,9 @@ struct ExportFixture {
     std::shared_ptr<EditorModel> model;
     std::vector<std::optional<double>> progress; // every published value, in order
     std::vector<std::string> labelAtProgress;    // the label shown when each value came
+    // The diagnostic log's lines; a cancelled run writes its line from its own thread while the
+    // model, going, waits for it.
+    std::shared_ptr<std::vector<std::string>> logged = std::make_shared<std::vector<std::string>>();
 
     explicit ExportFixture(Extras extras = {}) {
         fileManager().calls.clear();
@@ -110,6 +113,7 @@ struct ExportFixture {
         EditorModel::Environment environment;
         environment.clock = clock;
         environment.player.sound = false;
+        environment.diagnostics = [lines = logged](const std::string& line) { lines->push_back(line); };
         model = EditorModel::make(std::move(contents), environment);
         QObject::connect(model.get(), &EditorModel::exportProgressChanged, [this] {
             progress.push_back(model->exportProgress());
@@ -650,6 +654,21 @@ TEST(ExportDriver, AFailedFormatStaysListedAndLeavesWhatWasThere) {
     EXPECT_TRUE(fs::is_directory(f.target(OutputFormat::x)));
     EXPECT_TRUE(fs::is_empty(f.target(OutputFormat::x)));
     saveMiddleFrames({f.target(OutputFormat::shorts)});
+    // The log tells what was asked for, what each file came to, and why one failed.
+    std::vector<std::string> exportLines;
+    for (const std::string& line : *f.logged)
+        if (line.starts_with("export: ")) exportLines.push_back(line);
+    ASSERT_EQ(exportLines.size(), 4u);
+    EXPECT_EQ(exportLines[0], "export: 3 videos at 30 fps into \"" + f.folder.path().string() +
+                                  "\": 16:9 1920x1080, 4:5 1080x1350, 9:16 1080x1920");
+    const auto wrote = [&](const std::string& line, OutputFormat format) {
+        const std::string start = "export: wrote \"" + f.target(format).filename().string() + "\": 30 frames, 1.00 s, " +
+                                  std::to_string(fs::file_size(f.target(format))) + " bytes, in ";
+        EXPECT_TRUE(line.starts_with(start) && line.ends_with(" s")) << line << "\nnot " << start;
+    };
+    wrote(exportLines[1], OutputFormat::youtube);
+    EXPECT_TRUE(exportLines[2].starts_with("export: X failed: Could not write the video")) << exportLines[2];
+    wrote(exportLines[3], OutputFormat::shorts);
 
     // The next run starts with no failures listed, and one that writes everything ends with none.
     fs::remove(f.target(OutputFormat::x));
@@ -715,7 +734,12 @@ TEST(ExportDriver, QuittingDuringARunStopsItAndKeepsTheEarlierFile) {
     const auto started = std::chrono::steady_clock::now();
     while (f.progress.size() < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
         test::spin(std::chrono::milliseconds(1)); // the first frames are written
+    const auto logged = f.logged;
     f.release();
+    ASSERT_FALSE(logged->empty());
+    // The first format may just have been written as the quit came.
+    EXPECT_TRUE(logged->back().starts_with("export: cancelled with ") && logged->back().ends_with(" of 4 videos written"))
+        << logged->back();
     EXPECT_EQ(bytesOf(file), "an earlier export");
     auto left = entries(f.folder.path());
     std::erase(left, fs::path(Autosave::fileName));

@@ -1,15 +1,19 @@
+#include "Support/QtWarnings.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-// The test main of suites that make widgets: as the plain one, with a QApplication.
+// The test main of suites that make widgets: as the plain one, with a QApplication, and a Qt
+// warning fails the test it came in.
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
+    vi::test::failOnQtWarnings();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return vi::test::withQtWarningsOutsideTests(RUN_ALL_TESTS());
 }

@@ -4,7 +4,9 @@
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
+#include <QAction>
 #include <QHash>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +79,22 @@ QColor over(const QColor& top, const QColor& bottom) {
     return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
                             static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
                             static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+// A menu is as wide as its longest row: every row's text is drawn whole, never cut short
+// with an ellipsis, in each appearance and at each scale.
+void expectMenuRowsWhole(const QMenu& menu, const ui::Snapshot& snapshot) {
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible() || action->text().isEmpty()) continue;
+        const QString label = action->text().section(u'\t', 0, 0).remove(u'&');
+        const bool whole = std::any_of(snapshot.texts.begin(), snapshot.texts.end(),
+                                       [&](const ui::TextRun& run) { return run.text == label; });
+        if (whole) continue;
+        QStringList drawn;
+        for (const ui::TextRun& run : snapshot.texts) drawn << run.text;
+        ADD_FAILURE() << "the row \"" << label.toStdString() << "\" is not drawn whole; drawn: \""
+                      << drawn.join(QStringLiteral("\", \"")).toStdString() << "\"";
+    }
 }
 
 QString appearanceWord(ui::Appearance appearance) {
@@ -163,6 +181,7 @@ void renderSnapshotCases(const QString& suite, const std::vector<SnapshotCase>& 
                     ADD_FAILURE() << "text \"" << problem.text.toStdString() << "\" in " << problem.colorName.toStdString()
                                   << " has contrast " << problem.ratio << ":1, below " << problem.floor << ":1";
                 }
+                if (const auto* menu = qobject_cast<const QMenu*>(view.get())) expectMenuRowsWhole(*menu, *snapshot);
                 const QString path = snapshotPath(suite, entry.name, appearance, ratio);
                 EXPECT_TRUE(ui::savePng(snapshot->image, path, &error)) << error.toStdString();
                 if (ratio == 1.0) {

@@ -25,8 +25,8 @@ QString snapshotPath(const QString& suite, const QString& name, ui::Appearance a
 
 // Renders every case dark and light at 1x and 2x, writes the pictures and checks each one's
 // structure (gtest failures name the case): the size is the case's times the ratio; the
-// picture is not blank; every text run meets its contrast floor; and the 2x picture scaled down
-// stays close to the 1x one.
+// picture is not blank; every text run meets its contrast floor; the 2x picture scaled down
+// stays close to the 1x one; and a menu draws the text of each of its rows whole.
 void renderSnapshotCases(const QString& suite, const std::vector<SnapshotCase>& cases);
 
 // The pieces of the check, for tests of the check itself.

@@ -1,4 +1,5 @@
 #include "Platform/Desktop/BackgroundWork.h"
+#include "Support/QtWarnings.h"
 #include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORMTHEME", "", 1);
     setenv("QT_FONT_DPI", "96", 1);
     setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
+    vi::test::failOnQtWarnings();
     QApplication app(argc, argv);
     vi::app::Fonts::registerFonts();
     vi::ui::Theme::installApplicationStyle();
@@ -24,5 +26,5 @@ int main(int argc, char** argv) {
     const int result = RUN_ALL_TESTS();
     // As the application does: background jobs draw through Qt, so they end before it goes.
     vi::platform::finishBackgroundWork();
-    return result;
+    return vi::test::withQtWarningsOutsideTests(result);
 }

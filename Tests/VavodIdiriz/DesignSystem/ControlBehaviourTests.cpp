@@ -17,12 +17,14 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -79,6 +81,30 @@ TEST(SwitchBehaviour, WithoutTheCallerItShowsWhatItWasGiven) {
     stage.clickCentre(toggle);
     EXPECT_EQ(asked.count(), 1);
     EXPECT_FALSE(toggle->isOn());
+}
+
+// A switch's colours follow its knob, which overshoots its end a little on the way there: they
+// stay between the colours of the two states (past an end a colour's alpha leaves 0...1, which
+// is no colour at all, and Qt warns about it).
+TEST(SwitchBehaviour, ItsColoursStayBetweenTheTwoStatesWhileTheKnobOvershoots) {
+    constexpr double frame = 1.0 / 120;
+    double furthest = 0;
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        Theme::setAppearance(appearance);
+        QImage picture(Switch::size * 2, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(2);
+        for (double seconds = 0; seconds <= switchSpring.settleSeconds(); seconds += frame) {
+            const double knob = switchSpring.progress(seconds);
+            furthest = std::max(furthest, knob);
+            const QColor edge = mixColors(Theme::line2.resolved(), Theme::blue.resolved(), knob);
+            EXPECT_TRUE(edge.isValid()) << "at " << seconds << " s, knob " << knob;
+            EXPECT_LE(edge.alphaF(), 1.0F);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            Switch::paint(painter, {0, 0}, knob);
+        }
+    }
+    EXPECT_GT(furthest, 1.0) << "the knob overshoots, so colours past the end were asked for";
 }
 
 TEST(SwitchRowBehaviour, AClickOnTheRowOrOnItsSwitchTogglesOnce) {

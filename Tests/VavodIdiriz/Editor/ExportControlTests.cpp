@@ -3,8 +3,11 @@
 #include "RecordCore/Editor/EditorModel.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/GuiEvents.h"
+#include "Support/DesktopOpener.h"
 #include "Support/PrivateBus.h"
+#include "Support/ScopedEnvironment.h"
 #include "Support/SyntheticRecording.h"
+#include "Support/Ui/FilesNoticeCheck.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
 #include "VavodIdiriz/DesignSystem/ProgressTrack.h"
@@ -19,6 +22,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -204,6 +208,31 @@ TEST(ExportControl, ARunShowsProgressThenTwoExportedWhoseMenuShowsAndCopiesBoth)
     w.ctrlE();
     EXPECT_TRUE(w.popover()->isVisible()) << "Ctrl+E opens it from the done face";
     w.popover()->hide();
+}
+
+// Where nothing can show files (no file manager answers on the bus, no opener), the done menu's
+// "Show in Files" says where the videos are instead of doing nothing.
+TEST(ExportControl, ShowInFilesWhereNothingCanShowFilesSaysWhereTheVideosAre) {
+    test::TempDir state;
+    test::ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", state.path().string());
+    const test::DesktopOpener none(std::nullopt);
+    QDBusConnection::sessionBus().unregisterObject(platform::FileManager::objectPath);
+    QDBusConnection::sessionBus().unregisterService(platform::FileManager::service);
+    test::EditorFixture f;
+    const fs::path folder = f.model->folder();
+    f.model->filmShowExport({}, std::nullopt, {folder / "Demo \u2013 YouTube.mp4", folder / "Demo \u2013 X.mp4"});
+    ControlWindow w(f.model);
+    ASSERT_TRUE(w.control->doneButton()->isVisible());
+    w.control->doneMenu()->actions()[0]->trigger();
+    test::expectFilesNotShownIn(folder);
+
+    // Asked again, it closes as a window does (Escape, its close button, a quit), which a
+    // message box refuses without a button to close it by.
+    w.control->doneMenu()->actions()[0]->trigger();
+    QMessageBox* again = test::shownFilesNotice();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->close());
 }
 
 TEST(ExportControl, ARunWhoseSecondTargetIsBlockedShowsOneFailedAndTheReason) {

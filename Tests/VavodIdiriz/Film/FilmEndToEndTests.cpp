@@ -8,7 +8,9 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -108,6 +110,21 @@ double difference(const QImage& a, const QImage& b, const QRect& area) {
     return sum / (3.0 * area.width() * area.height());
 }
 
+// How many pixels inside `area` differ clearly (by more than the JPEG's noise in a channel).
+int changedPixels(const QImage& a, const QImage& b, const QRect& area) {
+    constexpr int clearly = 48;
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > clearly)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
 TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     Recording recording;
     // A user's project beside the video, and the copy a film killed earlier kept of it: the film
@@ -132,10 +149,22 @@ TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     EXPECT_FALSE(fs::exists(recording.dir / "project.before-film.2.json"));
     keep(picture(out / "still-captions.jpg"), "film-still-captions");
 
+    // The second run is of another build: its Settings still names that build's version, as
+    // the window does, where the tools once showed 0.0.0 whatever the build.
+    const TempDir otherBuild;
+    const fs::path resources = otherBuild / "Resources";
+    fs::copy(std::getenv("VI_RESOURCES"), resources, fs::copy_options::recursive);
+    std::ofstream(resources / "info.json", std::ios::trunc)
+        << R"({"CFBundleShortVersionString": "97.98.99", "CFBundleVersion": "979899"})";
     TempDir withoutCamera;
     const FilmRun noCam = film(withoutCamera.path(), recording.video, recording.log,
-                               {{"FILM_STILLS", "1"}, {"FILM_NOCAM", ""}});
+                               {{"FILM_STILLS", "1"}, {"FILM_NOCAM", ""}, {"VI_RESOURCES", QString::fromStdString(resources.string())}});
     ASSERT_EQ(noCam.status, 0) << noCam.output << noCam.errors;
+    const QRect inspectorColumn(2 * 60, 2 * 60, 2 * 330, 2 * 560);
+    EXPECT_GT(changedPixels(picture(out / "still-settings.jpg"), picture(withoutCamera / "still-settings.jpg"),
+                            inspectorColumn),
+              100)
+        << "the version line differs";
     // Only the bubble differs between the two: somewhere in the player, clearly; the inspector's
     // column and the timeline not at all beyond the JPEG's noise.
     const QImage with = picture(out / "still-background.jpg");

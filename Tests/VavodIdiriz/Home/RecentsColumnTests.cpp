@@ -1,10 +1,14 @@
 // The column of recordings driven with real clicks and keys, on a library in a temporary folder.
 #include "RecordCore/Session/Library.h"
 #include "RecordCore/Session/RecordingListModel.h"
+#include "Support/DesktopOpener.h"
 #include "Support/GuiEvents.h"
 #include "Support/HeldVideo.h"
+#include "Support/PrivateBus.h"
+#include "Support/ScopedEnvironment.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
+#include "Support/Ui/FilesNoticeCheck.h"
 #include "VavodIdiriz/Home/RecentRow.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
 
@@ -23,6 +27,9 @@
 
 namespace vi::ui {
 namespace {
+
+// "Show in Files" reaches a bus of the tests' own, where no file manager answers.
+testing::Environment* const bus = testing::AddGlobalTestEnvironment(new test::PrivateSessionBus);
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -206,6 +213,23 @@ TEST(RecentsColumnBehaviour, TheRowMenuShowsTheVideoAndTrashingTheLastRowBringsB
     EXPECT_TRUE(stage.column()->rows().empty());
     EXPECT_FALSE(stage.column()->showsList());
     EXPECT_TRUE(stage.column()->sampleCard()->isVisible());
+}
+
+// Where nothing can show files (no file manager answers on the bus, no opener), "Show in Files"
+// says where the recording is instead of doing nothing.
+TEST(RecentsColumnBehaviour, ShowInFilesWhereNothingCanShowFilesSaysWhereTheRecordingIs) {
+    test::TempDir state;
+    test::ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", state.path().string());
+    const test::DesktopOpener none(std::nullopt);
+    Library library;
+    const fs::path folder = library.add("Recording 2026-12-10 at 09.00.00");
+    RecordingListModel model;
+    model.setRecordings(library.list());
+    Stage stage(&model, library.root());
+    ASSERT_EQ(stage.column()->rows().size(), 1U);
+    choose(stage.column()->rows()[0], QStringLiteral("Show in Files"));
+    test::expectFilesNotShownIn(folder);
 }
 
 TEST(RecentsColumnBehaviour, RowsScrolledIntoSightAreLoadedBeforeTheRest) {

@@ -4,6 +4,7 @@
 #include "Support/Editor/EditorFixture.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "Support/Ui/TestWallpapers.h"
+#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/DesignSystem/RailButton.h"
 #include "VavodIdiriz/DesignSystem/SliderField.h"
 #include "VavodIdiriz/Inspector/FilmScroll.h"
@@ -88,6 +89,14 @@ struct Shown {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     EditorModel& model() { return *fixture.model; }
+    // The window at `height`, laid out; the column that holds the section's panel.
+    FilmScroll* heightened(int height) {
+        window.resize(Inspector::preferredWidth, height);
+        inspector->resize(window.size());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return dynamic_cast<FilmScroll*>(inspector->shownPanel());
+    }
     void tap(Section section) {
         RailButton* button = inspector->railButton(section);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -171,11 +180,7 @@ TEST(Inspector, ANewPanelArrivesWithoutHoldingBackItsControls) {
 TEST(Inspector, APanelScrollsOnlyWhenItDoesNotFit) {
     Shown shown;
     const auto scrollRange = [&](int height) {
-        shown.window.resize(Inspector::preferredWidth, height);
-        shown.inspector->resize(shown.window.size());
-        QApplication::processEvents();
-        QApplication::processEvents();
-        auto* scroll = dynamic_cast<FilmScroll*>(shown.inspector->shownPanel());
+        FilmScroll* scroll = shown.heightened(height);
         EXPECT_NE(scroll, nullptr);
         return scroll ? scroll->scrollArea()->verticalScrollBar()->maximum() : -1;
     };
@@ -249,6 +254,30 @@ TEST(Inspector, TabWalksTheRailThenThePanelInVisualOrder) {
 }
 
 // The whole inspector, for a person to check the rail's icons, its lit button and the column.
+// In the film a panel is pictured whole: at the height it needs for its width, from the top,
+// even where the window is shorter (the window's edge cuts it there), never squeezed to fit, which
+// cut the Background panel's last row of wallpapers.
+TEST(Inspector, InTheFilmAPanelKeepsItsFullHeightFromTheTop) {
+    app::Film::markActive(); // for the rest of this process: each test runs in its own
+    test::useThumbnailsOnlyWallpapers();
+    WallpaperStore& store = WallpaperStore::shared();
+    store.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbCount() == store.total(); }, 20000));
+    Shown shown;
+    shown.tap(Section::background);
+    constexpr int shortWindow = 500;
+    FilmScroll* column = shown.heightened(shortWindow);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->scrollArea(), nullptr) << "no scroll view in the film";
+    QWidget* panel = shown.inspector->sectionPanel();
+    ASSERT_NE(dynamic_cast<BackgroundPanel*>(panel), nullptr);
+    const int forWidth = panel->heightForWidth(panel->width());
+    const int needed = forWidth >= 0 ? forWidth : panel->sizeHint().height();
+    ASSERT_GT(needed, shortWindow) << "a panel taller than the window";
+    EXPECT_EQ(panel->height(), needed);
+    EXPECT_EQ(panel->mapTo(column, QPoint(0, 0)).y(), Inspector::panelTop);
+}
+
 TEST(Inspector, Pictures) {
     test::useThumbnailsOnlyWallpapers();
     WallpaperStore& store = WallpaperStore::shared();

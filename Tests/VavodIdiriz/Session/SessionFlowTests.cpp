@@ -95,6 +95,18 @@ xcb_window_t inputFocus() {
     return focus;
 }
 
+// Asks for a window to move from another connection to the X server, as a pager or a person
+// dragging it through the window manager does: the application is told where its window went,
+// but never placed it itself.
+void moveFromOutside(WId window, QPoint to) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(to.x()), static_cast<std::uint32_t>(to.y())};
+    // Checked, so the request has reached the server before the connection goes.
+    std::free(xcb_request_check(connection, xcb_configure_window_checked(connection, static_cast<xcb_window_t>(window),
+                                                                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
+    xcb_disconnect(connection);
+}
+
 struct SessionFlow : testing::Test {
     SessionPanels panels;
     SessionViews session{panels};
@@ -266,6 +278,14 @@ TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
 }
 
 TEST_F(SessionFlow, KeepRecordingChangesNothingAndDiscardThrowsTheRecordingAway) {
+    // Moved as a person drags it, through the window manager (the application never placed it),
+    // to where the window manager would not put a new window of its own accord.
+    const QPoint dragged(211, 137);
+    moveFromOutside(mainWindow.winId(), dragged);
+    ASSERT_TRUE(spinUntil([&] { return (mainWindow.geometry().topLeft() - dragged).manhattanLength() <= 4; }, 5s))
+        << "the window manager did not move it";
+    spin(200ms);
+    const QRect place = mainWindow.geometry();
     ASSERT_TRUE(startAndWait());
     const auto answer = [&](const QString& button) {
         QTimer::singleShot(0, [&, button] {
@@ -287,6 +307,9 @@ TEST_F(SessionFlow, KeepRecordingChangesNothingAndDiscardThrowsTheRecordingAway)
     EXPECT_FALSE(session.model.isRecording());
     EXPECT_EQ(panels.recordingPanel(), nullptr);
     ASSERT_TRUE(spinUntil([&] { return mainWindow.isVisible(); }, sessionTimeout));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    spin(300ms); // the window manager has placed it
+    EXPECT_EQ(mainWindow.geometry(), place) << "the window comes back where it was";
     session.model.waitForWorker();
     EXPECT_FALSE(std::filesystem::exists(session.dir / "Recording 1"));
 }

@@ -57,7 +57,7 @@ TEST(SessionViews, PicturesOfThePanelsAndControls) {
          [&] { return std::make_unique<RecordingHUD>(session.model); }},
         {QStringLiteral("mic-off"), {320, 60}, [&] { return centred(new MicControl(session.model, session.microphones)); }},
         {QStringLiteral("mic-on"), {320, 60}, [&] { return centred(new MicControl(micOn.model, micOn.microphones)); }},
-        {QStringLiteral("mic-menu"), {300, 190}, [&] {
+        {QStringLiteral("mic-menu"), QSize(), [&] {
              MicControl control(micOn.model, micOn.microphones);
              std::unique_ptr<QWidget> menu(control.buildMenu());
              menu->setParent(nullptr);

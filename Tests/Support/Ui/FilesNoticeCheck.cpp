@@ -1,0 +1,66 @@
+#include "Support/Ui/FilesNoticeCheck.h"
+
+#include "Platform/Desktop/Diag.h"
+#include "Support/GuiEvents.h"
+#include "VavodIdiriz/DesignSystem/FilesNotice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace vi::test {
+
+namespace {
+
+QMessageBox* openNotice() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box != nullptr && box->objectName() == QStringLiteral("filesNotShown") && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QMessageBox* shownFilesNotice() {
+    using namespace std::chrono_literals;
+    spinUntil([] { return openNotice() != nullptr; }, 20s);
+    return openNotice();
+}
+
+void expectFilesNotShownIn(const std::filesystem::path& folder) {
+    using namespace std::chrono_literals;
+    QPointer<QMessageBox> box = shownFilesNotice();
+    ASSERT_FALSE(box.isNull()) << "no message came";
+    EXPECT_EQ(box->text(), ui::filesNotShownText);
+    EXPECT_EQ(box->informativeText().toStdString(), folder.string());
+    QStringList buttons;
+    QAbstractButton* copy = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        buttons << button->text();
+        if (button->text() == ui::copyPathText) copy = button;
+    }
+    EXPECT_EQ(buttons.size(), 2) << buttons.join(u',').toStdString();
+    ASSERT_NE(copy, nullptr) << buttons.join(u',').toStdString();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), folder.string());
+    spin(50ms);
+    EXPECT_TRUE(box.isNull() || !box->isVisible()) << "the message stays open after Copy path";
+
+    platform::Diag::flush();
+    std::ifstream log(platform::Diag::file());
+    std::string line;
+    bool found = false;
+    const std::string expected = "files: could not show " + folder.string() + ": ";
+    while (std::getline(log, line)) found = found || line.find(expected) != std::string::npos;
+    EXPECT_TRUE(found) << "no line \"" << expected << "...\" in " << platform::Diag::file();
+}
+
+} // namespace vi::test
