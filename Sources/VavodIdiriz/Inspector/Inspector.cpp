@@ -33,12 +33,23 @@ std::size_t indexOf(InspectorSection section) { return static_cast<std::size_t>(
 
 double snappyCurve(qreal t) { return snappy.progress(t * snappy.settleSeconds()); }
 
+// Qt cannot draw a graphics effect inside another one: the inner widget's painter fails and the
+// part is drawn wrong for as long as both are on.
+bool holdsEffect(const QWidget* panel) {
+    const auto parts = panel->findChildren<QWidget*>();
+    return std::any_of(parts.begin(), parts.end(), [](const QWidget* part) { return part->graphicsEffect() != nullptr; });
+}
+
 // Fades `panel` in while the column's top margin closes from the arrival offset. Only the
-// picture moves: the panel takes input and writes from its first frame.
+// picture moves: the panel takes input and writes from its first frame. A panel that dims some of
+// its parts with an effect (an inert group) only slides in.
 void arrive(QWidget* column, QWidget* panel) {
-    auto* effect = new QGraphicsOpacityEffect(panel);
-    effect->setOpacity(0);
-    panel->setGraphicsEffect(effect);
+    QGraphicsOpacityEffect* effect = nullptr;
+    if (!holdsEffect(panel)) {
+        effect = new QGraphicsOpacityEffect(panel);
+        effect->setOpacity(0);
+        panel->setGraphicsEffect(effect);
+    }
     auto* motion = new QVariantAnimation(panel);
     motion->setStartValue(0.0);
     motion->setEndValue(1.0);
@@ -48,12 +59,12 @@ void arrive(QWidget* column, QWidget* panel) {
     motion->setEasingCurve(curve);
     QObject::connect(motion, &QVariantAnimation::valueChanged, panel, [column, effect](const QVariant& value) {
         const double v = value.toDouble();
-        effect->setOpacity(std::clamp(v, 0.0, 1.0));
+        if (effect != nullptr) effect->setOpacity(std::clamp(v, 0.0, 1.0));
         column->layout()->setContentsMargins(0, static_cast<int>(std::lround(arrivalOffset * (1 - v))), 0, 0);
     });
     // Drawn through an off-screen picture only while it moves.
-    QObject::connect(motion, &QVariantAnimation::finished, panel, [column, panel] {
-        panel->setGraphicsEffect(nullptr);
+    QObject::connect(motion, &QVariantAnimation::finished, panel, [column, panel, effect] {
+        if (effect != nullptr) panel->setGraphicsEffect(nullptr);
         column->layout()->setContentsMargins(0, 0, 0, 0);
     });
     motion->start(QAbstractAnimation::DeleteWhenStopped);
