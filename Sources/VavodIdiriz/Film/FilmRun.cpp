@@ -2,8 +2,8 @@
 
 #include "Platform/Desktop/ReadFile.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Film.h"
 #include "RecordCore/Session/AppModel.h"
-#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/Film/FilmScenes.h"
 #include "VavodIdiriz/Film/FilmSet.h"
 #include "VavodIdiriz/Film/FilmStills.h"
@@ -102,7 +102,7 @@ int afterPictures(int failures) { return failures == 0 ? 0 : failedStatus; }
 int run(const ToolRequest& request) { return run(request, FilmTimings{}); }
 
 int run(const ToolRequest& request, const FilmTimings& timings) {
-    markActive();
+    vi::Film::active = true;
     ui::Fonts::registerFonts();
     ui::Theme::installApplicationStyle();
     ui::Theme::setAppearance(ui::Appearance::Dark);
