@@ -18,8 +18,8 @@
 #include "Platform/Raster/Fonts.h"
 #include "SampleWriter.h"
 #include "Support/TestOutput.h"
-#include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/Film/Film.h"
+#include "VavodIdiriz/Tools/ToolRequest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,13 +15,13 @@
 #include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
-#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/App/RootView.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentRow.h"
 #include "VavodIdiriz/Home/RecentsColumn.h"
 #include "VavodIdiriz/Session/SessionViewFixture.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QApplication>
@@ -203,7 +203,7 @@ ScrollFigures wheelScroll(Home& home) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    vi::app::Fonts::registerFonts();
+    vi::ui::Fonts::registerFonts();
     vi::ui::Theme::installApplicationStyle();
     vi::test::TempDir dir;
 

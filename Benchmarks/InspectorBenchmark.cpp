@@ -31,13 +31,13 @@
 #include "Support/SyntheticSession.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/TestOutput.h"
-#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/DesignSystem/SliderField.h"
 #include "VavodIdiriz/DesignSystem/Field.h"
 #include "VavodIdiriz/Inspector/Panels/BackgroundPanel.h"
 #include "VavodIdiriz/Inspector/Panels/FramePanel.h"
 #include "VavodIdiriz/Inspector/Panels/TextPanel.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QApplication>
@@ -465,7 +465,7 @@ void editingCases(WallpaperStore& store) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    vi::app::Fonts::registerFonts();
+    vi::ui::Fonts::registerFonts();
     vi::ui::Theme::installApplicationStyle();
     vi::test::TempDir folder;
 

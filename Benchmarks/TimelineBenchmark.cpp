@@ -16,7 +16,7 @@
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/Edits.h"
-#include "VavodIdiriz/App/Fonts.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Theme.h"
 #include "VavodIdiriz/Timeline/TimelineEditor.h"
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QT_FONT_DPI", "96", 1);
     QApplication application(argc, argv);
-    app::Fonts::registerFonts();
+    ui::Fonts::registerFonts();
     ui::Theme::installApplicationStyle();
     test::TempDir scratch;
     const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : scratch.path();

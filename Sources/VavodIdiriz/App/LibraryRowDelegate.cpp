@@ -1,8 +1,8 @@
 #include "VavodIdiriz/App/LibraryRowDelegate.h"
 
 #include "RecordCore/Session/RecordingListModel.h"
-#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/App/LibraryView.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -52,7 +52,7 @@ void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QVariant duration = index.data(RecordingListModel::DurationRole);
     const QString durationText = duration.isValid() ? minutesAndSeconds(duration.toDouble()) : QString();
-    const QFont durationFont = Fonts::font(raster::InterfaceFamily::Digits, durationSize, QFont::Medium);
+    const QFont durationFont = ui::Fonts::font(raster::InterfaceFamily::Digits, durationSize, QFont::Medium);
     const int durationWidth = QFontMetrics(durationFont).horizontalAdvance(QStringLiteral("000:00"));
     const QRect durationRect(option.rect.right() - padding - durationWidth, option.rect.top(), durationWidth,
                              option.rect.height());
@@ -62,7 +62,7 @@ void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRect nameRect(box.right() + 1 + padding, option.rect.top(),
                          durationRect.left() - padding - (box.right() + 1 + padding), option.rect.height());
-    const QFont nameFont = Fonts::font(raster::InterfaceFamily::Words, nameSize, QFont::DemiBold);
+    const QFont nameFont = ui::Fonts::font(raster::InterfaceFamily::Words, nameSize, QFont::DemiBold);
     painter->setFont(nameFont);
     painter->setPen(colours.text);
     const QString name = index.data(RecordingListModel::FolderNameRole).toString();

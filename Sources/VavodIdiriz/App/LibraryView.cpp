@@ -1,8 +1,8 @@
 #include "VavodIdiriz/App/LibraryView.h"
 
 #include "RecordCore/Session/RecordingListModel.h"
-#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/App/LibraryRowDelegate.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 
 #include <QLabel>
 #include <QListView>
@@ -57,7 +57,7 @@ LibraryView::LibraryView(RecordingListModel* model, std::filesystem::path root, 
     empty_->setObjectName(QStringLiteral("empty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
-    empty_->setFont(Fonts::font(raster::InterfaceFamily::Words, emptyTextSize, QFont::Medium));
+    empty_->setFont(ui::Fonts::font(raster::InterfaceFamily::Words, emptyTextSize, QFont::Medium));
     stack_->addWidget(list_);
     stack_->addWidget(empty_);
     connect(model_, &QAbstractItemModel::modelReset, this, &LibraryView::refresh);

@@ -28,7 +28,7 @@ QWidget* header() {
     auto* row = new QWidget;
     row->setFixedHeight(RootView::headerHeight);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(RootView::headerInset, 0, RootView::headerInset, 0);
+    layout->setContentsMargins(ui::Theme::headerInset, 0, ui::Theme::headerInset, 0);
     layout->setSpacing(headerSpacing);
     layout->addWidget(new ui::LogoMark(headerLogoSize), 0, Qt::AlignVCenter);
     layout->addWidget(new ui::CentredText(QStringLiteral("Vavod Idiriz"), ui::Theme::font(14, ui::Weight::Bold),

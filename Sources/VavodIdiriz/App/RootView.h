@@ -33,8 +33,6 @@ class WorkingScreen;
 class RootView : public QWidget {
 public:
     static constexpr int headerHeight = 52;
-    // The window keeps the window manager's decorations, so nothing sits under a title bar.
-    static constexpr int headerInset = 18;
 
     RootView(AppModel& model, Microphones& microphones, CameraPreview& cameraPreview, RecordingListModel* recordings,
              const std::filesystem::path& libraryRoot, QWidget* parent = nullptr);

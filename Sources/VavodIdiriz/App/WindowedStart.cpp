@@ -6,9 +6,9 @@
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/XDisplay.h"
 #include "VavodIdiriz/App/CommandLine.h"
-#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/App/SettingsNotice.h"
 #include "VavodIdiriz/App/Shell.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Theme.h"
 #include "VavodIdiriz/Updates/InstallAtQuit.h"
 #include "VavodIdiriz/Updates/Updater.h"
@@ -65,7 +65,7 @@ int runWindowed(int& argc, char** argv) {
 
         // A damaged settings file is set aside before the shell or the updater reads the store.
         platform::settings();
-        Fonts::registerFonts();
+        ui::Fonts::registerFonts();
         // Nothing of the desktop's own style shows through the painted views.
         ui::Theme::installApplicationStyle();
         platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });

@@ -1,7 +1,6 @@
 #include "VavodIdiriz/Editor/EditorTitleBar.h"
 
 #include "RecordCore/Editor/EditorModel.h"
-#include "VavodIdiriz/App/RootView.h"
 #include "VavodIdiriz/DesignSystem/ToolButton.h"
 #include "VavodIdiriz/Editor/BarDivider.h"
 #include "VavodIdiriz/Editor/ExportControl.h"
@@ -45,7 +44,7 @@ EditorTitleBar::EditorTitleBar(std::shared_ptr<EditorModel> model, QSettings& se
 
     auto* row = new QHBoxLayout(this);
     // The window manager's decorations stay, so only the inset the home screen keeps is left free.
-    row->setContentsMargins(app::RootView::headerInset, 0, trailingPadding, 0);
+    row->setContentsMargins(Theme::headerInset, 0, trailingPadding, 0);
     row->setSpacing(spacing);
     auto* logo = new LogoMark(logoSize);
     logo->setToolTip(QStringLiteral("Vavod Idiriz"));

@@ -1,6 +1,7 @@
 #include "VavodIdiriz/Editor/EditorView.h"
 
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Film.h"
 #include "VavodIdiriz/Editor/EditorKeys.h"
 #include "VavodIdiriz/Editor/EditorStage.h"
 #include "VavodIdiriz/Editor/EditorTitleBar.h"
@@ -9,7 +10,6 @@
 #include "VavodIdiriz/Editor/SectionBinding.h"
 #include "VavodIdiriz/Editor/SlotPlaceholder.h"
 #include "VavodIdiriz/Editor/TransportBar.h"
-#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/Inspector/Inspector.h"
 #include "VavodIdiriz/Timeline/TimelineEditor.h"
 #include "VavodIdiriz/Theme/Theme.h"
@@ -59,7 +59,7 @@ EditorView::EditorView(std::shared_ptr<EditorModel> model, QSettings& settings, 
     setInspector(inspector);
     auto* timeline = new TimelineEditor(model_, this);
     // The film pictures the timeline whole, without a scroll bar.
-    timeline->setScrolls(!app::Film::active());
+    timeline->setScrolls(!Film::active.load());
     setTimeline(timeline);
     keys_ = new EditorKeys(model_, this, stage_->playerArea());
     holdPicturesUntilFirstFrame();

@@ -2,8 +2,8 @@
 
 #include "Platform/Raster/QtBridge.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Film.h"
 #include "RecordCore/Look/OutputFormat.h"
-#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/Editor/PlayerSurface.h"
 #include "VavodIdiriz/Theme/Shadows.h"
 #include "VavodIdiriz/Theme/Shapes.h"
@@ -63,7 +63,7 @@ QRectF PlayerArea::pictureRect() const {
     return {space.center() - QPointF(size.width() / 2, size.height() / 2), size};
 }
 
-bool PlayerArea::showsFilmStill() const { return app::Film::active() && !model_->frozenFrame().isNull(); }
+bool PlayerArea::showsFilmStill() const { return Film::active.load() && !model_->frozenFrame().isNull(); }
 
 void PlayerArea::relayout() {
     surface_->setGeometry(pictureRect().toAlignedRect());

@@ -1,10 +1,19 @@
 #include "VavodIdiriz/Editor/SectionBinding.h"
 
-#include "VavodIdiriz/App/FilmMode.h"
+#include "RecordCore/Editor/Film.h"
 
 #include <QSettings>
 
 namespace vi::ui {
+
+namespace {
+
+QString& chosenFilmSection() {
+    static QString section = QString::fromLatin1(SectionBinding::fallback);
+    return section;
+}
+
+} // namespace
 
 SectionBinding::SectionBinding(QSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
 
@@ -17,11 +26,15 @@ const QStringList& SectionBinding::names() {
 }
 
 QString SectionBinding::section() const {
-    const QString stored = app::Film::active() ? app::Film::section()
-                                               : settings_.value(key, QString::fromLatin1(fallback)).toString();
+    const QString stored =
+        Film::active.load() ? filmSection() : settings_.value(key, QString::fromLatin1(fallback)).toString();
     // Names match exactly, case and spaces included.
     return names().contains(stored, Qt::CaseSensitive) ? stored : QString::fromLatin1(fallback);
 }
+
+QString SectionBinding::filmSection() { return chosenFilmSection(); }
+
+void SectionBinding::setFilmSection(const QString& name) { chosenFilmSection() = name; }
 
 void SectionBinding::setSection(const QString& name) {
     if (!names().contains(name, Qt::CaseSensitive)) return;

@@ -30,6 +30,11 @@ public:
     // Tells the views the section again: the film changes it behind the binding.
     void announce() { emit sectionChanged(section()); }
 
+    // The section the film wants shown, read in place of the stored one while the film runs
+    // ("Background" until the film picks another). One for the whole process; GUI thread only.
+    static QString filmSection();
+    static void setFilmSection(const QString& name);
+
 signals:
     void sectionChanged(const QString& name);
 

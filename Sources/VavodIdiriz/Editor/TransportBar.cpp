@@ -5,8 +5,8 @@
 #include "VavodIdiriz/Editor/AddMenu.h"
 #include "VavodIdiriz/Editor/MiniSlider.h"
 #include "VavodIdiriz/Editor/PlayButton.h"
-#include "VavodIdiriz/Editor/Precise.h"
 #include "VavodIdiriz/Theme/Icons.h"
+#include "VavodIdiriz/Theme/Precise.h"
 #include "VavodIdiriz/Theme/TextPainter.h"
 #include "VavodIdiriz/Theme/Theme.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/Film/FilmTimings.h"
+#include "VavodIdiriz/Tools/ToolRequest.h"
 
 namespace vi::app::Film {
 

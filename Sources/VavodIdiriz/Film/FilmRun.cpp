@@ -2,14 +2,14 @@
 
 #include "Platform/Desktop/ReadFile.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Film.h"
 #include "RecordCore/Session/AppModel.h"
-#include "VavodIdiriz/App/FilmMode.h"
-#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/Film/FilmScenes.h"
 #include "VavodIdiriz/Film/FilmSet.h"
 #include "VavodIdiriz/Film/FilmStills.h"
 #include "VavodIdiriz/Film/UserProject.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
 #include "VavodIdiriz/Tools/EditorLoading.h"
@@ -102,8 +102,8 @@ int afterPictures(int failures) { return failures == 0 ? 0 : failedStatus; }
 int run(const ToolRequest& request) { return run(request, FilmTimings{}); }
 
 int run(const ToolRequest& request, const FilmTimings& timings) {
-    markActive();
-    Fonts::registerFonts();
+    vi::Film::active = true;
+    ui::Fonts::registerFonts();
     ui::Theme::installApplicationStyle();
     ui::Theme::setAppearance(ui::Appearance::Dark);
     // Every picture shows the views at rest: no transition is ever half way.

@@ -5,7 +5,6 @@
 #include "RecordCore/Session/CameraPreview.h"
 #include "RecordCore/Session/Library.h"
 #include "RecordCore/Session/Microphones.h"
-#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/Editor/EditorView.h"
 #include "VavodIdiriz/Editor/SectionBinding.h"
 #include "VavodIdiriz/Home/HomeView.h"
@@ -34,13 +33,13 @@ FilmSet::~FilmSet() {
 QWidget& FilmSet::editorPicture(ui::InspectorSection section) {
     const QString name = ui::sectionName(section);
     if (!editorView_) {
-        setSection(name);
+        ui::SectionBinding::setFilmSection(name);
         editorView_ = std::make_unique<ui::EditorView>(editor_, *settings_, nullptr, [this] {
             return new ui::SettingsPanel(app_->keys(), appearance_, Updater::shared(), *settings_);
         });
-    } else if (name != app::Film::section()) {
+    } else if (name != ui::SectionBinding::filmSection()) {
         // Told only when it changes: a scene asks for its section with every picture.
-        setSection(name);
+        ui::SectionBinding::setFilmSection(name);
         editorView_->sections().announce();
     }
     return *editorView_;

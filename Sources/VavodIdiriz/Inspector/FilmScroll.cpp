@@ -1,6 +1,6 @@
 #include "VavodIdiriz/Inspector/FilmScroll.h"
 
-#include "VavodIdiriz/App/FilmMode.h"
+#include "RecordCore/Editor/Film.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -35,7 +35,7 @@ public:
 } // namespace
 
 FilmScroll::FilmScroll(QWidget* content, QWidget* parent) : QWidget(parent), content_(content) {
-    if (app::Film::active()) {
+    if (Film::active.load()) {
         // Placed by hand (placeContent): a layout would squeeze a panel taller than the window
         // down to the window's height.
         content_->setParent(this);

@@ -1,8 +1,8 @@
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include "Platform/Capture/Compositing.h"
-#include "VavodIdiriz/App/Fonts.h"
 #include "VavodIdiriz/Theme/AppStyle.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -27,7 +27,7 @@ constexpr double menuTextSize = 13;
 constexpr double messageTextSize = 13.5;
 constexpr double tipTextSize = 12;
 
-bool interfaceFontsReady() { return app::Fonts::ready(); }
+bool interfaceFontsReady() { return Fonts::ready(); }
 
 double logicalDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();

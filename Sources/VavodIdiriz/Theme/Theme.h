@@ -44,6 +44,11 @@ public:
     static constexpr ThemeColor white{"white", 0xFFFFFF, 0xFFFFFF};
     static constexpr ThemeColor black{"black", 0x000000, 0x000000};
 
+    // The space before the logo in the header row of the main window's screens (the home
+    // screen's header and the editor's title bar), so the mark stays put from one screen to the
+    // next. The window keeps the window manager's decorations, so nothing sits under a title bar.
+    static constexpr int headerInset = 18;
+
     // The object that emits appearanceChanged().
     static Theme& instance();
 

@@ -1,7 +1,7 @@
 #include "VavodIdiriz/Timeline/RulerLabels.h"
 
-#include "VavodIdiriz/Editor/Precise.h"
 #include "VavodIdiriz/Theme/Clock.h"
+#include "VavodIdiriz/Theme/Precise.h"
 #include "VavodIdiriz/Theme/TextPainter.h"
 #include "VavodIdiriz/Theme/Theme.h"
 #include "VavodIdiriz/Timeline/LanePainting.h"

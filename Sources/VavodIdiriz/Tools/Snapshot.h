@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VavodIdiriz/App/CommandLine.h"
+#include "VavodIdiriz/Tools/ToolRequest.h"
 
 #include <QSize>
 #include <QString>

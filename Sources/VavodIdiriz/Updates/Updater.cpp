@@ -5,7 +5,7 @@
 #include "Platform/Desktop/Settings.h"
 #include "Platform/Updates/StoredUpdateSettings.h"
 #include "Platform/Updates/UpdateEngine.h"
-#include "VavodIdiriz/App/FilmMode.h"
+#include "RecordCore/Editor/Film.h"
 #include "VavodIdiriz/Updates/BundleInfo.h"
 #include "VavodIdiriz/Updates/RelativeTime.h"
 #include "VavodIdiriz/Updates/StandardUpdateDriver.h"
@@ -69,7 +69,7 @@ Updater& Updater::shared() {
 }
 
 void Updater::start() {
-    if (controller_ || Film::active() || !feedDeclared_()) {
+    if (controller_ || vi::Film::active.load() || !feedDeclared_()) {
         return;
     }
     auto made = makeEngine_(*this);

@@ -1,6 +1,6 @@
 #include "Platform/Desktop/BackgroundWork.h"
 #include "Support/QtWarnings.h"
-#include "VavodIdiriz/App/Fonts.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
     vi::test::failOnQtWarnings();
     QApplication app(argc, argv);
-    vi::app::Fonts::registerFonts();
+    vi::ui::Fonts::registerFonts();
     vi::ui::Theme::installApplicationStyle();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

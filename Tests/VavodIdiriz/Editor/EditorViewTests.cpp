@@ -1,6 +1,7 @@
 // The editor window on a loaded recording: its title bar's buttons, the player area's clicks,
 // the format bar's pills and Crop, the section kept in the settings, the slots, and pictures.
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Film.h"
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/History/Autosave.h"
 #include "Support/Editor/EditorFixture.h"
@@ -9,7 +10,6 @@
 #include "Support/SyntheticRecording.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "LoadedEditor.h"
-#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/DesignSystem/ToolButton.h"
 #include "VavodIdiriz/Editor/CropButton.h"
 #include "VavodIdiriz/Editor/EditorStage.h"
@@ -191,8 +191,8 @@ TEST(SectionBinding, TheFilmShowsItsOwnSectionWhateverIsStoredAndPicksAreStillSt
     QSettings settings(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat);
     settings.setValue(SectionBinding::key, QStringLiteral("Captions"));
     SectionBinding binding(settings);
-    app::Film::markActive(); // for the rest of this process: each test runs in its own
-    app::Film::setSection(QStringLiteral("Camera"));
+    Film::active = true; // for the rest of this process: each test runs in its own
+    SectionBinding::setFilmSection(QStringLiteral("Camera"));
     EXPECT_EQ(binding.section(), QStringLiteral("Camera"));
     binding.setSection(QStringLiteral("Frame"));
     EXPECT_EQ(settings.value(SectionBinding::key).toString(), QStringLiteral("Frame"));

@@ -1,7 +1,7 @@
 #include "VavodIdiriz/Timeline/TimelineGeometry.h"
 
-#include "VavodIdiriz/Editor/Precise.h"
 #include "VavodIdiriz/Theme/Clock.h"
+#include "VavodIdiriz/Theme/Precise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "VavodIdiriz/Inspector/Panels/ColorPage.h"
 
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/Film.h"
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/Look/Look.h"
-#include "VavodIdiriz/App/FilmMode.h"
 #include "VavodIdiriz/Inspector/Panels/AnyColorRow.h"
 #include "VavodIdiriz/Inspector/Panels/Swatch.h"
 #include "VavodIdiriz/Inspector/Panels/SwatchGrid.h"
@@ -36,7 +36,7 @@ ColorPage::ColorPage(std::shared_ptr<EditorModel> model, QWidget* parent) : QWid
     }
     column->addLayout(grid);
     // The film's pictures leave out the row that opens a dialog.
-    if (!app::Film::active()) {
+    if (!Film::active.load()) {
         anyColor_ = new AnyColorRow;
         connect(anyColor_, &AnyColorRow::colorPicked, this,
                 [this](const QColor& color) { Edits::anyColor(*model_, color.red(), color.green(), color.blue()); });

@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-namespace vi::app::Fonts {
+namespace vi::ui::Fonts {
 
 // Registers the two interface families (shared with the drawing code, so no face is added
 // twice). A call after a partial failure tries again; once ready, calls return at once.
@@ -17,4 +17,4 @@ bool ready();
 // the system font at the same size and weight.
 QFont font(raster::InterfaceFamily family, double pixelSize, QFont::Weight weight);
 
-} // namespace vi::app::Fonts
+} // namespace vi::ui::Fonts

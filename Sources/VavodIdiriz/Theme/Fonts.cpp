@@ -1,10 +1,10 @@
-#include "VavodIdiriz/App/Fonts.h"
+#include "VavodIdiriz/Theme/Fonts.h"
 
 #include "Platform/Raster/Fonts.h"
 
 #include <QFontDatabase>
 
-namespace vi::app::Fonts {
+namespace vi::ui::Fonts {
 
 void registerFonts() { raster::Fonts::registerInterfaceFonts(); }
 
@@ -18,4 +18,4 @@ QFont font(raster::InterfaceFamily family, double pixelSize, QFont::Weight weigh
     return result;
 }
 
-} // namespace vi::app::Fonts
+} // namespace vi::ui::Fonts

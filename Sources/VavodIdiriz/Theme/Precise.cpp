@@ -1,4 +1,4 @@
-#include "VavodIdiriz/Editor/Precise.h"
+#include "VavodIdiriz/Theme/Precise.h"
 
 #include <algorithm>
 #include <cmath>
