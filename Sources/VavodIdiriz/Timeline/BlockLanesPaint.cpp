@@ -50,9 +50,9 @@ std::optional<BlockView> zoomBlockView(const LaneBlock& block, const EditorSelec
     return view;
 }
 
-void paintBlockLanes(QPainter& painter, const LanePaint& p) {
-    paintLane(painter, p, speedTop, p.scene.speed, true);
-    paintLane(painter, p, zoomTop, p.scene.zoom, false);
+void paintBlockLanes(QPainter& painter, const LanePaint& p, bool speed, bool zoom) {
+    if (speed) paintLane(painter, p, speedTop, p.scene.speed, true);
+    if (zoom) paintLane(painter, p, zoomTop, p.scene.zoom, false);
 }
 
 } // namespace vi::ui::timeline

@@ -29,6 +29,7 @@ void FilmstripTiles::update(const std::vector<raster::Image>& filmstrip, std::op
     width_ = width;
     crop_ = crop;
     ratio_ = pixelRatio;
+    ++revision_;
     tiles_.clear();
     if (!tileWidth || filmstrip.empty()) return;
     const QSize size(std::max(1, int(std::ceil(width * pixelRatio))), int(std::ceil(strip * pixelRatio)));

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     double width() const { return width_; }
     double ratio() const { return ratio_; }
     const QImage& tile(std::size_t index) const { return tiles_[index]; }
+    // Counts the times the tiles were made again, so a picture of them knows when it is stale.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     std::vector<QImage> tiles_;
@@ -38,6 +41,7 @@ private:
     std::size_t sourceCount_ = 0;
     std::optional<NRect> crop_;
     double ratio_ = 0;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace vi::ui::timeline

@@ -43,7 +43,7 @@ std::optional<BlockView> zoomBlockView(const LaneBlock& block, const EditorSelec
 
 void paintRuler(QPainter& painter, const LanePaint& paint, double total);
 void paintClipLane(QPainter& painter, const LanePaint& paint);
-void paintBlockLanes(QPainter& painter, const LanePaint& paint);
+void paintBlockLanes(QPainter& painter, const LanePaint& paint, bool speed = true, bool zoom = true);
 void paintSelection(QPainter& painter, const LanePaint& paint);
 void paintPlayhead(QPainter& painter, double x);
 // The stretch of x the playhead at `x` covers, knob and shadow included.

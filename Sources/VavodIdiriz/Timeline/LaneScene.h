@@ -24,6 +24,7 @@ struct LaneBlock {
     double to = 0;
     double value = 1; // speed or zoom factor
     bool automatic = false;
+    bool operator==(const LaneBlock&) const = default;
 };
 
 // Blocks by output start, with the furthest output end reached so far, so the first block that
@@ -34,6 +35,7 @@ public:
     const std::vector<LaneBlock>& blocks() const { return blocks_; }
     // Positions in `blocks()` of the blocks that may meet the output stretch [from, to].
     std::pair<std::size_t, std::size_t> range(double from, double to) const;
+    bool operator==(const BlockIndex& other) const { return blocks_ == other.blocks_; }
 
 private:
     std::vector<LaneBlock> blocks_;
@@ -51,11 +53,13 @@ struct LaneScene {
         TimeRange range;
         double from = 0; // output seconds
         double to = 0;
+        bool operator==(const Piece&) const = default;
     };
     std::vector<Piece> pieces; // in order; `from` never decreases
     struct Cut {
         TimeRange range;
         double at = 0; // output seconds where the cut sits
+        bool operator==(const Cut&) const = default;
     };
     std::vector<Cut> cuts; // interior cuts, in order
     BlockIndex speed;

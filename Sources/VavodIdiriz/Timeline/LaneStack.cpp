@@ -2,6 +2,7 @@
 
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "VavodIdiriz/Theme/Theme.h"
 #include "VavodIdiriz/Timeline/LanePainting.h"
 #include "VavodIdiriz/Timeline/TimelineEditor.h"
 #include "VavodIdiriz/Timeline/TimelineGeometry.h"
@@ -32,11 +33,16 @@ constexpr double zoomSeekInset = 0.05;
 constexpr double addedZoomHalf = 1.5;
 // The hover label of a seam reaches this far either side of it.
 constexpr double seamLabelReach = 140;
+// The rows' pictures split between the rows: each band holds its row and half the gaps beside it,
+// where the clip lane's glow and the seam badges end.
+constexpr int clipBandBottom = int(speedTop - gap / 2);
+constexpr int speedBandBottom = int(zoomTop - gap / 2);
 
 } // namespace
 
 LaneStack::LaneStack(std::shared_ptr<EditorModel> model, TimelineEditor* editor, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), editor_(editor) {
+    : QWidget(parent), model_(std::move(model)), editor_(editor), clipBand_(0, clipBandBottom),
+      speedBand_(clipBandBottom, speedBandBottom), zoomBand_(speedBandBottom, int(rowsHeight)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     rebuildScene();
@@ -47,8 +53,15 @@ double LaneStack::pps() const { return editor_->pps(); }
 
 QPoint LaneStack::at(double laneX, double y) const { return QPoint(int(std::lround(laneX + margin)), int(std::lround(y))); }
 
-void LaneStack::rebuildScene() {
-    scene_ = LaneScene::of(*model_);
+void LaneStack::rebuildScene(bool planChanged) {
+    LaneScene scene = LaneScene::of(*model_);
+    // A drag step changes one row: the others keep their pictures.
+    if (planChanged || scene.pieces != scene_.pieces || scene.cuts != scene_.cuts ||
+        scene.outputDuration != scene_.outputDuration || scene.sourceDuration != scene_.sourceDuration)
+        ++clipRevision_;
+    if (!(scene.speed == scene_.speed)) ++speedRevision_;
+    if (!(scene.zoom == scene_.zoom)) ++zoomRevision_;
+    scene_ = std::move(scene);
     // The cuts may have changed under the pointer; the next move finds its seam again.
     hoveredSeam_.reset();
     playheadX_ = model_->time() * pps();
@@ -92,16 +105,81 @@ void LaneStack::paintEvent(QPaintEvent* event) {
                       FilmstripTiles::tileWidth(model_->info().width, model_->info().height, crop, strip), crop, ratio);
     }
     const QRect exposed = event->rect();
+    paintLanes(painter, exposed);
     painter.translate(margin, 0);
     const LanePaint paint{scene_,           tiles_, model_->selection(), pps(), editor_->contentWidth(),
                           exposed.left() - margin, exposed.right() + 1 - margin, hoveredSeam_};
-    if (exposed.top() < ruler) paintRuler(painter, paint, scaleTotal(scene_.outputDuration));
-    paintClipLane(painter, paint);
-    paintBlockLanes(painter, paint);
     paintSelection(painter, paint);
     playheadX_ = model_->time() * pps();
     if (playheadX_ + playheadReach >= paint.fromX && playheadX_ - playheadReach <= paint.toX)
         paintPlayhead(painter, playheadX_);
+}
+
+QRect LaneStack::cachedArea() const {
+    // The stack's margins lie over the label column's divider and the frame's edge; the rest of the
+    // view lies over the plain surface the timeline paints.
+    const QWidget* view = parentWidget();
+    if (!view) return {};
+    const QRect visible = QRect(mapFrom(view, QPoint(0, 0)), view->size()).intersected(rect());
+    return visible.adjusted(int(margin), 0, -int(margin), 0).intersected(QRect(int(margin), 0, int(std::ceil(editor_->contentWidth())), height()));
+}
+
+void LaneStack::paintRows(QPainter& painter, double fromX, double toX, bool clipRow, bool speedRow, bool zoomRow,
+                          std::optional<std::size_t> hoveredSeam) {
+    painter.save();
+    painter.translate(margin, 0);
+    const LanePaint paint{scene_, tiles_, model_->selection(), pps(), editor_->contentWidth(), fromX, toX, hoveredSeam};
+    if (clipRow) {
+        paintRuler(painter, paint, scaleTotal(scene_.outputDuration));
+        paintClipLane(painter, paint);
+    }
+    if (speedRow || zoomRow) paintBlockLanes(painter, paint, speedRow, zoomRow);
+    painter.restore();
+}
+
+void LaneStack::paintLanes(QPainter& painter, const QRect& exposed) {
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QRect area = cachedArea();
+    // A picture whose pixels would not fall on the screen's cannot be copied as it is.
+    const bool aligned = std::abs(area.left() * ratio - std::round(area.left() * ratio)) < 1e-9;
+    const QRect held = aligned ? area.intersected(exposed) : QRect();
+    // What lies outside the pictures is painted straight.
+    for (const QRect& part : {QRect(QPoint(exposed.left(), exposed.top()), QPoint(held.isEmpty() ? exposed.right() : held.left() - 1, exposed.bottom())),
+                              held.isEmpty() ? QRect() : QRect(QPoint(held.right() + 1, exposed.top()), exposed.bottomRight())}) {
+        if (part.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        paintRows(painter, part.left() - margin, part.right() + 1 - margin, part.top() < clipBandBottom,
+                  part.bottom() >= clipBandBottom, part.bottom() >= speedBandBottom, hoveredSeam_);
+        painter.restore();
+    }
+    if (held.isEmpty()) return;
+    const QColor background = Theme::surface.resolved();
+    const double fromX = area.left() - margin;
+    const double toX = area.right() + 1 - margin;
+    const int appearance = int(Theme::appearance());
+    const EditorSelection& selection = model_->selection();
+    const double p = pps();
+    const double width = editor_->contentWidth();
+    // The clip row's picture is painted without the hovered seam, which is painted straight over
+    // it, so moving over the seams does not paint the whole row again.
+    clipBand_.paint(painter, {clipRevision_ ^ (tiles_.revision() << 32), selection, p, width, area, ratio, appearance}, held,
+                    background, [&](QPainter& inner) { paintRows(inner, fromX, toX, true, false, false, std::nullopt); });
+    speedBand_.paint(painter, {speedRevision_, selection, p, width, area, ratio, appearance}, held, background,
+                     [&](QPainter& inner) { paintRows(inner, fromX, toX, false, true, false, std::nullopt); });
+    zoomBand_.paint(painter, {zoomRevision_, selection, p, width, area, ratio, appearance}, held, background,
+                    [&](QPainter& inner) { paintRows(inner, fromX, toX, false, false, true, std::nullopt); });
+    if (hoveredSeam_ && *hoveredSeam_ < scene_.cuts.size()) {
+        const double x = scene_.cuts[*hoveredSeam_].at * p + margin;
+        const QRect around = QRectF(x - seamLabelReach, 0, 2 * seamLabelReach, clipBandBottom).toAlignedRect().intersected(held);
+        if (!around.isEmpty()) {
+            painter.save();
+            painter.setClipRect(around, Qt::IntersectClip);
+            painter.fillRect(around, background);
+            paintRows(painter, around.left() - margin, around.right() + 1 - margin, true, false, false, hoveredSeam_);
+            painter.restore();
+        }
+    }
 }
 
 std::optional<LaneBlock> LaneStack::blockAt(const BlockIndex& index, bool speed, double x) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VavodIdiriz/Timeline/BandCache.h"
 #include "VavodIdiriz/Timeline/FilmstripTiles.h"
 #include "VavodIdiriz/Timeline/LaneScene.h"
 #include "VavodIdiriz/Timeline/LaneTarget.h"
@@ -21,8 +22,9 @@ class TimelineEditor;
 namespace vi::ui::timeline {
 
 // The four rows of the timeline, the range highlight and the playhead, painted in one pass and
-// hit-tested here. Only what is exposed is painted: pieces, seams, blocks and ticks are found by
-// position. It reads the model and its editor's scale and sends the user's actions to the model.
+// hit-tested here. Only what is in view is painted: pieces, seams, blocks and ticks are found by
+// position, and each row's picture is kept until what it shows changes. It reads the model and its
+// editor's scale and sends the user's actions to the model.
 class LaneStack : public QWidget {
     Q_OBJECT
 
@@ -42,8 +44,9 @@ public:
     // Shows a seam's hover label without a pointer (the pictures).
     void setHoveredSeam(std::optional<std::size_t> seam);
 
-    // The model's plan, project or block lists changed: the scene is placed again.
-    void rebuildScene();
+    // The model's plan, project or block lists changed: the scene is placed again (`planChanged`:
+    // the plan itself is new, so the filmstrip's tiles may show other moments).
+    void rebuildScene(bool planChanged = true);
     // The filmstrip or the crop changed: the tiles are made again.
     void refreshTiles();
     // The playhead moved: only its old and new strips are painted again.
@@ -63,6 +66,11 @@ private:
     QPointF lanePoint(QPointF widgetPoint) const { return {widgetPoint.x() - margin, widgetPoint.y()}; }
     void updateLaneSpan(double fromX, double toX, double top, double bottom);
     void hover(QPointF lanePoint);
+    // The part of the lane stack in view whose background is the timeline's plain surface.
+    QRect cachedArea() const;
+    void paintLanes(QPainter& painter, const QRect& exposed);
+    void paintRows(QPainter& painter, double fromX, double toX, bool clipRow, bool speedRow, bool zoomRow,
+                   std::optional<std::size_t> hoveredSeam);
 
     // Gestures.
     void begin(QPointF lanePoint, QPointF global);
@@ -85,6 +93,13 @@ private:
     FilmstripTiles tiles_;
     double playheadX_ = 0; // where the playhead was last painted, lane coordinates
     std::optional<std::size_t> hoveredSeam_;
+    // Revisions of what each row shows, raised when a new scene differs there.
+    std::uint64_t clipRevision_ = 0;
+    std::uint64_t speedRevision_ = 0;
+    std::uint64_t zoomRevision_ = 0;
+    BandCache clipBand_;
+    BandCache speedBand_;
+    BandCache zoomBand_;
 
     struct Press {
         LaneTarget target;

@@ -64,13 +64,13 @@ TimelineEditor::TimelineEditor(std::shared_ptr<EditorModel> model, QWidget* pare
     bar_->hide();
 
     EditorModel* m = model_.get();
-    auto replaced = [this] {
-        lanes_->rebuildScene();
+    connect(m, &EditorModel::planChanged, this, [this] {
+        lanes_->rebuildScene(true);
         relayout();
-    };
-    connect(m, &EditorModel::planChanged, this, replaced);
-    connect(m, &EditorModel::projectChanged, this, [this, replaced] {
-        replaced();
+    });
+    connect(m, &EditorModel::projectChanged, this, [this] {
+        lanes_->rebuildScene(false);
+        relayout();
         lanes_->refreshTiles();
     });
     connect(m, &EditorModel::timeChanged, lanes_, &LaneStack::timeChanged);

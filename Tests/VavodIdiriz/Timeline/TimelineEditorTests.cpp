@@ -3,9 +3,13 @@
 #include "Support/Ui/Drag.h"
 #include "VavodIdiriz/Timeline/ActionBar.h"
 #include "VavodIdiriz/Timeline/ActionChip.h"
+#include "RecordCore/Edits/Edits.h"
+#include "VavodIdiriz/Theme/Theme.h"
 
 #include <QHelpEvent>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QTest>
 
@@ -366,6 +370,49 @@ TEST(TimelineClipLane, DegenerateCropPaintsWithoutTiles) {
         f.planned();
         const QImage picture = f.timeline->grab().toImage();
         EXPECT_FALSE(picture.isNull());
+    }
+}
+
+// The rows' pictures are kept between paints: after each change the timeline must show what a
+// timeline made fresh over the same model shows, or a kept picture has gone stale.
+TEST(TimelinePictures, KeptRowsMatchAFreshTimelineAfterEveryChange) {
+    Fixture f;
+    const Uuid speedId = test::manualSpeedId();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"opened", [] {}},
+        {"a speed edge step", [&] { Edits::speedEdge(*f.model, speedId, false, 41); }},
+        {"the step's plan in", [&] { f.planned(); }},
+        {"a cut", [&] { f.model->update(std::nullopt, [](Project& p) { p.cuts.edit().push_back(TimeRange(50, 52)); }); f.planned(); }},
+        {"a piece selected", [&] { f.model->setSelection(EditorSelection::range(f.lanes()->scene().pieces[0].range)); }},
+        {"a seam hovered", [&] { f.lanes()->setHoveredSeam(0); }},
+        {"the seam left", [&] { f.lanes()->setHoveredSeam(std::nullopt); }},
+        {"zoomed and scrolled", [&] {
+             f.model->setTimelineZoom(3);
+             QCoreApplication::processEvents();
+             QScrollBar* bar = f.timeline->findChild<QScrollArea*>()->horizontalScrollBar();
+             bar->setValue(bar->maximum() / 2);
+         }},
+        {"light", [] { ui::Theme::setAppearance(ui::Appearance::Light); }},
+        {"dark", [] { ui::Theme::setAppearance(ui::Appearance::Dark); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        QCoreApplication::processEvents();
+        ui::TimelineEditor fresh(f.model);
+        fresh.resize(f.timeline->size());
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        const int scrolled = f.timeline->findChild<QScrollArea*>()->horizontalScrollBar()->value();
+        fresh.findChild<QScrollArea*>()->horizontalScrollBar()->setValue(scrolled);
+        if (const auto seam = f.lanes()->hoveredSeam()) fresh.laneStack()->setHoveredSeam(seam);
+        // The lanes alone: the action bar above them fades in on a clock of its own.
+        const QImage kept = f.lanes()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage made = fresh.laneStack()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(kept == made) << step.name;
     }
 }
 
