@@ -194,8 +194,22 @@ TEST_F(SessionProcess, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     App app(home, {}, [] { signal(SIGXFSZ, SIG_IGN); });
     launch(app);
     ASSERT_TRUE(recordWithTheKey(app));
-    keepMoving(1500ms); // at least one fragment of the video is written
+    keepMoving(1500ms);
     const auto folder = folders(home).at(0);
+    // The file's header waits for its first fragment, which a starved encoder or writer may not
+    // have made yet: the disk fills only once the file holds something to keep.
+    const auto holdsAFragment = [&] {
+        std::error_code error;
+        const auto size = fs::file_size(folder / "recording.mp4", error);
+        return !error && size > 0;
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            keepMoving(100ms);
+            return holdsAFragment();
+        },
+        sessionTimeout))
+        << "nothing of the video was written";
     const auto written = fs::file_size(folder / "recording.mp4");
     // The log, the input and the activity files are small and still fit; the video does not.
     const rlimit limit{written + 64 * 1024, RLIM_INFINITY};
