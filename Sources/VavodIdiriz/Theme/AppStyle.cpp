@@ -32,6 +32,9 @@ constexpr int shortcutGap = 28;
 constexpr int arrowWidth = 14;
 // The padding of a tool tip's text inside its border (Qt adds one pixel).
 constexpr int tipPadding = 6;
+// Room added on either side of a dialog button's label: the base style's few pixels leave a
+// label of several words ("Leave and Lose Them") touching its border.
+constexpr int buttonSidePadding = 10;
 
 QFont sectionFont() { return Theme::tracked(Theme::font(11, Weight::Semibold), 0.2); }
 
@@ -235,6 +238,9 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
 
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                  const QWidget* widget) const {
+    if (type == CT_PushButton) {
+        return QProxyStyle::sizeFromContents(type, option, size, widget) + QSize(2 * buttonSidePadding, 0);
+    }
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (type != CT_MenuItem || item == nullptr) return QProxyStyle::sizeFromContents(type, option, size, widget);
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
