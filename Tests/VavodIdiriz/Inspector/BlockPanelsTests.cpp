@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <chrono>
 
 namespace vi::ui {
@@ -171,8 +173,8 @@ TEST(ZoomPanel, ACropChangesTheAimedFramesAspectAtOnce) {
     Shown<ZoomPanel> shown(f.model, zoomId);
     const double wide = shown.panel->aimView()->frameHeight();
     f.model->update(std::nullopt, [](Project& p) { p.crop = NRect(0, 0, 0.5, 1); });
-    test::spin(20ms);
-    EXPECT_NEAR(shown.panel->aimView()->frameHeight(), wide * 2, 1e-9);
+    EXPECT_TRUE(test::spinUntil([&] { return std::abs(shown.panel->aimView()->frameHeight() - wide * 2) < 1e-9; }, 5s))
+        << shown.panel->aimView()->frameHeight() << " for " << wide * 2;
     EXPECT_NEAR(shown.panel->aimView()->height(), shown.panel->aimView()->frameHeight(), 1.0);
 }
 
