@@ -153,11 +153,11 @@ std::unique_ptr<QWidget> piecesBoard(bool filming) {
     auto* low = new SliderRow(QStringLiteral("Zoom"), 1.0, 4.0, times);
     low->setValue(1.0);
     column->addWidget(low);
-    std::optional<test::FilmMode> film;
-    if (filming) film.emplace();
-    column->addWidget(new Field(QStringLiteral("Title"), QString()));
-    column->addWidget(new Field(QStringLiteral("Title"), QStringLiteral("How we ship a release in ten minutes \u2013 with time to spare")));
-    film.reset();
+    {
+        const test::FilmMode film(filming);
+        column->addWidget(new Field(QStringLiteral("Title"), QString()));
+        column->addWidget(new Field(QStringLiteral("Title"), QStringLiteral("How we ship a release in ten minutes \u2013 with time to spare")));
+    }
     column->addWidget(new Note(QStringLiteral("sparkles"), QStringLiteral("A short note.")));
     column->addWidget(new Note(
         QStringLiteral("sparkles"),
