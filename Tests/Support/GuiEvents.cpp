@@ -1,6 +1,7 @@
 #include "Support/GuiEvents.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <thread>
 
@@ -12,6 +13,8 @@ void spin(std::chrono::milliseconds duration) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // However late this thread got its turns, what fell due within the time runs before the end.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool spinUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -22,6 +25,13 @@ bool spinUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+void deliverPosted() {
+    // A zero-time single shot travels as a posted event of its own, behind the others.
+    bool reached = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&reached] { reached = true; });
+    while (!reached) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace vi::test

@@ -17,16 +17,27 @@ struct Waiting {
     bool hasContext = false;
 };
 
-std::mutex queueMutex;
-std::deque<Waiting> queue;
+struct Queue {
+    std::mutex mutex;
+    std::deque<Waiting> waiting;
+};
+
+// Never destroyed: any thread may post until the process ends, and a call still waiting then
+// is neither run nor let go while the exit handlers tear down what it would use.
+Queue& queue() {
+    static auto* const made = new Queue;
+    return *made;
+}
+
+std::deque<Waiting> takeWaiting() {
+    std::deque<Waiting> calls;
+    std::lock_guard lock(queue().mutex);
+    calls.swap(queue().waiting);
+    return calls;
+}
 
 void runWaiting() {
-    std::deque<Waiting> calls;
-    {
-        std::lock_guard lock(queueMutex);
-        calls.swap(queue);
-    }
-    for (auto& waiting : calls)
+    for (auto& waiting : takeWaiting())
         if (!waiting.hasContext || waiting.context) waiting.call();
 }
 
@@ -60,10 +71,16 @@ void runOnGuiThread(std::function<void()> call, QObject* context) {
         return;
     }
     {
-        std::lock_guard lock(queueMutex);
-        queue.push_back({std::move(call), QPointer<QObject>(context), context != nullptr});
+        std::lock_guard lock(queue().mutex);
+        queue().waiting.push_back({std::move(call), QPointer<QObject>(context), context != nullptr});
     }
     QCoreApplication::postEvent(receiver(application), new QEvent(wakeType()));
+}
+
+void dropWaitingGuiCalls() {
+    // Letting go of one call may post another (a model's last save reports back): each round
+    // takes what came meanwhile, and models let go are the end of every such chain.
+    for (auto calls = takeWaiting(); !calls.empty(); calls = takeWaiting()) calls.clear();
 }
 
 } // namespace vi::platform

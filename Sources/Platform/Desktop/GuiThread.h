@@ -14,4 +14,11 @@ namespace vi::platform {
 // hand-over of what a call holds is ordered where race checkers can see it.
 void runOnGuiThread(std::function<void()> call, QObject* context = nullptr);
 
+// Lets go of the calls still waiting, without running them, here on the GUI thread; then of
+// those that letting go posted in turn. For the end of the process, once the event loop has
+// ended and the threads that post have stopped: what a call holds (a model a worker let go
+// last, with its player's threads) ends now, while the application and everything its threads
+// use still exist. A call posted later waits for good and is never let go.
+void dropWaitingGuiCalls();
+
 } // namespace vi::platform

@@ -62,8 +62,10 @@ int usableCores() {
 } // namespace
 
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool(std::clamp(usableCores(), 1, kMaxSharedConcurrency));
-    return pool;
+    // Never destroyed: a thread that composes (a player's, an export's) may still call in while
+    // the exit handlers run. Its own threads wait for work until the process ends.
+    static auto* const pool = new WorkerPool(std::clamp(usableCores(), 1, kMaxSharedConcurrency));
+    return *pool;
 }
 
 bool WorkerPool::runOneChunk(Job& job) {

@@ -19,7 +19,8 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // The process-wide pool raster operations use unless given another one.
+    // The process-wide pool raster operations use unless given another one; it lasts until
+    // the process is gone.
     static WorkerPool& shared();
 
     int concurrency() const { return int(threads_.size()) + 1; }

@@ -17,13 +17,17 @@ constexpr const char* kRecordingFileName = "recording.mp4";
 constexpr const char* kCameraFileName = "camera.mp4";
 
 // A model is a QObject of the GUI thread: the last owner may be a worker's finished job, so the
-// model is deleted on the GUI thread whichever thread lets it go.
+// model is deleted on the GUI thread whichever thread lets it go. The call owns it: a call that
+// the process's end lets go without running deletes it all the same, its player stopped before
+// anything its threads use is torn down.
 void deleteOnGuiThread(EditorModel* model) {
     if (QThread::currentThread() == model->thread()) {
         delete model;
         return;
     }
-    platform::runOnGuiThread([model] { delete model; });
+    // Held as the QObject it is (its destructor is virtual), so this second owner does not take
+    // over the model's link to the owners that have just let it go.
+    platform::runOnGuiThread([owned = std::shared_ptr<QObject>(model)] {});
 }
 
 std::string titleOf(const std::filesystem::path& source, const std::filesystem::path& folder) {

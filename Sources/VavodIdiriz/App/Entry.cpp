@@ -1,6 +1,6 @@
 #include "VavodIdiriz/App/Entry.h"
 
-#include "Platform/Desktop/BackgroundWork.h"
+#include "RecordCore/Session/ProcessEnd.h"
 #include "VavodIdiriz/App/Shell.h"
 #include "VavodIdiriz/App/ToolTable.h"
 #include "VavodIdiriz/App/WindowedStart.h"
@@ -59,7 +59,7 @@ int headless(int& argc, char** argv, const ToolRequest& request) {
     QTimer::singleShot(0, &application, [body, &request] { QCoreApplication::exit(body(request)); });
     const int status = QApplication::exec();
     // Background work draws through the application: it ends before the application does.
-    platform::finishBackgroundWork();
+    ProcessEnd::finish();
     return status;
 }
 

@@ -1,10 +1,10 @@
 #include "VavodIdiriz/App/WindowedStart.h"
 
-#include "Platform/Desktop/BackgroundWork.h"
 #include "Platform/Desktop/Settings.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/XDisplay.h"
+#include "RecordCore/Session/ProcessEnd.h"
 #include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/App/SettingsNotice.h"
 #include "VavodIdiriz/App/Shell.h"
@@ -79,9 +79,10 @@ int runWindowed(int& argc, char** argv) {
         status = QApplication::exec();
         shell = nullptr;
         running.reset();
-        // Work the shell left behind (a preview being built lays out text) ends while the
-        // application it draws through still exists.
-        platform::finishBackgroundWork();
+        // Work the shell left behind (a preview being built lays out text, a caption run, an
+        // editor a worker held last with its player) ends while the application it draws
+        // through still exists.
+        ProcessEnd::finish();
         relaunch = installUpdateAtQuit();
     }
     // The new version starts once the application (its windows, sockets and threads) is gone.

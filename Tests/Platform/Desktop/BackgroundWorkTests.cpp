@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -49,8 +50,10 @@ TEST(BackgroundWork, FinishingWaitsForTheRunningJobAndDropsTheRest) {
     finishBackgroundWork();
     EXPECT_TRUE(sawStopping);
     EXPECT_TRUE(runningJobEnded) << "the quit went on while a job still ran";
-    runInBackground([&] { ++laterJobsRun; });
-    std::this_thread::sleep_for(100ms);
+    // A job handed over after the quit is dropped at once, on this thread, with what it holds.
+    auto held = std::make_shared<int>(0);
+    runInBackground([&laterJobsRun, held] { ++laterJobsRun; });
+    EXPECT_EQ(held.use_count(), 1) << "a job handed over after the quit was kept";
     EXPECT_EQ(laterJobsRun, 0);
     EXPECT_LT(busy, kWorkersAtMost) << "jobs still waiting when the quit came were run";
     finishBackgroundWork(); // a second call is harmless

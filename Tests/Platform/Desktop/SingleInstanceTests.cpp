@@ -37,7 +37,7 @@ TEST(SingleInstanceTests, ALaterLaunchHandsItsMessageToTheRunningCopy) {
         test::spin(10ms);
     }
     EXPECT_EQ(later.get(), SingleInstance::Role::delivered);
-    test::spin(50ms);
+    EXPECT_TRUE(test::spinUntil([&] { return !received.isEmpty(); }, 10s)) << "nothing was received";
     EXPECT_EQ(received, QStringList{"open /home/person/Videos/a b.mp4"});
 }
 

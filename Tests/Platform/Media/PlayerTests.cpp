@@ -176,7 +176,9 @@ TEST(Player, PlaysToTheEndOnTheSystemClockShowingTheRightFramesAndTellsTheGuiThr
     EXPECT_TRUE(player.isPlaying());
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (ends == 0 && std::chrono::steady_clock::now() < deadline) spin(10ms);
-    spin(50ms);
+    // What was on its way to the GUI thread with the end (the last tick, an end told twice at
+    // the item's end) has arrived.
+    vi::test::deliverPosted();
     ASSERT_EQ(ends, 1);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.currentTime(), player.duration());

@@ -23,13 +23,17 @@ constexpr double kDuration = 120;
 // Reads of sound before the quit comes: the engine has loaded its model and is decoding, well
 // inside the first of the run's 50-second chunks (a read is one decoded packet of sound).
 constexpr int kReadsBeforeQuit = 20;
-// The read that sees the quit, and one that may have asked an instant before the quit was set.
+// The read that sees the quit, and one that asked an instant before the quit was set and was
+// counted after it.
 constexpr int kMostReadsAfterQuit = 2;
 
 const std::vector<CaptionWord> kEarlier = {{"earlier", 1, 1.5}};
 
 // What the run did, as seen from the real transcriber's questions: it asks whether to stop
-// before each read of sound.
+// before each read of sound. A read counts as after the quit when the quit was marked by the time
+// its answer came: the quit is marked before the captions thread is told to stop, and the answer
+// "stop" is given under the thread's own lock, so the read that is stopped always counts,
+// whichever thread runs first or is held up.
 struct RunWatch {
     std::atomic<int> reads{0};
     std::atomic<int> readsAfterQuit{0};
@@ -66,8 +70,9 @@ TEST_F(CaptionsQuit, AQuitDuringATwoMinuteRunStopsItAtOnceAndKeepsTheProject) {
         Transcriber::Options counted = options;
         counted.shouldStop = [watch, asked = options.shouldStop] {
             ++watch->reads;
+            const bool stop = asked();
             if (watch->quitting) ++watch->readsAfterQuit;
-            return asked();
+            return stop;
         };
         try {
             auto words = Transcriber::words(file, counted);

@@ -1,6 +1,6 @@
 #include "Support/Editor/EditorFixture.h"
 #include "Platform/Media/MediaError.h"
-#include "RecordCore/Editor/Film.h"
+#include "Support/FilmMode.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +112,10 @@ TEST(EditorCaptions, OneRunAtATimeNoneInFilmModeAndLateProgressChangesNothing) {
         return kHeard;
     });
 
-    Film::active = true;
-    f.model().generateCaptions(std::nullopt);
-    Film::active = false;
+    {
+        const test::FilmMode film;
+        f.model().generateCaptions(std::nullopt);
+    }
     EXPECT_EQ(f.model().captionState(), CaptionState{});
     EXPECT_EQ(f.calls, 0);
 
@@ -132,13 +133,13 @@ TEST(EditorCaptions, OneRunAtATimeNoneInFilmModeAndLateProgressChangesNothing) {
         late = firstProgress;
     }
     late(0.3);
-    test::spin(std::chrono::milliseconds(20));
+    test::deliverPosted(); // the value, posted to the GUI thread as it was given
     EXPECT_EQ(f.model().captionState(), CaptionState{CaptionState::Done{}});
 
     // A new run after the outcome starts anew; an earlier run's progress does not touch it.
     f.model().generateCaptions(std::nullopt);
     late(0.7);
-    test::spin(std::chrono::milliseconds(20));
+    test::deliverPosted();
     f.waitForOutcome();
     EXPECT_EQ(f.calls, 2);
     EXPECT_EQ(f.model().captionState(), CaptionState{CaptionState::Done{}});

@@ -267,7 +267,10 @@ TEST(EditorLoad, TheFilmstripArrivesOnceWithSixtyStills) {
     QObject::connect(result.model.get(), &EditorModel::filmstripChanged, [&] { ++published; });
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (published == 0 && std::chrono::steady_clock::now() < deadline) test::spin(5ms);
-    test::spin(20ms);
+    // A second strip, were one made, would be made by work that holds the model, and posted
+    // before that work lets it go.
+    ASSERT_TRUE(test::spinUntil([&] { return result.model.use_count() == 1; }, 60s));
+    test::deliverPosted();
     EXPECT_EQ(published, 1);
     ASSERT_EQ(result.model->filmstrip().size(), 60u);
     EXPECT_EQ(result.model->filmstrip().front().width(), 240);

@@ -118,7 +118,7 @@ TEST(PreviewRenderer, AnUpdateIsDrawnByTheNextFrameAndTheNextFrameCallbackRunsOn
     EXPECT_GT(pixel(destination, 20, 20)[2], 200) << "the backdrop is the new red";
     EXPECT_LT(pixel(destination, 20, 20)[0], 40);
     EXPECT_EQ(second, 0) << "queued for the GUI thread";
-    spin(30ms);
+    test::deliverPosted();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_TRUE(onGuiThread);
@@ -262,7 +262,8 @@ TEST(Preview, PlaysAndALookSwappedInMidPlayIsUsedFromTheNextFrameOn) {
     };
     test::spinUntil([&] { return redShown() >= 2 || !player.isPlaying(); }, within(kMostAhead + 2));
     player.pause();
-    spin(30ms);
+    // A red frame was made: its call was posted as it was rendered.
+    test::deliverPosted();
     EXPECT_EQ(noticed, 1);
 
     // Once a red frame is shown, no blue one follows.

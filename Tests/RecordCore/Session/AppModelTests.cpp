@@ -201,6 +201,7 @@ TEST_F(Session, KeepRecordingChangesNothingAndDiscardRemovesTheFolder) {
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x406020, "Canvas", "Canvas", 0, true});
     make();
     ASSERT_TRUE(startAndWait());
+    // Records for a while; what follows checks the answers to the question, which no time decides.
     test::spin(500ms);
     const auto linesBefore = lines.size();
     windows.discardAnswer = false;
@@ -242,6 +243,7 @@ TEST_F(Session, ARecordedWindowThatClosesEndsTheRecordingAndKeepsIt) {
     ASSERT_TRUE(startAndWait());
     EXPECT_EQ(linesStartingWith("record: start ")[0],
               "record: start (window " + std::to_string(window.id()) + ", camera false, mic false, sound true)");
+    // Records for a while; the checks are on what the window's going does, whenever it goes.
     test::spin(1s);
     window.destroy();
     ASSERT_TRUE(test::spinUntil([&] { return !model->isRecording(); }, sessionTimeout));
@@ -349,6 +351,7 @@ TEST_F(Session, WithoutACameraTheRecordingRunsAndSaysSo) {
     ASSERT_TRUE(startAndWait());
     ASSERT_TRUE(model->problem());
     EXPECT_EQ(*model->problem(), "The camera couldn't start, so this recording has no camera: no camera is connected");
+    // Records for a while; the checks are on which files the stop leaves, whatever they hold.
     test::spin(500ms);
     ASSERT_TRUE(stopAndWait());
     EXPECT_FALSE(std::filesystem::exists(dir / "Recording 1" / "camera.mp4"));
@@ -466,6 +469,8 @@ TEST_F(Session, TheCameraIsRecordedBesideTheScreenWithItsOffset) {
     camera->release(); // the screen records already: the camera begins at least `delay` after it
     EXPECT_FALSE(model->problem());
     ASSERT_TRUE(test::spinUntil([&] { return camera->firstFrameTime() > 0; }, sessionTimeout));
+    // Records for a while; the checks compare the frames handed over with those written,
+    // however many came.
     test::spin(1s);
     // Read now: the recorder lets the camera go at stop.
     const std::vector<double> handedOver = camera->handedOverTimes();
@@ -497,6 +502,7 @@ TEST_F(Session, QuitFinishesARunningRecordingAndKeepsIt) {
     X11TestWindow canvas({{0, 0, 1920, 1080}, 0x602040, "Canvas", "Canvas", 0, true});
     make();
     ASSERT_TRUE(startAndWait());
+    // Records for a while; a recording with nothing in it fails the checks on its file.
     test::spin(800ms);
     model->finishBeforeQuit();
     EXPECT_FALSE(model->isRecording());
@@ -521,6 +527,7 @@ TEST_F(Session, QuitWhileRecordersStartOrAStopFinishesKeepsTheRecordingWhole) {
         {"stop finishing",
          [&] {
              ASSERT_TRUE(startAndWait());
+             // Records for a while; the moment checked is the stop's, which this reaches.
              test::spin(800ms);
              model->stopRecording();
          }},

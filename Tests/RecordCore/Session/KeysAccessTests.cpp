@@ -32,6 +32,8 @@ TEST(KeysAccessTests, APollingEndsAtItsFirstTrueReading) {
     const int after = readings;
     keys.request(); // keys are seen: nothing to poll
     EXPECT_EQ(keys.pollings(), 0);
+    // Ten ticks of a timer this thread runs: a polling left going reads within the spin, which
+    // returns only once what fell due in its time has run.
     test::spin(20ms);
     EXPECT_EQ(readings, after);
 }
@@ -42,6 +44,7 @@ TEST(KeysAccessTests, APollingEndsAfterSixtyFalseReadings) {
     readings = 0; // the construction's own reading
     keys.request();
     ASSERT_TRUE(test::spinUntil([&] { return keys.pollings() == 0; }, patience));
+    // Ten ticks more, as above: a reading past the sixtieth comes within them.
     test::spin(20ms);
     EXPECT_EQ(readings, KeysAccess::readingsPerRequest);
     EXPECT_FALSE(keys.seesKeys());

@@ -92,13 +92,18 @@ TEST_F(MicrophonesFixture, AToneAtMinusTwentyDecibelsReadsAboutSixTenths) {
     // A sine's RMS is its amplitude over the square root of two: this one is -20 dBFS.
     test::TonePlayer tone("vi_mic_feed", 1000, 0.1 * std::sqrt(2.0), 3.0);
     ASSERT_TRUE(test::spinUntil([&] { return mics.level() > 0.5; }, 3s)) << mics.level();
-    test::spin(300ms); // settled: the level follows each 20 ms piece
+    // Settled: the level follows each 20 ms piece. No fixed time hides a fault here: a level
+    // still on its way fails the check as one that settles elsewhere does.
+    test::spin(300ms);
     EXPECT_NEAR(mics.level(), 0.6, 0.03);
 
     mics.stopMeter();
     EXPECT_FALSE(mics.metering());
     EXPECT_EQ(mics.level(), 0.0);
-    test::spin(100ms); // level pieces still on their way change nothing
+    // Level pieces still on their way change nothing. The level is published by a timer of this
+    // thread every 20 ms: one left running fires within the spin, which returns only once what
+    // fell due in its time has run.
+    test::spin(100ms);
     EXPECT_EQ(mics.level(), 0.0);
     tone.wait();
 }

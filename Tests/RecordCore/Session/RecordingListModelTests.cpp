@@ -67,8 +67,9 @@ TEST(RecordingListModelTests, ARowGoneBeforeItsPreviewCameGetsNoneAndTheRowsThat
     fs::remove_all(model.recordings()[1].folder);
     model.setRecordings(listOf(root));
 
+    // One thread makes the previews in the order asked and hands them over in that order: an
+    // answer for the gone row, asked before the last one, would have come before it.
     ASSERT_TRUE(loadEvery(model));
-    test::spin(100ms); // an answer for the gone row would have come by now
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_NEAR(model.index(0).data(RecordingListModel::DurationRole).toDouble(), 2.0, 0.05);
     EXPECT_NEAR(model.index(1).data(RecordingListModel::DurationRole).toDouble(), 4.0, 0.05);

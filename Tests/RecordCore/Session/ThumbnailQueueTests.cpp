@@ -46,12 +46,15 @@ TEST(ThumbnailQueueTests, AnswersArriveOnTheQueuesThreadExceptForCancelledRows) 
         // With one thread, the last rows are still waiting, the first may be running.
         queue.cancel(tickets[0]);
         queue.cancel(tickets[4]);
-        for (int waited = 0; waited < 600 && answered.size() < 4; ++waited) {
+        // One more row behind them: the one thread takes rows in order and answers in order, so
+        // once it is answered every earlier row has been answered or dropped.
+        constexpr int last = 6;
+        queue.request(video, [&](const ThumbnailQueue::Preview&) { answered.insert(last); });
+        for (int waited = 0; waited < 600 && !answered.contains(last); ++waited) {
             test::spin(50ms);
         }
-        test::spin(100ms); // a cancelled answer that was on its way would have come by now
     }
-    EXPECT_EQ(answered, (std::set<int>{1, 2, 3, 5}));
+    EXPECT_EQ(answered, (std::set<int>{1, 2, 3, 5, 6}));
     EXPECT_TRUE(allOnGuiThread);
 }
 
@@ -66,7 +69,8 @@ TEST(ThumbnailQueueTests, DestroyingTheQueueDropsWhatWaits) {
             queue.request(video, [&](const ThumbnailQueue::Preview&) { ++answers; });
         }
     }
-    test::spin(100ms);
+    // Its threads were joined as it went: anything they sent has been posted.
+    test::deliverPosted();
     EXPECT_EQ(answers, 0) << "no answer arrives after the queue is gone";
 }
 

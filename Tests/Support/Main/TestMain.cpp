@@ -1,3 +1,5 @@
+#include "RecordCore/Session/ProcessEnd.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -14,5 +16,8 @@ int main(int argc, char** argv) {
     setenv("VI_RESOURCES", VI_TEST_RESOURCES_DIR, 0);
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the application ends: no thread of a model outlives main.
+    vi::ProcessEnd::finish();
+    return result;
 }

@@ -1,3 +1,4 @@
+#include "RecordCore/Session/ProcessEnd.h"
 #include "Support/QtWarnings.h"
 
 #include <QApplication>
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
     vi::test::failOnQtWarnings();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return vi::test::withQtWarningsOutsideTests(RUN_ALL_TESTS());
+    const int result = RUN_ALL_TESTS();
+    // As the application ends: no thread of a model outlives main.
+    vi::ProcessEnd::finish();
+    return vi::test::withQtWarningsOutsideTests(result);
 }

@@ -51,8 +51,8 @@ void expectFilesNotShownIn(const std::filesystem::path& folder) {
     QApplication::clipboard()->setText(QStringLiteral("before"));
     copy->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), folder.string());
-    spin(50ms);
-    EXPECT_TRUE(box.isNull() || !box->isVisible()) << "the message stays open after Copy path";
+    EXPECT_TRUE(spinUntil([&] { return box.isNull() || !box->isVisible(); }, 5s))
+        << "the message stays open after Copy path";
 
     platform::Diag::flush();
     std::ifstream log(platform::Diag::file());

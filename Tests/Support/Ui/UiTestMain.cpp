@@ -1,4 +1,4 @@
-#include "Platform/Desktop/BackgroundWork.h"
+#include "RecordCore/Session/ProcessEnd.h"
 #include "Support/QtWarnings.h"
 #include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     vi::ui::Theme::installApplicationStyle();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // As the application does: background jobs draw through Qt, so they end before it goes.
-    vi::platform::finishBackgroundWork();
+    // As the application does: the workers stop and the models they held go (with their
+    // players' threads) before the application and the statics those threads use.
+    vi::ProcessEnd::finish();
     return vi::test::withQtWarningsOutsideTests(result);
 }

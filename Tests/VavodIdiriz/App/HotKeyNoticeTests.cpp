@@ -39,9 +39,9 @@ TEST(HotKeyNoticeTests, AKeyAnotherProgramHoldsIsLoggedAndToldOnce) {
     const HotKey key([] {});
     ASSERT_EQ(HotKey::registration(), HotKey::Registration::taken);
     QWidget window;
+    // Each note makes its box at once, or none.
     noteHotKeyRegistration(HotKey::registration(), &window);
     noteHotKeyRegistration(HotKey::registration(), &window);
-    test::spin(100ms);
 
     const auto boxes = window.findChildren<QMessageBox*>("hotKeyTaken");
     ASSERT_EQ(boxes.size(), 1) << "told once per launch";

@@ -51,7 +51,7 @@ TEST(LibraryViewTests, TheMainWindowHasItsNameSizesAndQuit) {
 void render(LibraryView& view, const std::string& name) {
     for (const auto& [colours, suffix] : {std::pair{LibraryColours::dark(), "dark"}, std::pair{LibraryColours::light(), "light"}}) {
         view.setColours(colours);
-        test::spin(50ms);
+        test::deliverPosted(); // the repaint and layout it asked for
         const QImage picture = view.grab().toImage();
         EXPECT_EQ(picture.size(), view.size());
         picture.save(QString::fromStdString((test::outputDirectory() / (name + "-" + suffix + ".png")).string()));
@@ -63,6 +63,7 @@ TEST(LibraryViewTests, RowsAreTheRecordingsNewestFirstWithTheirPreviews) {
     for (const char* name : {"Recording 2025-03-01 at 10.00.00", "Recording 2025-03-02 at 10.00.00"}) {
         fs::create_directories(root / name);
         test::makeRecording(root / name / "recording.mp4", test::RecordingSpec{});
+        // Apart in time, so the newer is newer; a slower machine only puts them further apart.
         std::this_thread::sleep_for(20ms);
     }
     RecordingListModel model;

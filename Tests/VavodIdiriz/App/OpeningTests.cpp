@@ -160,7 +160,10 @@ TEST(Opening, TheSampleIsInstalledOnceWithItsCardsAndTheSecondOpeningChangesNoth
     model.openSample();
     ASSERT_TRUE(openings.settled());
     EXPECT_EQ(model.screen(), AppModel::Screen::editor());
-    spin(200ms); // anything the opening would write lands by now
+    // Anything the opening would write has landed once its work is back and the one writer of
+    // the editor's documents is idle.
+    openings.editorIdle();
+    Autosave::waitForWrites();
     EXPECT_EQ(fs::last_write_time(folder / "project.json"), written);
     EXPECT_EQ(contentsOf(folder).at("recording.mp4"), before.at("recording.mp4"));
 }
@@ -418,7 +421,8 @@ TEST(Opening, DamagedInputsSayWhyAndLeaveEveryFileAsItWas) {
             EXPECT_EQ(failure->find(video, readFailure.size()), std::string::npos) << "the path twice: " << *failure;
         }
         EXPECT_TRUE(std::ranges::count(lines, "editor: failed: " + c.problem.substr(couldnt.size())) == 1);
-        spin(200ms);
+        // The failed opening's work is over (its answer came last); saves go through the one writer.
+        Autosave::waitForWrites();
         EXPECT_EQ(contentsOf(c.folder), before);
         model.clearProblem();
     }

@@ -36,6 +36,7 @@ using test::launchTimeout;
 
 constexpr std::uint32_t controlKey = 0xffe3; // Control_L
 constexpr std::uint32_t qKey = 0x71;         // q
+constexpr std::uint32_t spaceKey = 0x20;     // space
 // From a menu's bottom edge to the middle of its last item.
 constexpr int menuItemInset = 10;
 // A one-line tooltip is no taller than this; the tray's menu is.
@@ -131,6 +132,15 @@ bool openingSettles(const Home& home) {
         launchTimeout);
 }
 
+// Has the running copy of `home` take in everything handed to it before: a later plain launch's
+// "reopen" is handled after it, and the window it brings forth is logged. True once it is.
+bool everythingHandedOverIsHandled(const Home& home) {
+    const auto shown = [&] { return countOf(logMessages(home), "window: shown"); };
+    const std::size_t before = shown();
+    App later(home);
+    return later.finish() == 0 && test::waitUntil([&] { return shown() > before; }, launchTimeout);
+}
+
 TEST(ShellProcessTests, ASecondLaunchWithTwoFilesOpensTheFirstInTheRunningCopy) {
     test::ProcessWindows windows;
     Home home;
@@ -147,7 +157,8 @@ TEST(ShellProcessTests, ASecondLaunchWithTwoFilesOpensTheFirstInTheRunningCopy) 
     App second(home, {"first.mp4", "second.mp4"}, [folder] { (void)::chdir(folder.c_str()); });
     EXPECT_EQ(second.finish(), 0) << second.output();
     ASSERT_TRUE(openingSettles(home)) << "nothing opened";
-    test::spin(300ms); // a second opening, were there one, is logged by now
+    // A second opening, were there one, is logged by then.
+    ASSERT_TRUE(everythingHandedOverIsHandled(home));
 
     const auto messages = logMessages(home);
     const std::string first = (fs::canonical(videos.path()) / "first.mp4").string();
@@ -168,7 +179,8 @@ TEST(ShellProcessTests, AFileGivenAtLaunchOpensOnceTheWindowShows) {
     const xcb_window_t window = app.mainWindow(windows);
     ASSERT_NE(window, XCB_WINDOW_NONE);
     ASSERT_TRUE(openingSettles(home)) << "the file given at launch never opened";
-    test::spin(300ms);
+    // A second opening, were there one, is logged by then.
+    ASSERT_TRUE(everythingHandedOverIsHandled(home));
 
     // The launch line is written on the first turn of the event loop after the window is up;
     // the file waits for it, opens once, and the editor comes to the front of a visible window.
@@ -207,7 +219,7 @@ TEST(ShellProcessTests, ALibraryRecordingsVideoGivenByItsPathOpensThatRecording)
     EXPECT_EQ(second.finish(), 0) << second.output();
     ASSERT_TRUE(test::waitUntil([&] { return countOf(logMessages(home), "editor: open") == 2; }, launchTimeout))
         << "the running copy did not open it";
-    test::spin(300ms); // a folder the opening would make is made by now
+    // A folder the opening would make is made before it is logged as open.
 
     const auto messages = logMessages(home);
     EXPECT_EQ(countOf(messages, "editor: failed"), 0u);
@@ -239,6 +251,58 @@ TEST(ShellProcessTests, AQuitWhileARecordingOpensEndsCleanly) {
     app.signal(SIGTERM);
     EXPECT_EQ(app.finish(), 0) << app.output();
     EXPECT_EQ(home.lastLogMessage(), "quit");
+}
+
+// Whether what `window` shows goes on changing: each of several looks differs from the one before
+// within a short while, as a playing editor's does (its picture moves, its time runs); a paused
+// one's settles once it is drawn.
+bool keepsChanging(test::ProcessWindows& windows, xcb_window_t window) {
+    constexpr int changesInARow = 5;
+    constexpr auto changeWithin = 5s; // a frame and a repaint on a loaded machine under the sanitizers
+    QImage last = windows.grab(windows.rectOnScreen(window));
+    for (int change = 0; change < changesInARow; ++change) {
+        const bool changed = test::waitUntil(
+            [&] {
+                QImage now = windows.grab(windows.rectOnScreen(window));
+                if (now == last) return false;
+                last = std::move(now);
+                return true;
+            },
+            changeWithin);
+        if (!changed) return false;
+    }
+    return true;
+}
+
+// Ctrl+Q while the editor plays: its player composes up to the quit, and the process stops it
+// before the exit handlers tear down what its threads use. Under the sanitizers (as CI runs it) a
+// use after that fails the exit status and names itself in the output.
+TEST(ShellProcessTests, CtrlQWhileTheEditorPlaysEndsCleanly) {
+    test::ProcessWindows windows;
+    Home home;
+    test::TempDir videos;
+    test::RecordingSpec spec;
+    spec.duration = 30; // plays on past the quit
+    spec.motionStart = 0;
+    const fs::path video = test::makeRecording(videos / "playing.mp4", spec).path;
+    App app(home, {Home::path(video)});
+    const xcb_window_t window = app.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    ASSERT_TRUE(openingSettles(home)) << "the file given at launch never opened";
+    ASSERT_GE(indexOf(logMessages(home), "editor: open"), 0) << "editor: failed?";
+
+    test::FakeInput input;
+    input.focus(window);
+    input.key(input.keycodeOf(spaceKey));
+    ASSERT_TRUE(keepsChanging(windows, window)) << "the editor never played";
+    saveShot(windows, window, "shell-quit-while-playing.png");
+    input.press(input.keycodeOf(controlKey));
+    input.key(input.keycodeOf(qKey));
+    input.release(input.keycodeOf(controlKey));
+    EXPECT_EQ(app.finish(), 0) << app.output();
+    EXPECT_EQ(app.output().find("Sanitizer"), std::string::npos) << app.output();
+    EXPECT_EQ(app.output().find("runtime error"), std::string::npos) << app.output();
+    EXPECT_GE(indexOf(logMessages(home), "quit"), 0);
 }
 
 // An XEmbed tray in a panel at the top of the screen, as a desktop without one of its own gets.

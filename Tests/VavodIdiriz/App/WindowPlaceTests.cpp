@@ -2,6 +2,7 @@
 // window manager: where it was left, pulled onto a screen when its own is gone.
 #include "Support/GuiEvents.h"
 #include "Support/TestOutput.h"
+#include "Support/WindowManagerAnswer.h"
 #include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/App/WindowPlace.h"
 
@@ -28,7 +29,8 @@ struct Store {
 void showPlaced(MainWindow& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    test::spin(300ms);
+    ASSERT_TRUE(test::waitForWindowManager(window.winId(), [&] { return window.geometry(); }, 5s))
+        << "the window manager never placed it";
 }
 
 TEST(WindowPlace, ALaunchOpensTheWindowWhereTheLastOneLeftIt) {
@@ -38,7 +40,10 @@ TEST(WindowPlace, ALaunchOpensTheWindowWhereTheLastOneLeftIt) {
         MainWindow window;
         showPlaced(window);
         window.setGeometry(left);
-        ASSERT_TRUE(test::spinUntil([&] { return window.geometry() == left; }, 5s)) << "the window manager moved it";
+        // Until the window manager answers, geometry() is the request itself.
+        ASSERT_TRUE(test::waitForWindowManager(window.winId(), [&] { return window.geometry(); }, 5s))
+            << "the window manager never answered";
+        ASSERT_EQ(window.geometry(), left) << "the window manager moved it";
         WindowPlace::keep(window, store.settings);
     }
     EXPECT_TRUE(store.settings.contains(QString::fromLatin1(WindowPlace::key)));

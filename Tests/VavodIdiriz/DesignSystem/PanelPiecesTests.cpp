@@ -1,6 +1,6 @@
 // The panel pieces the block panels and the inspector are built from, driven with real clicks,
 // drags and keys, and pictured in their states.
-#include "RecordCore/Editor/Film.h"
+#include "Support/FilmMode.h"
 #include "Support/Ui/Drag.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "VavodIdiriz/DesignSystem/Field.h"
@@ -34,12 +34,6 @@ struct Stage {
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-};
-
-// Film mode on for one test.
-struct Filming {
-    Filming() { Film::active = true; }
-    ~Filming() { Film::active = false; }
 };
 
 TEST(PanelHeader, ShowsTheTitleInCapitalsAndItsCloseButtonRunsCloseOnce) {
@@ -115,7 +109,7 @@ TEST(Field, PassesOnEveryKeystrokeAndKeepsTheCaretWhenItsOwnTextComesBack) {
 }
 
 TEST(Field, InFilmModeIsAStillWithNothingToEdit) {
-    Filming filming;
+    const test::FilmMode filming;
     Field empty(QStringLiteral("Title"), QString());
     Field filled(QStringLiteral("Title"), QStringLiteral("Launch"));
     EXPECT_EQ(empty.lineEdit(), nullptr);
@@ -159,11 +153,11 @@ std::unique_ptr<QWidget> piecesBoard(bool filming) {
     auto* low = new SliderRow(QStringLiteral("Zoom"), 1.0, 4.0, times);
     low->setValue(1.0);
     column->addWidget(low);
-    std::optional<Filming> film;
-    if (filming) film.emplace();
-    column->addWidget(new Field(QStringLiteral("Title"), QString()));
-    column->addWidget(new Field(QStringLiteral("Title"), QStringLiteral("How we ship a release in ten minutes \u2013 with time to spare")));
-    film.reset();
+    {
+        const test::FilmMode film(filming);
+        column->addWidget(new Field(QStringLiteral("Title"), QString()));
+        column->addWidget(new Field(QStringLiteral("Title"), QStringLiteral("How we ship a release in ten minutes \u2013 with time to spare")));
+    }
     column->addWidget(new Note(QStringLiteral("sparkles"), QStringLiteral("A short note.")));
     column->addWidget(new Note(
         QStringLiteral("sparkles"),

@@ -1,7 +1,7 @@
 // The editor window on a loaded recording: its title bar's buttons, the player area's clicks,
 // the format bar's pills and Crop, the section kept in the settings, the slots, and pictures.
 #include "RecordCore/Editor/EditorModel.h"
-#include "RecordCore/Editor/Film.h"
+#include "Support/FilmMode.h"
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/History/Autosave.h"
 #include "Support/Editor/EditorFixture.h"
@@ -191,7 +191,7 @@ TEST(SectionBinding, TheFilmShowsItsOwnSectionWhateverIsStoredAndPicksAreStillSt
     QSettings settings(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat);
     settings.setValue(SectionBinding::key, QStringLiteral("Captions"));
     SectionBinding binding(settings);
-    Film::active = true; // for the rest of this process: each test runs in its own
+    const test::FilmMode film;
     SectionBinding::setFilmSection(QStringLiteral("Camera"));
     EXPECT_EQ(binding.section(), QStringLiteral("Camera"));
     binding.setSection(QStringLiteral("Frame"));
@@ -248,7 +248,8 @@ struct FailingSaves {
         Edits::padding(*model, padding);
         clock->advance(1);
         Autosave::waitForWrites();
-        test::spin(20ms);
+        test::deliverPosted(); // the save's report, posted as it ended
+
     }
 };
 
@@ -278,7 +279,7 @@ TEST(SaveNotice, TakesTheCaptionsPlaceWhileSavesFailAndGoesWithTheNextGoodSave) 
     EXPECT_EQ(notice->width(), int(std::ceil(notice->naturalWidth()))) << "the whole text";
     // Narrower than any window the editor opens in: cut short, never over the buttons.
     bar.resize(700, EditorTitleBar::height);
-    test::spin(5ms);
+    test::deliverPosted(); // the layout it asked for
     between("narrow");
     EXPECT_LT(notice->width(), notice->naturalWidth());
 
@@ -323,7 +324,7 @@ TEST(EditorWindow, SlotsHoldTheirSizeAndTakeTheirViews) {
     w.view.setInspector(inspector);
     w.view.setTimeline(timeline);
     w.view.setTransport(transport);
-    test::spin(5ms);
+    test::deliverPosted(); // the layout they asked for
     EXPECT_EQ(inspector->parentWidget(), &w.view);
     EXPECT_EQ(inspector->geometry(), QRect(0, EditorTitleBar::height, EditorView::inspectorWidth,
                                            900 - EditorTitleBar::height - EditorView::timelineHeight));

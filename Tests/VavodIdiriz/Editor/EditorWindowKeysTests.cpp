@@ -40,6 +40,7 @@
 #include "VavodIdiriz/Inspector/Panels/BackgroundPanel.h"
 #include "VavodIdiriz/Inspector/Panels/CursorPanel.h"
 #include "VavodIdiriz/Inspector/Panels/FramePanel.h"
+#include "VavodIdiriz/Inspector/Panels/SpeedPanel.h"
 #include "VavodIdiriz/Inspector/Panels/TextPanel.h"
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Timeline/ActionBar.h"
@@ -419,7 +420,13 @@ TEST(EditorWindowKeys, NothingButTextFieldsAndThePlayerTakesTheFocusFromAClick) 
     EXPECT_EQ(takers(), "") << "with the zoom panel";
     m.setSpeed(TimeRange(2, 2.5), 4);
     m.setSelection(EditorSelection::speed(m.speedBlocks().back().id));
-    test::spin(20ms);
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* panel = dynamic_cast<SpeedPanel*>(w.inspector()->shownPanel());
+            return panel != nullptr && panel->isVisible();
+        },
+        patience))
+        << "the speed panel never showed";
     EXPECT_EQ(takers(), "") << "with the speed panel";
 }
 

@@ -213,6 +213,8 @@ TEST(PlayerSurface, AtVolumeZeroTheSpeakersAreSilentWhilePlaying) {
 
     // The same recording at volume 1 is heard: the silence above is the volume's.
     m.setVolume(1);
+    // The sound already handed to the server (about 0.1 s) plays at the old volume first. No
+    // fixed time hides a fault here: sound not yet at the new volume fails the check below.
     test::spin(300ms);
     ASSERT_TRUE(listen());
     EXPECT_GT(heard.peak(), 0.1f);

@@ -108,7 +108,7 @@ TEST(PresetsMenu, EscapeOrABlankNameLeavesTheStoredBytesAsTheyWere) {
     QTest::keyClicks(dialog->nameField(), QStringLiteral("Kept out"));
     QTest::keyClick(dialog->nameField(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
-    test::spin(std::chrono::milliseconds(5));
+    test::deliverPosted(); // what the closing posted
 
     dialog = f.menu->save();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));

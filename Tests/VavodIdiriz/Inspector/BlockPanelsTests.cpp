@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <chrono>
 
 namespace vi::ui {
@@ -171,9 +173,13 @@ TEST(ZoomPanel, ACropChangesTheAimedFramesAspectAtOnce) {
     Shown<ZoomPanel> shown(f.model, zoomId);
     const double wide = shown.panel->aimView()->frameHeight();
     f.model->update(std::nullopt, [](Project& p) { p.crop = NRect(0, 0, 0.5, 1); });
-    test::spin(20ms);
-    EXPECT_NEAR(shown.panel->aimView()->frameHeight(), wide * 2, 1e-9);
-    EXPECT_NEAR(shown.panel->aimView()->height(), shown.panel->aimView()->frameHeight(), 1.0);
+    // The frame is told at once; the view takes its height in the layout that follows.
+    const auto* aim = shown.panel->aimView();
+    test::spinUntil(
+        [&] { return std::abs(aim->frameHeight() - wide * 2) < 1e-9 && std::abs(aim->height() - aim->frameHeight()) <= 1.0; },
+        5s);
+    EXPECT_NEAR(aim->frameHeight(), wide * 2, 1e-9);
+    EXPECT_NEAR(aim->height(), aim->frameHeight(), 1.0);
 }
 
 // An in-memory model whose planner speeds up a wait from 20 to 40 s on its own.

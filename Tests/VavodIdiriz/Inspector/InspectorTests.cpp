@@ -1,7 +1,7 @@
 // The inspector shell on a real editor model: section names, the rail's taps and lit button,
 // and which panel the column shows for each selection.
 #include "RecordCore/Editor/EditorModel.h"
-#include "RecordCore/Editor/Film.h"
+#include "Support/FilmMode.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "Support/Ui/TestWallpapers.h"
@@ -258,7 +258,7 @@ TEST(Inspector, TabWalksTheRailThenThePanelInVisualOrder) {
 // even where the window is shorter (the window's edge cuts it there), never squeezed to fit, which
 // cut the Background panel's last row of wallpapers.
 TEST(Inspector, InTheFilmAPanelKeepsItsFullHeightFromTheTop) {
-    Film::active = true; // for the rest of this process: each test runs in its own
+    const test::FilmMode film;
     test::useThumbnailsOnlyWallpapers();
     WallpaperStore& store = WallpaperStore::shared();
     store.load();

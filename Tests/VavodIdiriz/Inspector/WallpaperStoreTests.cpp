@@ -1,6 +1,7 @@
 // The wallpaper store: one piece of work however often it is asked, thumbnails in catalogue
 // order with a failing one left out, every full-size file asked for after them, and the
 // thumbnail files kept between runs (reused, or drawn again when damaged).
+#include "Support/GuiEvents.h"
 #include "Support/TestOutput.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
 
@@ -111,7 +112,7 @@ TEST(WallpaperStore, AFirstRunSaysHowFarItIs) {
     EXPECT_TRUE(store.progressText().isEmpty());
     store.load();
     EXPECT_TRUE(QTest::qWaitFor([&] { return store.thumbCount() == 7; }, waitMs));
-    QTest::qWait(20);
+    test::deliverPosted(); // what the work told before its seventh thumbnail
     EXPECT_EQ(store.progressText(), QStringLiteral("Preparing wallpapers… 7 of 18"));
     catalogue.release.set_value();
     released = true;

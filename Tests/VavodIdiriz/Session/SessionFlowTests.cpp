@@ -11,6 +11,7 @@
 #include "Support/GuiEvents.h"
 #include "Support/RecordKeyPress.h"
 #include "Support/SchedulingProbe.h"
+#include "Support/WindowManagerAnswer.h"
 #include "Support/X11TestWindow.h"
 #include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/App/RecordKey.h"
@@ -284,7 +285,8 @@ TEST_F(SessionFlow, KeepRecordingChangesNothingAndDiscardThrowsTheRecordingAway)
     moveFromOutside(mainWindow.winId(), dragged);
     ASSERT_TRUE(spinUntil([&] { return (mainWindow.geometry().topLeft() - dragged).manhattanLength() <= 4; }, 5s))
         << "the window manager did not move it";
-    spin(200ms);
+    ASSERT_TRUE(waitForWindowManager(mainWindow.winId(), [&] { return mainWindow.geometry(); }, 5s))
+        << "the move never settled";
     const QRect place = mainWindow.geometry();
     ASSERT_TRUE(startAndWait());
     const auto answer = [&](const QString& button) {
@@ -308,7 +310,8 @@ TEST_F(SessionFlow, KeepRecordingChangesNothingAndDiscardThrowsTheRecordingAway)
     EXPECT_EQ(panels.recordingPanel(), nullptr);
     ASSERT_TRUE(spinUntil([&] { return mainWindow.isVisible(); }, sessionTimeout));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
-    spin(300ms); // the window manager has placed it
+    ASSERT_TRUE(waitForWindowManager(mainWindow.winId(), [&] { return mainWindow.geometry(); }, 5s))
+        << "the window manager never placed it";
     EXPECT_EQ(mainWindow.geometry(), place) << "the window comes back where it was";
     session.model.waitForWorker();
     EXPECT_FALSE(std::filesystem::exists(session.dir / "Recording 1"));
