@@ -125,6 +125,19 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& area) {
     return changed;
 }
 
+// How many pixels inside `area` differ clearly from its first: none for a lane of one colour.
+int unlikeTheFirst(const QImage& image, const QRect& area) {
+    QImage plain(area.size(), image.format());
+    plain.fill(image.pixel(area.topLeft()));
+    return changedPixels(image.copy(area), plain, plain.rect());
+}
+
+// Inside the timeline's clip lane, under its handles: the filmstrip's pictures, when it is there.
+constexpr QRect clipLane(2 * 130, 2 * 740, 2 * 1260, 2 * 45);
+// A lane with the filmstrip in it differs from its first pixel over most of its area; an empty
+// one, a plain fill, nowhere.
+constexpr int filmstripShown = clipLane.width() * clipLane.height() / 4;
+
 TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     Recording recording;
     // A user's project beside the video, and the copy a film killed earlier kept of it: the film
@@ -169,6 +182,9 @@ TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     // column and the timeline not at all beyond the JPEG's noise.
     const QImage with = picture(out / "still-background.jpg");
     const QImage without = picture(withoutCamera / "still-background.jpg");
+    // However long a busy machine held the filmstrip back, the stills show it.
+    EXPECT_GT(unlikeTheFirst(with, clipLane), filmstripShown) << "no filmstrip in the timeline";
+    EXPECT_GT(unlikeTheFirst(without, clipLane), filmstripShown) << "no filmstrip in the timeline";
     const QRect player(2 * 410, 2 * 110, 2 * 1020, 2 * 520);
     const QRect timeline(0, 2 * 700, pictureSize.width(), 2 * 200);
     EXPECT_GT(difference(with, without, player), 0.5);
