@@ -130,9 +130,11 @@ struct ExportFixture {
         Autosave::waitForWrites();
     }
 
-    // Runs the GUI thread's events until the run has ended.
+    // Runs the GUI thread's events until the run has ended. A run on a starved machine took
+    // over two minutes; the bound is just inside the test's own time limit, only so that a run
+    // that never ends is named.
     void waitForRun() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(290);
         while (model->exportProgress() && std::chrono::steady_clock::now() < deadline)
             test::spin(std::chrono::milliseconds(5));
         ASSERT_FALSE(model->exportProgress()) << "the run did not end";

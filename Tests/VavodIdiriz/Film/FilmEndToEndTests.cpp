@@ -125,18 +125,28 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& area) {
     return changed;
 }
 
-// How many pixels inside `area` differ clearly from its first: none for a lane of one colour.
+// How many pixels inside `area` differ from its first by more than a JPEG's noise on a plain
+// fill: none for a lane of one colour.
 int unlikeTheFirst(const QImage& image, const QRect& area) {
-    QImage plain(area.size(), image.format());
-    plain.fill(image.pixel(area.topLeft()));
-    return changedPixels(image.copy(area), plain, plain.rect());
+    constexpr int noise = 6;
+    const QRgb first = image.pixel(area.topLeft());
+    int unlike = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(first)), std::abs(qGreen(p) - qGreen(first)),
+                          std::abs(qBlue(p) - qBlue(first))}) > noise)
+                ++unlike;
+        }
+    }
+    return unlike;
 }
 
 // Inside the timeline's clip lane, under its handles: the filmstrip's pictures, when it is there.
 constexpr QRect clipLane(2 * 130, 2 * 740, 2 * 1260, 2 * 45);
-// A lane with the filmstrip in it differs from its first pixel over most of its area; an empty
-// one, a plain fill, nowhere.
-constexpr int filmstripShown = clipLane.width() * clipLane.height() / 4;
+// The fixture's screens are dark, so its stills differ from the lane's ground in their text and
+// edges: over a tenth of the lane. An empty lane, a plain fill, differs under a hundredth.
+constexpr int filmstripShown = clipLane.width() * clipLane.height() / 20;
 
 TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     Recording recording;
