@@ -46,6 +46,14 @@ void FakeInput::click(std::uint8_t button) {
     sync();
 }
 
+void FakeInput::scroll(std::uint8_t button, int steps) {
+    for (int step = 0; step < steps; ++step) {
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    sync();
+}
+
 void FakeInput::key(std::uint8_t keycode) {
     xcb_test_fake_input(connection_, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(connection_, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);

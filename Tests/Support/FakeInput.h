@@ -17,6 +17,9 @@ public:
     void moveTo(int x, int y);
     // Press and release: 1 left, 3 right, 4/5 wheel up/down.
     void click(std::uint8_t button);
+    // `steps` clicks of a wheel button (4 up, 5 down) in one burst, as one flick of the wheel
+    // sends them: the server takes them in at once, whatever this thread's turns.
+    void scroll(std::uint8_t button, int steps);
     void key(std::uint8_t keycode);
     // One half of a key stroke, for combinations and keys held down.
     void press(std::uint8_t keycode);

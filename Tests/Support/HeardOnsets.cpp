@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace vi::test {
 
@@ -14,6 +15,7 @@ capture::AudioCapture::Delegate HeardOnsets::delegate() {
                         onsets_.push_back(chunk.time + i / double(capture::AudioCapture::sampleRate));
                     quiet_ = loud ? 0 : quiet_ + 1;
                 }
+                heardUntil_ = chunk.time + chunk.frames / double(capture::AudioCapture::sampleRate);
             },
             {}};
 }
@@ -21,6 +23,18 @@ capture::AudioCapture::Delegate HeardOnsets::delegate() {
 std::vector<double> HeardOnsets::onsets() const {
     std::lock_guard lock(mutex_);
     return onsets_;
+}
+
+bool HeardOnsets::waitUntilHeard(double until, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (heardUntil_ >= until) return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::vector<double> placedOnGrid(const std::vector<double>& onsets, double spacing, double* worst) {

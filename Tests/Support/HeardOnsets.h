@@ -2,6 +2,7 @@
 
 #include "Platform/Capture/AudioCapture.h"
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
     // The delegate to capture with; the object must outlive the capture.
     capture::AudioCapture::Delegate delegate();
     std::vector<double> onsets() const;
+    // Waits until what was played up to the host time `until` has been heard, so its onsets are
+    // in: the capture hands over what it heard in chunks, the last ones a while after they
+    // played. False when that does not come within `timeout`.
+    bool waitUntilHeard(double until, std::chrono::milliseconds timeout) const;
 
 private:
     static constexpr float kLoud = 0.1f;
@@ -27,6 +32,7 @@ private:
     mutable std::mutex mutex_;
     int quiet_ = 0;
     std::vector<double> onsets_;
+    double heardUntil_ = 0; // host time of the end of the last chunk
 };
 
 // Onsets of clicks heard a fixed wall time apart, each moved onto that grid. The capture stamps

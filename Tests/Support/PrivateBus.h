@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/FileManager.h"
+#include "Support/GuiEvents.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,19 @@ public:
         calls.push_back(message.arguments().value(0).toStringList());
         connection.send(message.createReply());
         return true;
+    }
+
+    // Asks for a file of its own to be shown and runs the GUI thread's events until that call has
+    // come, then takes it off the list: a call asked for before it has come by then, since calls
+    // are handed on in the order asked and the bus keeps one sender's messages in order. False
+    // when the marker's call never comes.
+    bool receivedEverythingAskedBefore() {
+        const QString marker = QStringLiteral("file:///vi-test-marker/asked-last");
+        platform::FileManager::showItems({"/vi-test-marker/asked-last"});
+        const bool came = spinUntil([&] { return !calls.empty() && calls.back() == QStringList{marker}; },
+                                    std::chrono::seconds(30));
+        if (came) calls.pop_back();
+        return came;
     }
 };
 

@@ -12,14 +12,10 @@
 namespace vi::platform {
 namespace {
 
-// Enough for a preview build, a scene, thumbnails and an analysis side by side; these jobs
-// spread their own heavy work over threads of their own.
-constexpr unsigned kWorkers = 4;
-
 class Workers {
 public:
     Workers() {
-        for (unsigned i = 0; i < kWorkers; ++i) threads_.emplace_back([this] { run(); });
+        for (unsigned i = 0; i < backgroundWorkers; ++i) threads_.emplace_back([this] { run(); });
     }
     ~Workers() { finish(); }
 

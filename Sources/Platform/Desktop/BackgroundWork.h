@@ -4,7 +4,12 @@
 
 namespace vi::platform {
 
-// Runs `job` on one of a few shared worker threads, in the order handed over, from any thread.
+// Enough for a preview build, a scene, thumbnails and an analysis side by side; these jobs
+// spread their own heavy work over threads of their own.
+inline constexpr unsigned backgroundWorkers = 4;
+
+// Runs `job` on one of the `backgroundWorkers` shared worker threads, taken in the order handed
+// over, from any thread; each worker runs one job at a time.
 // The hand-over goes through our own lock, so race checkers see what a job holds arrive. Jobs
 // still waiting when the process ends are dropped; running ones finish first.
 void runInBackground(std::function<void()> job);

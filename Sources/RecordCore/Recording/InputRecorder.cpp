@@ -130,6 +130,11 @@ void InputRecorder::onEvent(int kind, double time) {
     presses_.push_back(press);
 }
 
+InputRecorder::Progress InputRecorder::progress() const {
+    std::lock_guard lock(mutex_);
+    return {cursor_.size(), presses_.size()};
+}
+
 InputLog InputRecorder::stop(double origin) {
     stopping_ = true;
     if (sampler_.joinable()) {

@@ -5,6 +5,7 @@
 #include "RecordCore/Recording/EventPlacement.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,15 @@ public:
     // Stops and returns the log with times relative to `origin` (host-clock seconds); entries before
     // it are dropped. A started log ends with a sample taken at the stop.
     InputLog stop(double origin);
+
+    // What the log holds so far: the pointer samples taken and the presses reported (before they
+    // are placed, or left out as outside the region). For a caller that must know the log has
+    // caught up with the desktop before it goes on.
+    struct Progress {
+        std::size_t samples = 0;
+        std::size_t presses = 0;
+    };
+    Progress progress() const;
 
     // Whether key presses of other applications can be seen (XInput 2.2 on an X server).
     static bool seesKeys();

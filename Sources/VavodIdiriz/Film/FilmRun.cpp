@@ -33,9 +33,11 @@ namespace fs = std::filesystem;
 
 // Time for the first edit's preview and the editor's background work before the first picture.
 constexpr std::chrono::milliseconds settleTime{1000};
-// The longest the filmstrip and the wallpaper thumbnails may take to arrive before the first
-// picture: a picture with a few empty tiles is better than none.
-constexpr int backgroundWorkLimitMs = 10000;
+// The pictures show the editor finished, with its filmstrip and every wallpaper tile, however
+// long a busy machine holds that work back. This bound only ends a run whose work never comes
+// (said, and failed by its status); it takes seconds, under the sanitizers on two busy cores
+// well over ten.
+constexpr int backgroundWorkLimitMs = 300000;
 constexpr int backgroundWorkPollMs = 10;
 // Where the scenes start, in source seconds.
 constexpr double scenesFrom = 34.0;
@@ -82,8 +84,8 @@ void loadWallpaperThumbnails() {
 }
 
 // Waits for what the editor and the inspector make in the background, so no picture shows an
-// empty filmstrip or blank wallpaper tiles.
-void waitForBackgroundWork(const EditorModel& editor) {
+// empty filmstrip or blank wallpaper tiles. False, said on standard error, when it never comes.
+bool waitForBackgroundWork(const EditorModel& editor) {
     const ui::WallpaperStore& store = ui::WallpaperStore::shared();
     const QDeadlineTimer deadline(backgroundWorkLimitMs);
     const auto pending = [&] {
@@ -93,6 +95,9 @@ void waitForBackgroundWork(const EditorModel& editor) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, backgroundWorkPollMs);
         QThread::msleep(1);
     }
+    if (!pending()) return true;
+    std::fprintf(stderr, "film: the filmstrip or the wallpaper thumbnails never came\n");
+    return false;
 }
 
 int afterPictures(int failures) { return failures == 0 ? 0 : failedStatus; }
@@ -132,16 +137,15 @@ int run(const ToolRequest& request, const FilmTimings& timings) {
     set.app().filmShow(AppModel::Screen::editor(), set.app().hasScreenAccess());
     makeTheFilmsEdit(set.editor());
     waitFor(settleTime);
-    waitForBackgroundWork(set.editor());
+    int failures = waitForBackgroundWork(set.editor()) ? 0 : 1;
     set.previewer().rebuild(set.editor());
     if (timings.setUpDone) timings.setUpDone();
 
     if (qEnvironmentVariableIsSet("FILM_STILLS")) {
-        const int failures = makeStills(set, folder);
+        failures += makeStills(set, folder);
         line("film: stills done");
         return afterPictures(failures);
     }
-    int failures = 0;
     std::optional<std::string> only;
     if (qEnvironmentVariableIsSet("FILM_ONLY")) {
         only = qEnvironmentVariable("FILM_ONLY").toStdString();

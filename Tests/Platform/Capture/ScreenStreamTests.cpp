@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -82,6 +84,21 @@ PixelRect boundsOf(const X11TestWindow& window) {
     return windowBounds(x, window.id()).value();
 }
 
+// Lets a few frame periods pass, then has the capture thread take one whole look at what the X
+// server reported: of two jobs posted in turn, the second runs only after the thread has read
+// the server's news and grabbed what it would, which the pacer allows by then (it counts the
+// host clock, not the thread's turns). A frame the stream would deliver for what was drawn
+// before the call has been delivered when it returns, however late the thread got its turn.
+bool settle(ScreenStream& stream) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * 1000 / testFps));
+    for (int job = 0; job < 2; ++job) {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        stream.post([ran] { *ran = true; });
+        if (!waitUntil([&] { return ran->load(); }, 10s)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(ScreenStream, ADisplayDeliversAFrameOnlyWhenSomethingChanged) {
@@ -94,9 +111,9 @@ TEST(ScreenStream, ADisplayDeliversAFrameOnlyWhenSomethingChanged) {
     stream.start();
     ASSERT_TRUE(frames.waitForPixel(at.x + 160, at.y + 90, red));
 
-    // A still screen: the ticks go by without frames.
+    // A still screen: the periods go by without frames.
     const int before = frames.count();
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(settle(stream));
     EXPECT_EQ(frames.count(), before);
 
     window.fill(blue);
@@ -153,7 +170,7 @@ TEST(ScreenStream, AWindowThatGoesAwayOrChangesSizeEndsTheStream) {
         EXPECT_TRUE(*frames.stopped() == c.reason || *frames.stopped() == "the window was hidden")
             << c.name << ": " << *frames.stopped();
         const int count = frames.count();
-        std::this_thread::sleep_for(150ms);
+        ASSERT_TRUE(settle(stream)) << c.name;
         EXPECT_EQ(frames.count(), count) << c.name;
         stream.stop();
     }
@@ -188,10 +205,10 @@ TEST(ScreenStream, ADisplayRecordingLeavesOurOwnWindowsOut) {
     EXPECT_EQ(frames.pixel(panelAt.x - 1, panelAt.y - 1), cyan) << "the panel's frame is left out too";
 
     // Our panel changing is not a change of the recording.
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(settle(stream));
     const int before = frames.count();
     panel.fill(green);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(settle(stream));
     EXPECT_EQ(frames.count(), before);
 
     // The document changing beneath the panel is.

@@ -37,7 +37,11 @@ TEST(BackgroundWork, FinishingWaitsForTheRunningJobAndDropsTheRest) {
             changed.notify_all();
             while (!backgroundWorkStopping()) std::this_thread::sleep_for(1ms);
             sawStopping = true;
-            std::this_thread::sleep_for(50ms); // still at work when the quit begins
+            // Still at work once the quit has begun. A quit that did not wait returns while this
+            // rests, and the check follows its return at once; no mark of the quit's waiting can
+            // be seen from here (a thread blocked in a join looks like any other that sleeps), so
+            // the rest is time: long beside the few instructions between the return and the check.
+            std::this_thread::sleep_for(50ms);
             runningJobEnded = true;
         });
     }

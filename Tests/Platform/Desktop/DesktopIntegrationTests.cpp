@@ -41,7 +41,7 @@ TEST(FileManager, ShowsTheFilesInOrderThroughTheBus) {
     EXPECT_EQ(recorder.calls[0], (QStringList{QUrl::fromLocalFile("/videos/b – X.mp4").toString(), "file:///videos/a.mp4"}));
 
     platform::FileManager::showItems({});
-    test::spin(std::chrono::milliseconds(200));
+    ASSERT_TRUE(recorder.receivedEverythingAskedBefore());
     EXPECT_EQ(recorder.calls.size(), 1u) << "no call for no files";
     QDBusConnection::sessionBus().unregisterObject(platform::FileManager::objectPath);
     QDBusConnection::sessionBus().unregisterService(platform::FileManager::service);
@@ -84,7 +84,11 @@ TEST(FileManager, WithoutOneOnTheBusTheFirstFilesFolderIsOpenedOrTheCallerIsTold
         platform::FileManager::showItems({"/videos/b/Demo \u2013 X.mp4", "/videos/a.mp4"},
                                          [&](const std::string& reason) { told.push_back(reason); });
         waitFor([&] { return !recorder.calls.empty() || !opener.opened().empty() || !told.empty(); });
-        test::spin(std::chrono::milliseconds(300)); // a second answer would come in this time
+        // Each way is tried only once the one before has answered, so a second answer would
+        // come from a step already under way when the first came (the opener run beside the
+        // file manager, a failure told twice): its reply or its end is waiting for the GUI
+        // thread, whose turns the spin runs. Nothing marks such a step's end, as none is made.
+        test::spin(std::chrono::milliseconds(300));
         if (c.answersAtPath) {
             EXPECT_EQ(recorder.calls.size(), 1u);
             EXPECT_TRUE(opener.opened().empty()) << opener.opened().front();

@@ -116,10 +116,13 @@ TEST(AudioOutput, WhatIsHeardMatchesTheClockAfterSeeksAndRateChanges) {
     }
     output.halt();
     const double held = output.now();
+    // A clock still running would be carried on by the host clock between the sound server's
+    // accounts, which no thread's turn holds back: any host time shows it moving.
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(output.now(), held);
     EXPECT_EQ(output.rate(), 0);
-    std::this_thread::sleep_for(100ms);
+    // The last stretch's clicks are in once what played up to its end has been heard.
+    ASSERT_TRUE(heard.waitUntilHeard(stretches.back().hostEnd, 20s));
     capture.stop();
 
     for (const auto& stretch : stretches) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -19,18 +20,42 @@ using vi::test::RecordingSink;
 namespace {
 
 constexpr double kFps = 60;
+// Far beyond what any wait below takes when the scheduler works, however busy the machine: a
+// bound only turns a scheduler that never gets there into a failure.
+constexpr auto kPatience = 20s;
 
-// A clock the test moves by hand, so which frames are due is exact.
+// Whether `condition` comes to hold within kPatience.
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return condition();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A clock the test moves by hand, so which frames are due is exact. It counts its readings: the
+// presenting thread reads it every few milliseconds while it waits for a frame's time, so
+// readings that come once the workers are idle are the presenter's turns.
 class HandClock final : public PlaybackClock {
 public:
     void begin(double seconds, double) override { now_ = seconds; }
     void halt() override {}
-    double now() const override { return now_; }
+    double now() const override {
+        ++readings_;
+        return now_;
+    }
     double rate() const override { return 1; }
     void set(double seconds) { now_ = seconds; }
+    // Waits until the clock has been read `count` more times.
+    bool readAgain(int count) const {
+        const int from = readings_;
+        return eventually([&] { return readings_ >= from + count; });
+    }
 
 private:
     std::atomic<double> now_{0};
+    mutable std::atomic<int> readings_{0};
 };
 
 // The system clock, noting on each thread its last reading: what the presenting thread saw when
@@ -75,15 +100,19 @@ class Maker {
 public:
     FrameScheduler::Compose compose() {
         return [this](int64_t index, double, const FrameScheduler::StillWanted&) -> std::optional<PixelBuffer> {
+            std::optional<PixelBuffer> picture;
             {
                 std::unique_lock lock(mutex_);
                 made_.insert(index);
                 released_.wait(lock, [&] { return held_.count(index) == 0; });
-                if (failing_.count(index)) return PixelBuffer();
-                if (passed_.count(index)) return std::nullopt;
+                if (failing_.count(index)) picture = PixelBuffer();
             }
-            PixelBuffer picture = pool_.acquire();
-            picture.data()[0] = uint8_t(index);
+            if (!picture && !passedOver(index)) {
+                picture = pool_.acquire();
+                picture->data()[0] = uint8_t(index);
+            }
+            std::lock_guard lock(mutex_);
+            handedBack_.insert(index);
             return picture;
         };
     }
@@ -110,12 +139,24 @@ public:
         std::lock_guard lock(mutex_);
         return made_.count(index) > 0;
     }
+    // Whether the making of every frame in [first, end) has returned its picture (or its failure).
+    bool handedBack(int64_t first, int64_t end) {
+        std::lock_guard lock(mutex_);
+        for (int64_t index = first; index < end; ++index)
+            if (handedBack_.count(index) == 0) return false;
+        return true;
+    }
 
 private:
+    bool passedOver(int64_t index) {
+        std::lock_guard lock(mutex_);
+        return passed_.count(index) > 0;
+    }
+
     PixelBufferPool pool_{PixelFormat::bgra, 8, 8};
     std::mutex mutex_;
     std::condition_variable released_;
-    std::set<int64_t> held_, failing_, passed_, made_;
+    std::set<int64_t> held_, failing_, passed_, made_, handedBack_;
 };
 
 std::vector<int> shownIndices(const RecordingSink& sink) {
@@ -129,6 +170,7 @@ std::vector<int> shownIndices(const RecordingSink& sink) {
 TEST(FrameScheduler, PresentsEachFrameWhenTheClockReachesItAndDropsThoseWhoseTimeHasPassed) {
     HandClock clock;
     RecordingSink sink;
+    sink.watch(&clock);
     Maker maker;
     FrameScheduler scheduler(maker.compose(), sink, clock, kFps, 3, 6);
     maker.hold(6);
@@ -136,40 +178,53 @@ TEST(FrameScheduler, PresentsEachFrameWhenTheClockReachesItAndDropsThoseWhoseTim
     std::atomic<int> finished{0};
     scheduler.play(0, 12, 12 / kFps, [&] { ++finished; });
 
-    ASSERT_TRUE(sink.waitFor(1, 2s));
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(sink.waitFor(1, kPatience));
+    // Frames 1 to 5 are made while the clock stays at 0 (frame 6 waits to be released, and the
+    // workers with it), and are handed over as their making returns; the presenter has had
+    // frame 1 in hand and looked at the clock since.
+    ASSERT_TRUE(eventually([&] { return maker.handedBack(1, 6) && maker.wasMade(6); }));
+    ASSERT_TRUE(clock.readAgain(3));
     EXPECT_EQ(shownIndices(sink), std::vector<int>({0})) << "frame 1 is not due at time 0";
 
     clock.set(1 / kFps);
-    ASSERT_TRUE(sink.waitFor(2, 2s));
+    ASSERT_TRUE(sink.waitFor(2, kPatience));
     // The clock jumps past frames 2 to 4: their successors are due, so they are not shown late.
+    // Frames are shown in order: a late one would come before frame 5.
     clock.set(5 / kFps + 0.001);
-    ASSERT_TRUE(sink.waitFor(3, 2s));
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(sink.waitFor(3, kPatience));
     EXPECT_EQ(shownIndices(sink), std::vector<int>({0, 1, 5}));
-    EXPECT_EQ(sink.last()->time, 5 / kFps);
+    EXPECT_EQ(sink.frames()[2].time, 5 / kFps);
 
     // A frame made only after its successor became due is dropped; the successor is shown.
-    clock.set(6 / kFps);
-    std::this_thread::sleep_for(30ms);
     clock.set(7 / kFps);
     maker.release(6);
-    ASSERT_TRUE(sink.waitFor(4, 2s));
-    EXPECT_EQ(shownIndices(sink).back(), 7);
+    ASSERT_TRUE(sink.waitFor(4, kPatience));
+    EXPECT_EQ(shownIndices(sink)[3], 7);
 
-    // A frame that cannot be made is skipped; the end is told once the clock reaches it.
+    // A frame that cannot be made is skipped at its time (not given up as late, which the clock
+    // moving on before it was had would make it); the end is told once the clock reaches it.
     clock.set(8 / kFps);
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(eventually([&] { return scheduler.counts().failed == 1; }));
     clock.set(11 / kFps);
-    ASSERT_TRUE(sink.waitFor(5, 2s));
+    ASSERT_TRUE(sink.waitFor(5, kPatience));
+    // Every frame has had its turn, and the presenter has looked at the clock for the item's
+    // end since: an end told with the last frame would have been told by then.
+    ASSERT_TRUE(eventually([&] {
+        const auto counts = scheduler.counts();
+        return counts.presented + counts.dropped + counts.failed == 12;
+    }));
+    ASSERT_TRUE(clock.readAgain(3));
     EXPECT_EQ(finished.load(), 0) << "the item ends at 12/60, not at its last frame";
     clock.set(12 / kFps);
-    for (int i = 0; i < 200 && finished == 0; ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(eventually([&] { return finished > 0; }));
     EXPECT_EQ(finished.load(), 1);
     const auto counts = scheduler.counts();
     EXPECT_EQ(counts.presented + counts.dropped + counts.failed, 12);
     EXPECT_EQ(counts.failed, 1);
     EXPECT_EQ(counts.presented, int64_t(sink.count()));
+    EXPECT_EQ(shownIndices(sink), std::vector<int>({0, 1, 5, 7, 11}));
+    // However the threads ran, no frame reached the screen before the clock reached it.
+    for (const auto& frame : sink.frames()) EXPECT_GE(frame.clockAt, frame.time - 1e-9) << frame.time;
 }
 
 TEST(FrameScheduler, AFrameItsMakerGivesUpIsDroppedNotFailedAndTheNextIsShownOnTime) {
@@ -182,15 +237,16 @@ TEST(FrameScheduler, AFrameItsMakerGivesUpIsDroppedNotFailedAndTheNextIsShownOnT
     maker.passOver(1);
     std::atomic<int> finished{0};
     scheduler.play(0, 3, 3 / kFps, [&] { ++finished; });
-    ASSERT_TRUE(sink.waitFor(1, 2s));
+    ASSERT_TRUE(sink.waitFor(1, kPatience));
     clock.set(1 / kFps);
-    std::this_thread::sleep_for(30ms);
+    // Counted once the presenter has had its turn with it.
+    ASSERT_TRUE(eventually([&] { return scheduler.counts().dropped == 1; }));
     EXPECT_EQ(sink.count(), 1u) << "nothing is shown for the frame given up";
     clock.set(2 / kFps);
-    ASSERT_TRUE(sink.waitFor(2, 2s));
+    ASSERT_TRUE(sink.waitFor(2, kPatience));
     EXPECT_EQ(shownIndices(sink), std::vector<int>({0, 2}));
     clock.set(3 / kFps);
-    for (int i = 0; i < 200 && finished == 0; ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(eventually([&] { return finished > 0; }));
     EXPECT_EQ(finished.load(), 1);
     const auto counts = scheduler.counts();
     EXPECT_EQ(counts.presented, 2);
@@ -206,8 +262,7 @@ TEST(FrameScheduler, PlaysInOrderWithinEachFramesTimeOnTheSystemClock) {
     std::atomic<bool> finished{false};
     clock.begin(0.5, 1);
     scheduler.play(30, 60, 1.0, [&] { finished = true; });
-    for (int i = 0; i < 400 && !finished; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(eventually([&] { return finished.load(); }));
     EXPECT_GE(clock.now(), 1.0);
     const auto decisions = sink.decisions();
     ASSERT_FALSE(decisions.empty());
@@ -252,8 +307,7 @@ TEST(FrameScheduler, NeitherTheClockNorTheEndWaitsForFramesThatTakeTooLongToMake
         finishedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         finished = true;
     });
-    for (int i = 0; i < 600 && !finished; ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(eventually([&] { return finished.load(); }));
     EXPECT_LT(finishedAfter.load(), 1.12) << "the item ends when the clock reaches its end, frames made or not";
     const auto counts = scheduler.counts();
     EXPECT_EQ(counts.presented + counts.dropped + counts.failed, 60);
@@ -270,20 +324,26 @@ TEST(FrameScheduler, ShowsOneFrameAtOnceWhilePausedAndNothingAfterStop) {
     std::atomic<int> shown{0};
     clock.set(0);
     scheduler.show(90, [&] { ++shown; });
-    ASSERT_TRUE(sink.waitFor(1, 2s));
+    ASSERT_TRUE(sink.waitFor(1, kPatience));
     EXPECT_EQ(sink.last()->time, 90 / kFps);
-    std::this_thread::sleep_for(20ms);
+    // Told right after the frame was handed over.
+    ASSERT_TRUE(eventually([&] { return shown > 0; }));
     EXPECT_EQ(shown.load(), 1);
     EXPECT_EQ(sink.count(), 1u) << "only the one frame";
+    EXPECT_FALSE(maker.wasMade(91)) << "only the one frame is made";
 
     // A frame still being made when playing stops never reaches the sink.
     maker.hold(3);
     scheduler.play(3, 100, 100 / kFps);
-    for (int i = 0; i < 200 && !maker.wasMade(3); ++i) std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(eventually([&] { return maker.wasMade(3); }));
     clock.set(3 / kFps);
     scheduler.stop();
     maker.release(3);
     clock.set(10 / kFps);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(eventually([&] { return maker.handedBack(3, 4); }));
+    // Handed over now; a stop that let it (or play after it) through would have the presenter
+    // show a frame at its next look at the clock, a few milliseconds on: this gives it many
+    // such looks. An idle scheduler reads no clock, so no count of readings can stand in here.
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(sink.count(), 1u);
 }

@@ -63,6 +63,16 @@ bool playToEnd(Player& player, std::chrono::seconds timeout) {
     return !player.isPlaying();
 }
 
+// Runs the GUI thread's events until the player's clock has passed `seconds`.
+bool playsPast(Player& player, double seconds, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (player.currentTime() <= seconds && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(2ms);
+    }
+    return player.currentTime() > seconds;
+}
+
 double hostSeconds(std::chrono::steady_clock::time_point time) {
     // The steady clock is the monotonic clock the sound capture stamps with.
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -97,9 +107,10 @@ TEST(PlayerSound, SoundIsTheClockAndFramesFollowItAcrossSeeksAndRateChanges) {
     ASSERT_TRUE(player.playsSound());
     ASSERT_TRUE(sink.waitFor(1, 5s));
     player.play();
-    std::this_thread::sleep_for(600ms);
+    // Plays a while, then from a seek on: each change comes once the clock shows the play before it.
+    ASSERT_TRUE(playsPast(player, 0.5, 20s)) << "the sound never started";
     player.seek(1.5);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(playsPast(player, 1.7, 20s));
     player.setRate(2);
     EXPECT_EQ(player.rate(), 2);
     ASSERT_TRUE(playToEnd(player, 20s)) << "the end is reached with sound as the clock";
@@ -165,6 +176,7 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
     // Changes, and from when on what is heard and seen counts (after a change settles).
     std::vector<double> settledFrom;
     std::vector<double> rates;
+    // Each change plays for a stretch; what is judged is what was heard in it, however much.
     auto change = [&](const std::function<void()>& what, std::chrono::milliseconds playFor) {
         what();
         settledFrom.push_back(vi::capture::HostClock::now() + 0.15);
@@ -236,8 +248,7 @@ TEST(PlayerSound, PictureAndSoundStayWithinAFrameAfterSeeksAndRateChanges) {
             player.seek(3.0);
         }, 600ms);
         const double until = vi::capture::HostClock::now();
-        // The capture hands over what was heard in chunks: the last ones arrive a little later.
-        std::this_thread::sleep_for(150ms);
+        ASSERT_TRUE(heard.waitUntilHeard(until, 20s)) << "the capture fell silent";
         judge(first, until);
     }
     player.pause();

@@ -130,9 +130,11 @@ struct ExportFixture {
         Autosave::waitForWrites();
     }
 
-    // Runs the GUI thread's events until the run has ended.
+    // Runs the GUI thread's events until the run has ended. A run on a starved machine took
+    // over two minutes; the bound is just inside the test's own time limit, only so that a run
+    // that never ends is named.
     void waitForRun() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(290);
         while (model->exportProgress() && std::chrono::steady_clock::now() < deadline)
             test::spin(std::chrono::milliseconds(5));
         ASSERT_FALSE(model->exportProgress()) << "the run did not end";
@@ -270,9 +272,7 @@ TEST(ExportDriver, ShowsAndCopiesTheWrittenFilesInFormatOrder) {
     f.model->setExportFPS(30);
     f.model->exportVideos();
     f.waitForRun();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (fileManager().calls.empty() && std::chrono::steady_clock::now() < deadline)
-        test::spin(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fileManager().receivedEverythingAskedBefore());
     const std::vector written{f.target(OutputFormat::youtube), f.target(OutputFormat::square)};
     ASSERT_EQ(fileManager().calls.size(), 1u);
     EXPECT_EQ(fileManager().calls[0], uris(written));
@@ -290,7 +290,8 @@ TEST(ExportDriver, ShowsAndCopiesTheWrittenFilesInFormatOrder) {
     f.model->setExportFormats({OutputFormat::youtube});
     f.model->exportVideos();
     f.waitForRun();
-    test::spin(std::chrono::milliseconds(200));
+    // Files to show are asked for as the run ends.
+    ASSERT_TRUE(fileManager().receivedEverythingAskedBefore());
     EXPECT_EQ(fileManager().calls.size(), 1u);
     f.model->copyExported();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls().size(), 2);

@@ -7,6 +7,8 @@
 #include "RecordCore/Editor/KeptAnalysis.h"
 #include "RecordCore/Export/ExportActivity.h"
 #include "RecordCore/History/Autosave.h"
+#include "Support/BackgroundDrain.h"
+#include "Support/GuiEvents.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
 
@@ -280,8 +282,6 @@ TEST(EditorLoad, TheFilmstripArrivesOnceWithSixtyStills) {
 
 // An export has the cores: the filmstrip makes no still while one runs, and comes whole after it.
 TEST(EditorLoad, TheFilmstripWaitsWhileAnExportRunsAndArrivesAfterIt) {
-    // Well beyond the moment the filmstrip of this short recording arrives when nothing runs.
-    constexpr auto kHeld = 1500ms;
     test::TempDir dir;
     const auto source = recordingAt(dir / "rec" / "recording.mp4").path;
     auto request = requestFor(source, dir / "Library");
@@ -291,7 +291,10 @@ TEST(EditorLoad, TheFilmstripWaitsWhileAnExportRunsAndArrivesAfterIt) {
     ASSERT_TRUE(result.model) << result.error;
     int published = 0;
     QObject::connect(result.model.get(), &EditorModel::filmstripChanged, [&] { ++published; });
-    test::spin(kHeld);
+    // The strip's work was handed to the workers as the load ended; once they are done with it
+    // (parked, or the whole strip made), what it published is on its way here.
+    ASSERT_TRUE(test::backgroundWorkDone());
+    test::deliverPosted();
     EXPECT_EQ(published, 0) << "the filmstrip was made during the export";
 
     exporting.reset();

@@ -210,9 +210,11 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
         FAIL() << "presented " << counts.presented << ", dropped " << counts.dropped << ", failed " << counts.failed
                << ", player at " << m.player().currentTime();
     }
-    test::spin(50ms);
-    savePng(f.sink.last()->picture, "editor-paused-after-cut.png");
-    EXPECT_EQ(test::FrameBarcode::read(f.sink.last()->picture.view()), 45);
+    // The frame shown at the new time, read as it came: a paused player shows nothing after it.
+    const auto atNewTime = f.sink.frames()[shownBefore];
+    savePng(atNewTime.picture, "editor-paused-after-cut.png");
+    EXPECT_NEAR(atNewTime.time, 1.0, 0.02);
+    EXPECT_EQ(test::FrameBarcode::read(atNewTime.picture.view()), 45);
     EXPECT_FALSE(m.playing());
     ASSERT_TRUE(waitUntil([&] { return m.frozenFrame().isNull(); })) << "the new item's first frame takes the still";
 

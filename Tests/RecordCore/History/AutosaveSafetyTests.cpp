@@ -259,7 +259,7 @@ TEST(AutosaveSafety, AFailedSaveIsToldInPlainWordsKeepsTheOldFileAndNothingIsLos
         model->update(std::nullopt, [](Project& p) { p.padding = 0.2; });
         f.clock->advance(1);
         Autosave::waitForWrites();
-        test::spin(std::chrono::milliseconds(20));
+        test::deliverPosted(); // the writer's report, posted as it wrote
         EXPECT_EQ(model->saveProblem(), std::string(Autosave::problemPrefix) + "its folder is gone");
         test::release(std::move(model));
     }

@@ -18,6 +18,31 @@ using namespace vi;
 using namespace std::chrono_literals;
 using capture::PixelRect;
 
+namespace {
+
+// Far beyond what the sampler and the input monitor take to catch up on a busy machine; a bound
+// only turns a log that never does into a failure.
+constexpr auto patience = 30s;
+// The least time the pointer rests before and after a press, as a person's hand does.
+constexpr auto restAtLeast = 50ms;
+
+// Waits until the log holds `count` more samples than now. The first sample after the call may
+// have asked where the pointer is before it, so a sample of what the desktop shows now takes two.
+bool sampled(const InputRecorder& recorder, std::size_t count = 2) {
+    const auto until = std::chrono::steady_clock::now() + restAtLeast;
+    const std::size_t from = recorder.progress().samples;
+    return vi::test::waitUntil(
+        [&] { return recorder.progress().samples >= from + count && std::chrono::steady_clock::now() >= until; },
+        patience);
+}
+
+// Waits until `count` presses have been reported to the log, placed or not.
+bool reported(const InputRecorder& recorder, std::size_t count) {
+    return vi::test::waitUntil([&] { return recorder.progress().presses >= count; }, patience);
+}
+
+} // namespace
+
 TEST(InputRecorder, NormalisesToTheRegionWithTheOriginTopLeft) {
     struct Case {
         double x, y;
@@ -46,23 +71,35 @@ TEST(InputRecorder, AWindowRegionFollowsTheWindowAndKeepsKeysOutsideIt) {
     const double origin = capture::HostClock::now();
     recorder.start();
     vi::test::FakeInput input;
+    // A press is placed where the pointer was seen closest to it: by a sample, or where it was when
+    // the press's report was handled. So the pointer rests where a press is made until the log
+    // holds a sample of it there from before the press, the press's report, and a sample from
+    // after it: whatever the threads' turns, every sighting closer to the press is then there.
     input.moveTo(400, 250); // the window's centre
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(sampled(recorder));
     input.click(1);
+    ASSERT_TRUE(reported(recorder, 1));
+    ASSERT_TRUE(sampled(recorder));
     window.moveTo(800, 500);
-    std::this_thread::sleep_for(200ms); // more than the bounds refresh
-    input.moveTo(1000, 650);            // the centre again, after the move
-    std::this_thread::sleep_for(100ms);
+    // The bounds are read again every few samples: the region follows the window after the next.
+    ASSERT_TRUE(sampled(recorder, InputRecorder::boundsRefreshTicks + 2));
+    input.moveTo(1000, 650); // the centre again, after the move
+    ASSERT_TRUE(sampled(recorder));
     input.click(3);
+    ASSERT_TRUE(reported(recorder, 2));
+    ASSERT_TRUE(sampled(recorder));
     input.moveTo(10, 10); // outside: clicks are not logged, keys are
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(sampled(recorder));
     input.click(1);
     input.key(vi::test::FakeInput::someKey);
+    ASSERT_TRUE(reported(recorder, 4));
+    ASSERT_TRUE(sampled(recorder));
     // Scrolls closer than a tenth of a second apart count once.
     input.moveTo(1000, 650);
-    std::this_thread::sleep_for(50ms);
-    for (int i = 0; i < 3; ++i) input.click(4);
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(sampled(recorder));
+    input.scroll(4, 3);
+    ASSERT_TRUE(reported(recorder, 7));
+    ASSERT_TRUE(sampled(recorder));
     const auto log = recorder.stop(origin);
 
     using Kind = InputLog::Event::Kind;
@@ -104,10 +141,15 @@ TEST(InputRecorder, TheGlobalKeyIsNotLoggedAsTyping) {
     input.key(r);
     input.release(control);
     vi::test::pressRecordKey(input); // none
-    std::this_thread::sleep_for(200ms);
+    // A click after them all: reported in the order of the presses, so any key of the global
+    // key that was wrongly reported has been too once the seventh report is the click.
+    input.click(1);
+    ASSERT_TRUE(reported(recorder, 7));
     const auto log = recorder.stop(origin);
     const auto keys = std::ranges::count_if(log.events(), [](const auto& e) { return e.kind == InputLog::Event::Kind::key; });
     EXPECT_EQ(keys, 6);
+    ASSERT_FALSE(log.events().empty());
+    EXPECT_EQ(log.events().back().kind, InputLog::Event::Kind::click);
     EXPECT_TRUE(std::ranges::is_sorted(log.events(), {}, [](const auto& e) { return e.t; }));
 }
 
@@ -126,8 +168,12 @@ TEST(InputRecorder, StopWithoutStartGivesAnEmptyLogAndDropsWhatCameBeforeTheOrig
     InputRecorder recorder(InputRecorder::Region::display(display.id));
     test::SchedulingProbe probe;
     recorder.start();
+    // Samples before the origin, for the log to leave out, and a stretch of them after it (how
+    // long a stretch is not checked: the log is judged by its own gaps).
+    ASSERT_TRUE(sampled(recorder));
     std::this_thread::sleep_for(200ms);
     const double origin = capture::HostClock::now();
+    ASSERT_TRUE(sampled(recorder));
     std::this_thread::sleep_for(200ms);
     const double stopping = capture::HostClock::now();
     const auto log = recorder.stop(origin);

@@ -56,6 +56,9 @@ struct Flicker {
     void next() { window.fill(step++ % 2 ? 0x2040c0 : 0xc04020); }
 };
 
+// A person's pause between the things they do while recording. The checks are on what the file
+// then holds (each change, the tones, the presses, its length against the stop's time), so a
+// recorder that missed something in a pause fails them; no pause lets one pass unchecked.
 void pauseFor(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
 
 // Why the recording ended by itself, as onStop said on the capture thread; nothing while it has not.

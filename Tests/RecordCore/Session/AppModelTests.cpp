@@ -379,12 +379,14 @@ TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
     // source passes on its first sound only after a moment: this test listens to it too, and
     // unplugs it once the tone has come through for a while.
     std::atomic<double> toneHeard{-1};
+    std::atomic<bool> listenerEnded{false};
     capture::AudioCapture::Delegate listening;
     listening.onAudio = [&](const capture::AudioChunk& chunk) {
         for (int i = 0; i < chunk.frames && toneHeard < 0; ++i) {
             if (std::abs(chunk.samples[i * chunk.channels]) > 0.1f) toneHeard = chunk.time;
         }
     };
+    listening.onError = [&](const std::string&) { listenerEnded = true; };
     capture::AudioCapture listener("vi_mic_usb", std::move(listening));
     listener.start();
     test::TonePlayer voice("vi_mic_feed", 1000, 0.25, 6);
@@ -393,6 +395,10 @@ TEST_F(Session, AnUnpluggedMicrophoneLeavesTheRestSilentAndSaysWhen) {
     const double unplugging = capture::HostClock::now();
     plug.unplug();
     const double unplugged = capture::HostClock::now();
+    // The sound server ends every stream of the source as it goes, this test's own as the
+    // recording's: once this one is told, the recording's is told too, and the spin gives the
+    // GUI thread the turns in which a recording that stopped for it would have stopped.
+    ASSERT_TRUE(test::spinUntil([&] { return listenerEnded.load(); }, sessionTimeout)) << "the unplugging was never told";
     test::spin(800ms);
     EXPECT_TRUE(model->isRecording()); // recording goes on
     const double stopping = capture::HostClock::now();

@@ -40,7 +40,11 @@ protected:
     }
 
     // Runs the GUI thread's events until the count reaches `calls` (a busy machine may take
-    // long), then a little longer, so a call too many from the same press would show.
+    // long), then a little longer, so a call too many would show. The key's thread alone sees the
+    // presses and its calls are all alike, so no call tells that it was the last: the marker
+    // makes every wrong call come before its own, and this rest covers a wrong call only
+    // as long as the key's thread is not held up further than it behind the right ones. It is
+    // the one wait of these tests that time bounds; a fault caught here is caught most runs.
     int callsAfter(int calls) {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (calls_ < calls && std::chrono::steady_clock::now() < deadline) {
@@ -109,7 +113,7 @@ TEST_F(HotKeyTests, ALaterHotKeyReplacesTheAction) {
     while (laterCalls < 1 && std::chrono::steady_clock::now() < deadline) {
         test::spin(20ms);
     }
-    test::spin(150ms);
+    test::spin(150ms); // a second call of the one press, as above
     EXPECT_EQ(laterCalls, 1);
     EXPECT_EQ(calls_, 0) << "the earlier action is no longer called";
 }

@@ -24,7 +24,11 @@ constexpr std::uint32_t red = 0xe02020;
 constexpr std::uint32_t blue = 0x2040e0;
 constexpr std::uint32_t cyan = 0x20c0c0;
 constexpr std::uint32_t magenta = 0xc020a0;
-// Long enough for the X server's report of a change to reach the preview's connection.
+// Long enough for the X server's report of a change to reach the preview's connection, which
+// reads what reached it before each picture. The server writes its reports to the clients that
+// watch as it draws, and flushes them no later than the answer to the sync that follows the
+// drawing, so they are there already when the sync returns; nothing of the preview marks having
+// them, so this is waited on top, for a server that flushes one client after another.
 constexpr auto reportDelay = 150ms;
 // How long a change may take to show: each try grabs and composes, which the thread checker
 // makes slow on two busy cores.

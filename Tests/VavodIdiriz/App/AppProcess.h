@@ -12,6 +12,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -138,5 +139,19 @@ private:
     QProcess process_;
     std::string output_;
 };
+
+// Has the running copy of `home` take in everything handed to it before, and every turn of its
+// event loop that came before: a later plain launch's "reopen" is handled after them, and the
+// window it brings forth is logged ("window: shown"). True once it is. Each call adds that line.
+inline bool everythingHandedOverIsHandled(const Home& home) {
+    const auto shown = [&] {
+        const auto lines = home.logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find(" window: shown") != std::string::npos; });
+    };
+    const auto before = shown();
+    App later(home);
+    return later.finish() == 0 && waitUntil([&] { return shown() > before; }, launchTimeout);
+}
 
 } // namespace vi::test

@@ -111,6 +111,9 @@ struct SessionProcess : testing::Test {
         return panel;
     }
 
+    // Something changing on the screen for about `span`, as a person at work makes it: the
+    // recording then holds changes. The checks are on what the recording and its folder hold,
+    // never on how many changes there were.
     void keepMoving(std::chrono::milliseconds span) {
         const auto end = std::chrono::steady_clock::now() + span;
         for (std::uint32_t colour = 0x204080; std::chrono::steady_clock::now() < end; colour += 0x030507) {

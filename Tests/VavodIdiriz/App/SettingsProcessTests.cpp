@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace vi {
 namespace {
@@ -18,8 +19,6 @@ using test::App;
 using test::Home;
 using test::launchTimeout;
 
-// Long enough for a dialog that opens with the window to be mapped, were there one.
-constexpr auto settleTime = 1500ms;
 
 void write(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
@@ -72,22 +71,41 @@ TEST(SettingsProcessTests, ADamagedFileGivesTheDefaultsAndOneNoticeAndTheNextLau
         }
         App again(home);
         ASSERT_NE(again.mainWindow(windows), XCB_WINDOW_NONE) << again.output();
-        test::spin(settleTime);
+        // The notice opens with the window, before the event loop first runs: shown by the time a
+        // later launch's reopen is handled, were there one.
+        ASSERT_TRUE(test::everythingHandedOverIsHandled(home));
         EXPECT_EQ(dialogs(windows, again), 0u) << "told again on a clean start";
         EXPECT_EQ(settingsLines(home), 1u);
         quit(again);
     }
 }
 
-// The mean lightness of what the main window shows, 0 to 255.
-double lightness(test::ProcessWindows& windows, xcb_window_t window) {
-    const QImage shot = windows.grab(windows.rectOnScreen(window)).convertToFormat(QImage::Format_Grayscale8);
-    double sum = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        const uchar* row = shot.constScanLine(y);
-        for (int x = 0; x < shot.width(); ++x) sum += row[x];
-    }
-    return sum / std::max<qsizetype>(1, qsizetype(shot.width()) * shot.height());
+// The mean lightness of what the main window shows, 0 to 255, once it shows something: a window
+// not painted yet is all one shade, and its lightness says nothing of the look. None when it
+// shows nothing within the launch's time.
+std::optional<double> lightness(test::ProcessWindows& windows, xcb_window_t window) {
+    // Ink on its ground, in either look: the darkest and lightest shades this far apart.
+    constexpr int painted = 96;
+    std::optional<double> mean;
+    test::waitUntil(
+        [&] {
+            const QImage shot = windows.grab(windows.rectOnScreen(window)).convertToFormat(QImage::Format_Grayscale8);
+            double sum = 0;
+            int darkest = 255, lightest = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                const uchar* row = shot.constScanLine(y);
+                for (int x = 0; x < shot.width(); ++x) {
+                    sum += row[x];
+                    darkest = std::min<int>(darkest, row[x]);
+                    lightest = std::max<int>(lightest, row[x]);
+                }
+            }
+            if (lightest - darkest < painted) return false;
+            mean = sum / std::max<qsizetype>(1, qsizetype(shot.width()) * shot.height());
+            return true;
+        },
+        launchTimeout);
+    return mean;
 }
 
 TEST(SettingsProcessTests, TheStoredAppearanceIsAppliedAtLaunch) {
@@ -101,8 +119,9 @@ TEST(SettingsProcessTests, TheStoredAppearanceIsAppliedAtLaunch) {
         App app(home);
         const xcb_window_t window = app.mainWindow(windows);
         ASSERT_NE(window, XCB_WINDOW_NONE) << app.output();
-        test::spin(settleTime);
-        EXPECT_EQ(lightness(windows, window) > middle, light);
+        const auto shown = lightness(windows, window);
+        ASSERT_TRUE(shown) << "the window shows nothing";
+        EXPECT_EQ(*shown > middle, light);
         quit(app);
     }
 }

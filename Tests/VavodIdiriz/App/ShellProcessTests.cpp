@@ -71,19 +71,28 @@ TEST(ShellProcessTests, TheWindowShowsTheLibraryOrWhereRecordingsWillBeKept) {
         ASSERT_NE(window, XCB_WINDOW_NONE) << "no window of " << app.pid();
         EXPECT_EQ(windows.title(window), "Vavod Idiriz");
         EXPECT_EQ(windows.rectOnScreen(window).size(), QSize(1320, 840));
-        // The thumbnails are made after the window shows.
+        // Written on the first turn of the event loop after the window is up; then nothing
+        // until the marker's own line.
+        EXPECT_TRUE(test::waitUntil([&] { return home.logLines().size() >= 2; }, launchTimeout));
+        ASSERT_TRUE(test::everythingHandedOverIsHandled(home));
+        const auto messages = logMessages(home);
+        ASSERT_EQ(messages.size(), 3u) << "launch and tray lines, then the marker's";
+        EXPECT_TRUE(messages[0].starts_with("launch ")) << messages[0];
+        EXPECT_EQ(messages[1], "tray: none");
+        EXPECT_TRUE(messages[2].starts_with("window: shown")) << messages[2];
+        // For a person to look at: the thumbnails are made after the window shows, by a time
+        // no test waits on.
         test::spin(2s);
         saveShot(windows, window, "shell-library.png");
-        EXPECT_EQ(home.logLines().size(), 2u) << "launch and tray lines";
-        EXPECT_TRUE(home.logLines().front().find(" launch ") != std::string::npos);
     }
     Home empty;
     App app(empty);
     const xcb_window_t window = app.mainWindow(windows);
     ASSERT_NE(window, XCB_WINDOW_NONE);
-    test::spin(500ms);
-    saveShot(windows, window, "shell-empty.png");
+    // Made as the recordings are first listed, before the window shows.
     EXPECT_TRUE(fs::is_directory(empty.library())) << "the library's root is made at launch";
+    test::spin(500ms); // painted, for a person to look at
+    saveShot(windows, window, "shell-empty.png");
 }
 
 TEST(ShellProcessTests, TwoLaunchesAtOnceLeaveOneRunning) {
@@ -97,7 +106,9 @@ TEST(ShellProcessTests, TwoLaunchesAtOnceLeaveOneRunning) {
     App& staying = first.running() ? first : second;
     EXPECT_EQ(left.finish(), 0) << left.output();
     EXPECT_NE(staying.mainWindow(windows), XCB_WINDOW_NONE);
-    test::spin(500ms);
+    // A copy that took the request in and then left would have gone by the time it handles a
+    // later launch's.
+    ASSERT_TRUE(test::everythingHandedOverIsHandled(home));
     EXPECT_TRUE(staying.running());
     staying.signal(SIGINT);
     EXPECT_EQ(staying.finish(), 0);
@@ -132,15 +143,6 @@ bool openingSettles(const Home& home) {
         launchTimeout);
 }
 
-// Has the running copy of `home` take in everything handed to it before: a later plain launch's
-// "reopen" is handled after it, and the window it brings forth is logged. True once it is.
-bool everythingHandedOverIsHandled(const Home& home) {
-    const auto shown = [&] { return countOf(logMessages(home), "window: shown"); };
-    const std::size_t before = shown();
-    App later(home);
-    return later.finish() == 0 && test::waitUntil([&] { return shown() > before; }, launchTimeout);
-}
-
 TEST(ShellProcessTests, ASecondLaunchWithTwoFilesOpensTheFirstInTheRunningCopy) {
     test::ProcessWindows windows;
     Home home;
@@ -158,7 +160,7 @@ TEST(ShellProcessTests, ASecondLaunchWithTwoFilesOpensTheFirstInTheRunningCopy) 
     EXPECT_EQ(second.finish(), 0) << second.output();
     ASSERT_TRUE(openingSettles(home)) << "nothing opened";
     // A second opening, were there one, is logged by then.
-    ASSERT_TRUE(everythingHandedOverIsHandled(home));
+    ASSERT_TRUE(test::everythingHandedOverIsHandled(home));
 
     const auto messages = logMessages(home);
     const std::string first = (fs::canonical(videos.path()) / "first.mp4").string();
@@ -180,7 +182,7 @@ TEST(ShellProcessTests, AFileGivenAtLaunchOpensOnceTheWindowShows) {
     ASSERT_NE(window, XCB_WINDOW_NONE);
     ASSERT_TRUE(openingSettles(home)) << "the file given at launch never opened";
     // A second opening, were there one, is logged by then.
-    ASSERT_TRUE(everythingHandedOverIsHandled(home));
+    ASSERT_TRUE(test::everythingHandedOverIsHandled(home));
 
     // The launch line is written on the first turn of the event loop after the window is up;
     // the file waits for it, opens once, and the editor comes to the front of a visible window.
@@ -399,9 +401,6 @@ TEST(ShellProcessTests, ClosingKeepsTheProcessTheKeyAndTheTrayAndALaterLaunchBri
     EXPECT_LT(iconRed(), outlineShare);
     windows.askToClose(window);
     EXPECT_TRUE(test::waitUntil([&] { return !windows.viewable(window); }, 10s));
-    test::spin(300ms);
-    EXPECT_TRUE(app.running()) << "closing the last window does not quit";
-    EXPECT_TRUE(windows.viewable(icon)) << "the tray icon went with the window";
 
     // The key still records, and the tray's icon is the filled one while it does. The key is
     // pressed again until the start is logged (the grab is made once the window is up, at a moment
@@ -414,10 +413,14 @@ TEST(ShellProcessTests, ClosingKeepsTheProcessTheKeyAndTheTrayAndALaterLaunchBri
             return test::waitUntil([&] { return linesStarting(home, "record: start ") > 0; }, 1s);
         },
         launchTimeout));
+    // Handled after the close: a quit the close made would have come before.
+    EXPECT_TRUE(app.running()) << "closing the last window does not quit";
+    EXPECT_TRUE(windows.viewable(icon)) << "the tray icon went with the window";
     ASSERT_TRUE(test::waitUntil([&] { return linesStarting(home, "record: capturing") > 0; }, launchTimeout))
         << app.output();
     EXPECT_TRUE(test::waitUntil([&] { return iconRed() > filledShare; }, launchTimeout)) << iconRed();
-    // A second of something changing, so the recording is an ordinary one to open.
+    // About a second of something changing, so the recording is an ordinary one to open (what it
+    // holds is not checked, only that it is saved and opens).
     test::X11TestWindow moving({{200, 200, 480, 270}, 0x3060a0, "Moving", "Moving"});
     for (std::uint32_t colour = 0x204080; colour < 0x204080 + 20 * 0x030507; colour += 0x030507) {
         moving.fill(colour);

@@ -125,6 +125,29 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& area) {
     return changed;
 }
 
+// How many pixels inside `area` differ from its first by more than a JPEG's noise on a plain
+// fill: none for a lane of one colour.
+int unlikeTheFirst(const QImage& image, const QRect& area) {
+    constexpr int noise = 6;
+    const QRgb first = image.pixel(area.topLeft());
+    int unlike = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(first)), std::abs(qGreen(p) - qGreen(first)),
+                          std::abs(qBlue(p) - qBlue(first))}) > noise)
+                ++unlike;
+        }
+    }
+    return unlike;
+}
+
+// Inside the timeline's clip lane, under its handles: the filmstrip's pictures, when it is there.
+constexpr QRect clipLane(2 * 130, 2 * 740, 2 * 1260, 2 * 45);
+// The fixture's screens are dark, so its stills differ from the lane's ground in their text and
+// edges: over a tenth of the lane. An empty lane, a plain fill, differs under a hundredth.
+constexpr int filmstripShown = clipLane.width() * clipLane.height() / 20;
+
 TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     Recording recording;
     // A user's project beside the video, and the copy a film killed earlier kept of it: the film
@@ -169,6 +192,9 @@ TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     // column and the timeline not at all beyond the JPEG's noise.
     const QImage with = picture(out / "still-background.jpg");
     const QImage without = picture(withoutCamera / "still-background.jpg");
+    // However long a busy machine held the filmstrip back, the stills show it.
+    EXPECT_GT(unlikeTheFirst(with, clipLane), filmstripShown) << "no filmstrip in the timeline";
+    EXPECT_GT(unlikeTheFirst(without, clipLane), filmstripShown) << "no filmstrip in the timeline";
     const QRect player(2 * 410, 2 * 110, 2 * 1020, 2 * 520);
     const QRect timeline(0, 2 * 700, pictureSize.width(), 2 * 200);
     EXPECT_GT(difference(with, without, player), 0.5);

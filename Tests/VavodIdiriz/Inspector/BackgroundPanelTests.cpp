@@ -415,6 +415,7 @@ TEST(BackgroundPanel, ADropUsesTheFirstFileEvenWithoutAnExtension) {
 TEST(BackgroundPanel, AnImageThatCannotBeUsedChangesNothingAndSaysWhy) {
     Shown shown;
     // The store's files are all written before the size limit below applies.
+    ASSERT_TRUE(test::everyThumbnailLoaded());
     ASSERT_TRUE(QTest::qWaitFor([] { return WallpaperStore::shared().finished(); }, waitMs));
     const auto text = shown.fixture.folder / "notes.png";
     std::ofstream(text) << "not a picture at all";
@@ -464,13 +465,7 @@ TEST(BackgroundPanel, AnImageThatCannotBeUsedChangesNothingAndSaysWhy) {
 
 // The panel's four pages and the image error, for a person to look at.
 TEST(BackgroundPanel, Pictures) {
-    test::useThumbnailsOnlyWallpapers();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            WallpaperStore::shared().load();
-            return WallpaperStore::shared().thumbCount() == WallpaperStore::shared().total();
-        },
-        waitMs));
+    ASSERT_TRUE(test::everyThumbnailLoaded());
     // The panel turns to the page of what the project uses when it shows, so each picture
     // has a project of its own.
     const auto page = [](Project project, bool error, bool chosen = false) {

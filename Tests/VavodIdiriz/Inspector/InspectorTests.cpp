@@ -259,10 +259,7 @@ TEST(Inspector, TabWalksTheRailThenThePanelInVisualOrder) {
 // cut the Background panel's last row of wallpapers.
 TEST(Inspector, InTheFilmAPanelKeepsItsFullHeightFromTheTop) {
     const test::FilmMode film;
-    test::useThumbnailsOnlyWallpapers();
-    WallpaperStore& store = WallpaperStore::shared();
-    store.load();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbCount() == store.total(); }, 20000));
+    ASSERT_TRUE(test::everyThumbnailLoaded());
     Shown shown;
     shown.tap(Section::background);
     constexpr int shortWindow = 500;
@@ -279,10 +276,7 @@ TEST(Inspector, InTheFilmAPanelKeepsItsFullHeightFromTheTop) {
 }
 
 TEST(Inspector, Pictures) {
-    test::useThumbnailsOnlyWallpapers();
-    WallpaperStore& store = WallpaperStore::shared();
-    store.load();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbCount() == store.total(); }, 20000));
+    ASSERT_TRUE(test::everyThumbnailLoaded());
     auto fixture = std::make_shared<test::EditorFixture>();
     const auto inspector = [fixture](Section section) {
         return [fixture, section]() -> std::unique_ptr<QWidget> {

@@ -1,6 +1,7 @@
 // The wallpaper store: one piece of work however often it is asked, thumbnails in catalogue
 // order with a failing one left out, every full-size file asked for after them, and the
 // thumbnail files kept between runs (reused, or drawn again when damaged).
+#include "Support/BackgroundDrain.h"
 #include "Support/GuiEvents.h"
 #include "Support/TestOutput.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
@@ -82,7 +83,10 @@ TEST(WallpaperStore, OneWorkForManyLoadsInOrderWithAFailureLeftOut) {
     EXPECT_TRUE(store.started());
     ASSERT_TRUE(finishes(store));
     store.load();
-    QTest::qWait(50);
+    // Work a later load started would run on the shared workers, and what it drew would be in
+    // once they are through with it.
+    ASSERT_TRUE(test::backgroundWorkDone());
+    test::deliverPosted();
 
     EXPECT_EQ(catalogue.drawnNow(), catalogue.ids) << "each drawn once, in order";
     EXPECT_EQ(catalogue.cached, catalogue.ids) << "every full-size file asked for, the failed one too";

@@ -62,6 +62,10 @@ struct Driven {
 
 // Plays a tone on the speakers and another into the microphone, clicks, presses a key and
 // scrolls over the pattern while the tool records: it starts once the recording file exists.
+// The tool is another process that records for four seconds of its own, so nothing of it can
+// be waited on but its files: the pauses are a person's hand, resting on each place before and
+// after a press, and the checks are on what the log holds of each press, wherever in the four
+// seconds it fell. A press the log missed or placed wrongly fails them; none passes unchecked.
 std::vector<Driven> playTheDesktop(SelfTestProcess& tool, const fs::path& folder, Pattern& pattern) {
     if (!waitUntil([&] { return fs::exists(folder / "recording.mp4") || !tool.running(); }, 60s)) return {};
     TonePlayer speakers("vi_speakers", 440, 0.5, 1.2);
@@ -251,7 +255,8 @@ TEST(SelfTest, WithWindowRecordsTheLargestOrdinaryWindow) {
     // Made last: the focus it takes for its state stays with it.
     X11TestWindow palette({{100, 100, 1400, 800}, 0x808020, "Palette", "Palette", 0, false, true});
     SelfTestProcess tool(folder, {QStringLiteral("--window")});
-    // The recorded window keeps changing, so the analysis finds activity in it.
+    // The recorded window keeps changing, at a person's pace, so the analysis finds activity in
+    // it; the checks are on which window was recorded, not on what it showed when.
     for (int step = 0; tool.running(); ++step) {
         larger.fill(step % 2 ? 0x802080 : 0x208080);
         std::this_thread::sleep_for(100ms);

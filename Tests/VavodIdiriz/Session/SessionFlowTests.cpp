@@ -198,7 +198,9 @@ TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
         EXPECT_LE(length, latest) << "step " << step << ": " << ms(length) << " ms, waits up to " << ms(waited) << " ms";
     }
     // A still screen gives no frames: a corner far from the panels changes while the panel floats,
-    // so that the recording holds pictures taken under it.
+    // so that the recording holds pictures taken under it. The pace is a person's; the corner
+    // keeps its last colour until the stop, so a capture that gets any turn before the stop takes
+    // such a picture, and one that gets none fails the count below rather than passing it.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hud));
     for (int change = 1; change <= flickers; ++change) {
         canvas.fillRect(flickerCorner, flickerColour(change));

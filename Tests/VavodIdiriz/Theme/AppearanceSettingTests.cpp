@@ -63,8 +63,9 @@ TEST(AppearanceSettingSystem, FollowsThePortalLiveAndRepaints) {
     EXPECT_TRUE(changed.wait(5000));
     EXPECT_EQ(Theme::appearance(), Appearance::Light);
     setting.apply(QStringLiteral("Dark"));
+    const test::PortalWitness witness(QDBusConnection(QStringLiteral("reader")));
     portal.set(2);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return witness.heard() == 1; }, 20000)) << "the change never came";
     EXPECT_EQ(Theme::appearance(), Appearance::Dark);
 }
 

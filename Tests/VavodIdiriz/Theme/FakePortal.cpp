@@ -39,4 +39,10 @@ QDBusVariant FakePortal::Read(const QString& space, const QString& key) {
     return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme_))));
 }
 
+PortalWitness::PortalWitness(QDBusConnection bus) {
+    bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+                QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), this,
+                SLOT(settingChanged(QDBusMessage)));
+}
+
 } // namespace vi::test

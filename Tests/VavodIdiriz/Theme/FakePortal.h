@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QProcess>
@@ -43,6 +44,23 @@ signals:
 private:
     QDBusConnection bus_;
     uint scheme_;
+};
+
+// Hears the portal's changes on a connection a reader listens on, after that reader: once it has
+// heard one, the reader it was made after has been handed it too (a connection hands a signal to
+// its listeners in the order they began to listen).
+class PortalWitness : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PortalWitness(QDBusConnection bus);
+    int heard() const { return heard_; }
+
+private slots:
+    void settingChanged(const QDBusMessage&) { ++heard_; }
+
+private:
+    int heard_ = 0;
 };
 
 } // namespace vi::test
