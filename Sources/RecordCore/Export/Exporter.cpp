@@ -108,6 +108,8 @@ void pumpSound(media::CompositionAudioReader& reader, media::AssetWriter& writer
         while (const auto chunk = reader.next())
             writer.appendAudio(track, {chunk->samples, static_cast<size_t>(chunk->frameCount) * media::kAudioChannels},
                                chunk->time);
+        // The picture's media no longer waits for sound in the file's layout.
+        writer.finishTrack(track);
     } catch (...) {
         failure = std::current_exception();
     }
