@@ -193,7 +193,9 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
 
     FrameRenderer renderer({plan, fps, video, writer, videoTrack, compositor, progress, scene, total,
                             camera ? &*camera : nullptr, cameraOffset,
-                            std::clamp(usableCores() / 2, 1, kMostComposers), stop, options.canvas,
+                            options.composeThreads > 0 ? options.composeThreads
+                                                       : std::clamp(usableCores() / 2, 1, kMostComposers),
+                            stop, options.canvas,
                             options.composed});
     std::exception_ptr soundFailure;
     std::thread soundPump;
