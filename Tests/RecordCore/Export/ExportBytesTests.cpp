@@ -84,7 +84,10 @@ TEST(ExportBytes, TheSameEditExportsTheSameBytesWhateverTheThreadsAndTheLoad)
     plan.shots = {{0, NRect::full()}, {0.4, NRect::centered(0.4, 0.4, 0.55, 0.55)},
                   {2.2, NRect::centered(0.6, 0.55, 0.6, 0.6)}, {2.7, NRect::full()}};
 
-    ExportOptions options{project, log, 30, 0.25};
+    // A canvas whose window has odd edges, so that 4:2:0 blocks straddle them: where a repaint
+    // kept from another thread's frame would show first.
+    constexpr double kOddEdgedScale = 0.3;
+    ExportOptions options{project, log, 30, kOddEdgedScale};
     options.camera = camera.path;
     const auto exported = [&](const std::string& name, int composeThreads) {
         ExportOptions chosen = options;
