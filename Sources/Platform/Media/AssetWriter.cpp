@@ -175,6 +175,18 @@ void AssetWriter::appendAudio(int track, std::span<const int16_t> interleaved, M
     s.guarded([&] { encoder.append(interleaved, s.relative(time)); });
 }
 
+void AssetWriter::finishTrack(int track)
+{
+    State& s = *state_;
+    s.throwIfFailed();
+    s.requireStatus(Status::writing, "finish a track");
+    if (track < 0 || track >= static_cast<int>(s.tracks.size()))
+        throw MediaError(MediaErrorKind::invalidArgument, "there is no such track: " + std::to_string(track));
+    s.guarded([&] {
+        std::visit([](auto& encoder) { encoder->finish(std::nullopt); }, s.tracks[static_cast<size_t>(track)]);
+    });
+}
+
 void AssetWriter::finish(std::optional<MediaTime> sessionEnd)
 {
     State& s = *state_;

@@ -24,9 +24,13 @@ namespace vi::media {
 // caller's mistake, which leaves the writer usable). After a write failure the writer is
 // failed and every later call throws that same error.
 //
-// Threads: each track's appends come from one thread at a time; different tracks may be fed
-// from different threads at once. start, startSession, finish and cancel are called by the
-// owner when no append is running.
+// A file written whole lays its media out by time alone, so the same media always makes the same
+// bytes however the threads feeding it were scheduled; until a track is finished, the others'
+// media waits for it in memory (a bounded amount).
+//
+// Threads: each track's appends (and its finishTrack) come from one thread at a time; different
+// tracks may be fed from different threads at once. start, startSession, finish and cancel are
+// called by the owner when no append is running.
 class AssetWriter {
 public:
     enum class Status { configuring, writing, completed, failed, cancelled };
@@ -57,6 +61,11 @@ public:
     // silence, and sound that overlaps what was already given is dropped, so the track keeps
     // time with the video; sound before the session start is cut off.
     void appendAudio(int track, std::span<const int16_t> interleaved, MediaTime time);
+
+    // Completes one track before the others: what it was given is encoded, and the file no
+    // longer waits for more of it to lay out the other tracks' media. Later appends to it throw
+    // invalidArgument; `finish` leaves it as it is (a session end does not shorten it).
+    void finishTrack(int track);
 
     // Flushes the encoders and completes the file. With `sessionEnd` the last frame lasts until
     // then; without, the file ends one nominal frame after the last frame.

@@ -71,6 +71,8 @@ void AudioEncoderTrack::open()
 void AudioEncoderTrack::append(std::span<const int16_t> interleaved, MediaTime time)
 {
     std::lock_guard lock(mutex_);
+    if (finished_)
+        throw MediaError(MediaErrorKind::invalidArgument, "sound was given to a finished track");
     const int64_t frameCount = static_cast<int64_t>(interleaved.size() / kAudioChannels);
     int64_t position = time.convertedTo(kAudioSampleRate).value;
     const int64_t reached = encodedFrames_ + static_cast<int64_t>(pending_.size() / kAudioChannels);
@@ -150,6 +152,8 @@ void AudioEncoderTrack::encode(AVFrame* frame)
 void AudioEncoderTrack::finish(std::optional<MediaTime> end)
 {
     std::lock_guard lock(mutex_);
+    if (finished_)
+        return;
     if (end) {
         const int64_t endFrame = std::max<int64_t>(0, end->convertedTo(kAudioSampleRate).value);
         const int64_t keep = std::max<int64_t>(0, endFrame - encodedFrames_);
@@ -158,6 +162,8 @@ void AudioEncoderTrack::finish(std::optional<MediaTime> end)
     }
     encodeWholeFrames(true);
     encode(nullptr);
+    finished_ = true;
+    muxer_.endStream(stream_->index);
 }
 
 } // namespace vi::media::detail

@@ -22,7 +22,8 @@ public:
     void open();
     // `time` is relative to the session start and may be negative (that part is cut off).
     void append(std::span<const int16_t> interleaved, MediaTime time);
-    // Encodes what is left, up to `end` when given.
+    // Encodes what is left, up to `end` when given, and tells the muxer the stream has ended.
+    // Once only: later calls do nothing, and appends throw MediaError (invalidArgument).
     void finish(std::optional<MediaTime> end);
 
 private:
@@ -39,6 +40,7 @@ private:
     Packet packet_;
     std::vector<int16_t> pending_;  // interleaved samples not yet encoded
     int64_t encodedFrames_ = 0;     // sample frames handed to the encoder, from time 0
+    bool finished_ = false;
     std::mutex mutex_;
 };
 

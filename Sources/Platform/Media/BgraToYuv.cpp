@@ -1,5 +1,6 @@
 #include "Platform/Media/BgraToYuv.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -189,12 +190,17 @@ void lumaRow(const Weights& w, const uint8_t* bgra, uint8_t* luma, int width, bo
         luma[x] = lumaOf(w, bgra + 4 * x);
 }
 
-// One row of chroma from two rows of pixels: each sample weighs the sum of its four pixels.
+// The mean of two samples rounded up, as the vector loops take it.
+inline int32_t roundedMean(int32_t a, int32_t b) { return (a + b + 1) >> 1; }
+
+// One row of chroma from two rows of pixels: each sample weighs its block's mean pixel, the
+// mean of the means of its columns. Every loop takes the means in that order and rounds them
+// alike, so that a block's samples come out the same wherever it lies in the row: a part of a
+// picture converted on its own matches the whole converted at once.
 void chromaRow(const Weights& w, const uint8_t* top, const uint8_t* bottom, uint8_t* cb, uint8_t* cr, int width,
                bool wide)
 {
-    constexpr int32_t kCentre = 128 << (kShift + 2);
-    constexpr int32_t kRounding = kHalf << 2;
+    constexpr int32_t kRounding = kHalf + (128 << kShift);
     int x = 0;
 #if defined(VI_BGRA_TO_YUV_AVX2)
     if (wide)
@@ -225,14 +231,16 @@ void chromaRow(const Weights& w, const uint8_t* top, const uint8_t* bottom, uint
         }
     }
 #endif
+    const auto sample = [](int32_t weighed) { return static_cast<uint8_t>(std::clamp(weighed >> kShift, 0, 255)); };
     for (; x + 1 < width; x += 2) {
         const uint8_t* a = top + 4 * x;
         const uint8_t* b = bottom + 4 * x;
-        const int32_t r4 = a[2] + a[6] + b[2] + b[6];
-        const int32_t g4 = a[1] + a[5] + b[1] + b[5];
-        const int32_t b4 = a[0] + a[4] + b[0] + b[4];
-        cb[x / 2] = static_cast<uint8_t>((w.ur * r4 + w.ug * g4 + w.ub * b4 + kCentre + kRounding) >> (kShift + 2));
-        cr[x / 2] = static_cast<uint8_t>((w.vr * r4 + w.vg * g4 + w.vb * b4 + kCentre + kRounding) >> (kShift + 2));
+        const auto mean = [&](int channel) {
+            return roundedMean(roundedMean(a[channel], b[channel]), roundedMean(a[channel + 4], b[channel + 4]));
+        };
+        const int32_t red = mean(2), green = mean(1), blue = mean(0);
+        cb[x / 2] = sample(w.ur * red + w.ug * green + w.ub * blue + kRounding);
+        cr[x / 2] = sample(w.vr * red + w.vg * green + w.vb * blue + kRounding);
     }
 }
 

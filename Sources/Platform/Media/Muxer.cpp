@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -21,6 +23,11 @@ namespace {
 // Packets wait at most this long for the other tracks' packets before being written anyway, so
 // a track that never gets sound cannot hold the video back in memory.
 constexpr int64_t kInterleaveWindowMicroseconds = 250000;
+// A file written whole holds half a second of each track at a time: a player reading it in
+// order finds the sound and the picture of a moment close together, and the index stays small.
+constexpr int64_t kSpanMicroseconds = 500000;
+// Packets held back for a track that gives nothing: past this much they are written anyway.
+constexpr std::size_t kMostWaitingBytes = std::size_t(64) << 20;
 // Fragments longer than a second would let a kill lose more than a second of recording.
 constexpr double kLongestFragmentSeconds = 1.0;
 constexpr double kShortestFragmentSeconds = 0.05;
@@ -113,14 +120,36 @@ void Muxer::open()
     av_dict_free(&settings);
     if (result < 0)
         throw writeError("avformat_write_header", result);
+    if (!options_.fragmented) {
+        // The header settles the streams' time bases.
+        std::vector<AVRational> timeBases;
+        for (unsigned k = 0; k < format_->nb_streams; ++k)
+            timeBases.push_back(format_->streams[k]->time_base);
+        interleaver_.emplace(std::move(timeBases), kSpanMicroseconds, kMostWaitingBytes, [this](AVPacket* packet) {
+            const int written = av_write_frame(format_, packet);
+            if (written < 0)
+                throw writeError("av_write_frame", written);
+        });
+    }
 }
 
 void Muxer::write(AVPacket* packet)
 {
     std::lock_guard lock(mutex_);
+    if (interleaver_) {
+        interleaver_->add(packet);
+        return;
+    }
     const int result = av_interleaved_write_frame(format_, packet);
     if (result < 0)
         throw writeError("av_interleaved_write_frame", result);
+}
+
+void Muxer::endStream(int index)
+{
+    std::lock_guard lock(mutex_);
+    if (interleaver_)
+        interleaver_->end(index);
 }
 
 void Muxer::close()
@@ -128,18 +157,29 @@ void Muxer::close()
     std::lock_guard lock(mutex_);
     // Let go once the file has its name, or is gone.
     const std::unique_ptr<platform::WritingLock> held = std::move(writingLock_);
-    int result = av_write_trailer(format_);
+    // The packets still held back go before the index.
+    std::optional<MediaError> failure;
+    try {
+        if (interleaver_)
+            interleaver_->flush();
+    } catch (const MediaError& error) {
+        failure = error;
+    }
+    interleaver_.reset();
+    int result = failure ? 0 : av_write_trailer(format_);
     const int closed = avio_closep(&format_->pb);
     opened_ = false;
     avformat_free_context(format_);
     format_ = nullptr;
     if (result >= 0)
         result = closed;
-    if (result < 0) {
+    if (result < 0 && !failure)
+        failure = writeError("av_write_trailer", result);
+    if (failure) {
         std::error_code ignored;
         if (!options_.fragmented && std::filesystem::is_regular_file(writingPath_, ignored))
             std::filesystem::remove(writingPath_, ignored);
-        throw writeError("av_write_trailer", result);
+        throw *failure;
     }
     // A finished fragmented file gets a complete index, so that it opens and seeks like a plain
     // MP4; where that cannot be done it stays a valid fragmented file.
@@ -162,6 +202,7 @@ void Muxer::abandon(bool removeFile) noexcept
     const std::unique_ptr<platform::WritingLock> held = std::move(writingLock_);
     if (!format_)
         return; // closed already: the finished file stays
+    interleaver_.reset();
     {
         if (opened_)
             avio_closep(&format_->pb);

@@ -2,6 +2,7 @@
 
 // Internal to the media layer: the MP4 container side of AssetWriter.
 
+#include "Platform/Media/ChunkInterleaver.h"
 #include "Platform/Media/FFmpegHandles.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/WriterSettings.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace vi::platform {
@@ -34,7 +36,11 @@ public:
     // Opens the file and writes the header. Throws MediaError (writeFailed).
     void open();
     // Takes the packet's contents (the packet is left blank). Throws MediaError (writeFailed).
+    // A file written whole lays its packets out by their times alone (see ChunkInterleaver);
+    // a fragmented one as they come, within the interleaving window.
     void write(AVPacket* packet);
+    // The stream gives no more packets: the others no longer wait for it.
+    void endStream(int index);
     // Writes the index and closes the file; a temporary file is renamed into place.
     void close();
     // Closes without completing; `removeFile` deletes what was written.
@@ -49,6 +55,7 @@ private:
     WriterOptions options_;
     AVFormatContext* format_ = nullptr;
     std::mutex mutex_;
+    std::optional<ChunkInterleaver> interleaver_; // a file written whole, once opened
     bool opened_ = false;  // the file is open for writing
     bool created_ = false; // this muxer made the file at writingPath_
     // Held on a temporary file while it is written, so an opening of its folder leaves it alone.

@@ -123,6 +123,8 @@ PixelBufferPool& VideoEncoderTrack::bgraPool()
 
 int64_t VideoEncoderTrack::checkedTicks(MediaTime time) const
 {
+    if (finished_)
+        throw MediaError(MediaErrorKind::invalidArgument, "a frame was given to a finished track");
     const int64_t ticks = time.convertedTo(kMediaTimescale).value;
     if (lastTicks_ && ticks <= *lastTicks_)
         throw MediaError(MediaErrorKind::invalidArgument,
@@ -226,9 +228,17 @@ void VideoEncoderTrack::writeHeld(int64_t duration)
 void VideoEncoderTrack::finish(std::optional<MediaTime> end)
 {
     std::lock_guard lock(mutex_);
-    encode(nullptr);
-    if (!holding_)
+    if (finished_)
         return;
+    encode(nullptr);
+    if (holding_)
+        writeLast(end);
+    finished_ = true;
+    muxer_.endStream(stream_->index);
+}
+
+void VideoEncoderTrack::writeLast(std::optional<MediaTime> end)
+{
     // The track should end at the session end, or one nominal frame after the last frame. An
     // MP4 index ends the track where its latest-ending sample ends (presentation time plus
     // duration). Fragments instead give the track the sum of the sample durations, counted

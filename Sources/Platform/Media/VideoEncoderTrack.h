@@ -26,7 +26,9 @@ public:
     void append(const ImageView& picture, MediaTime time);
     // The same, handing a picture the encoder can take as it is over without copying it.
     void append(const PixelBuffer& picture, MediaTime time);
-    // Flushes the encoder; the last frame lasts until `end` when given.
+    // Flushes the encoder, the last frame lasting until `end` when given, and tells the muxer
+    // the stream has ended. Once only: later calls do nothing, and appends throw MediaError
+    // (invalidArgument).
     void finish(std::optional<MediaTime> end);
 
     PixelBufferPool& bgraPool();
@@ -36,6 +38,8 @@ private:
     bool takesAsItIs(const PixelBuffer& picture) const;
     void encode(AVFrame* frame);
     void writeHeld(int64_t duration);
+    // The held packet, the last: it lasts until `end`, or one nominal frame.
+    void writeLast(std::optional<MediaTime> end);
 
     VideoTrackSettings settings_;
     Muxer& muxer_;
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<PixelBufferPool> bgraPool_;
     std::optional<int64_t> lastTicks_;
     std::optional<int64_t> firstDts_; // of the first packet, in the stream's time base
+    bool finished_ = false;
     std::mutex mutex_;
 };
 

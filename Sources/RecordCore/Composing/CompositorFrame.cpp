@@ -348,17 +348,24 @@ private:
     IntRect onCanvas(const CanvasStage& stage, const IntRect& rect) const {
         const IntRect source = stage.sourceExtent();
         const auto [from, to] = sourceMapping(source);
+        const RectF window = toRaster(c_.window_, H_);
         const double kx = to.width / from.width;
         const double ky = to.height / from.height;
-        if (!std::isfinite(kx) || !std::isfinite(ky) || !(kx > 0) || !(ky > 0)) return toRaster(c_.window_, H_).enclosingPixels();
+        if (!std::isfinite(kx) || !std::isfinite(ky) || !(kx > 0) || !(ky > 0)) return window.enclosingPixels();
         // The widest filter reaches three source pixels each way, or three canvas pixels when
         // shrinking; two more cover rounding and the 4:2:0 blocks.
         const double reachX = 3 * std::max(1.0, kx) + 2;
         const double reachY = 3 * std::max(1.0, ky) + 2;
-        const double left = to.x + (source.x + rect.x - from.x) * kx - reachX;
-        const double right = to.x + (source.x + rect.right() - from.x) * kx + reachX;
-        const double top = to.y + (source.y + rect.y - from.y) * ky - reachY;
-        const double bottom = to.y + (source.y + rect.bottom() - from.y) * ky + reachY;
+        double left = to.x + (source.x + rect.x - from.x) * kx - reachX;
+        double right = to.x + (source.x + rect.right() - from.x) * kx + reachX;
+        double top = to.y + (source.y + rect.y - from.y) * ky - reachY;
+        double bottom = to.y + (source.y + rect.bottom() - from.y) * ky + reachY;
+        // Past the source's edge its outermost pixels repeat: a change there reaches every
+        // sample of the window beyond it, however far.
+        if (rect.x <= 0) left = std::min(left, window.x);
+        if (rect.right() >= source.width) right = std::max(right, window.right());
+        if (rect.y <= 0) top = std::min(top, window.y);
+        if (rect.bottom() >= source.height) bottom = std::max(bottom, window.bottom());
         return RectF{left, top, right - left, bottom - top}.enclosingPixels();
     }
 

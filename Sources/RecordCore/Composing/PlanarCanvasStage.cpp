@@ -22,6 +22,13 @@ IntRect chromaOf(const IntRect& area)
     return {left, top, ((area.right() + 1) >> chromaShift) - left, ((area.bottom() + 1) >> chromaShift) - top};
 }
 
+// The luma samples of the blocks that touch `area`.
+IntRect blocksOf(const IntRect& area)
+{
+    const int left = area.x & ~1, top = area.y & ~1;
+    return {left, top, ((area.right() + 1) & ~1) - left, ((area.bottom() + 1) & ~1) - top};
+}
+
 // The legal samples of a plane: limited range keeps luma in 16-235 and chroma in 16-240.
 constexpr std::uint8_t limitedFloor = 16, limitedLumaCeiling = 235, limitedChromaCeiling = 240;
 
@@ -111,7 +118,11 @@ void PlanarCanvasStage::scaleWindow(const IntRect& luma, const raster::RectF& fr
 
 void PlanarCanvasStage::drawWindow(const IntRect& part, const raster::RectF& from, const raster::RectF& to, bool across)
 {
-    const IntRect luma = clipped(part);
+    // Whole blocks: the luma samples beside an odd edge of the window that share a chroma
+    // sample with it are drawn as well (the backdrop covers them next). An overlay laid over
+    // the edge then converts blocks whose every sample this frame drew, never one left from
+    // whatever the canvas showed before.
+    const IntRect luma = clipped(blocksOf(part));
     if (luma.isEmpty())
         return;
     const media::ColorRange range = canvas_.range();
@@ -127,7 +138,7 @@ void PlanarCanvasStage::drawWindow(const IntRect& part, const raster::RectF& fro
     // chroma sample shared by two parts comes out the same from either, since each sample's
     // weights follow from its own place alone.
     KeptWindowPicture& kept = *kept_;
-    const IntRect area = clipped(kept.area);
+    const IntRect area = clipped(blocksOf(kept.area));
     if (kept.planes[0].extent != area) {
         for (int plane = 0; plane < PlanarScratch::planes; ++plane) {
             KeptWindowPicture::Plane& p = kept.planes[std::size_t(plane)];
@@ -192,6 +203,12 @@ raster::Bitmap PlanarCanvasStage::overlayLayer(const IntRect& area)
     const auto bgra = media::ImageView::bgra(layer.row(dy) + 4 * dx, inside.width, inside.height,
                                              static_cast<int>(layer.stride()));
     scratch_.converter.convert(canvasPart(inside), bgra, canvas_.matrix(), canvas_.range());
+    // What the canvas showed there, so that only the blocks the overlays change go back.
+    std::vector<std::uint8_t>& shown = scratch_.underOverlays;
+    const std::size_t rowBytes = std::size_t(inside.width) * 4;
+    shown.resize(rowBytes * std::size_t(inside.height));
+    for (int y = 0; y < inside.height; ++y)
+        std::memcpy(shown.data() + rowBytes * std::size_t(y), layer.row(dy + y) + 4 * dx, rowBytes);
     return layer;
 }
 
@@ -200,10 +217,41 @@ void PlanarCanvasStage::overlaysLaid(const IntRect& area, raster::Bitmap& layer)
     const IntRect inside = clipped(area);
     if (inside.isEmpty())
         return;
+    // A block the overlays left as it was keeps its samples: taking it through BGRA and back
+    // could move them by a step, and then a frame would depend on which areas were laid out
+    // together. A block they changed is converted from its own four pixels alone.
     const int dx = inside.x - layer.origin().x, dy = inside.y - layer.origin().y;
-    const auto bgra = media::ImageView::bgra(layer.row(dy) + 4 * dx, inside.width, inside.height,
-                                             static_cast<int>(layer.stride()));
-    scratch_.converter.convert(bgra, canvasPart(inside), canvas_.matrix(), canvas_.range());
+    const std::uint8_t* shown = scratch_.underOverlays.data();
+    const std::size_t rowBytes = std::size_t(inside.width) * 4;
+    for (int y = 0; y < inside.height; y += 2) {
+        const int rows = std::min(2, inside.height - y);
+        const std::uint8_t* laid = layer.row(dy + y) + 4 * dx;
+        const std::uint8_t* was = shown + rowBytes * std::size_t(y);
+        // Whether the overlays left the block at column `x` as the canvas showed it.
+        const auto untouched = [&](int x) {
+            const std::size_t bytes = std::size_t(std::min(2, inside.width - x)) * 4;
+            for (int row = 0; row < rows; ++row) {
+                const std::uint8_t* now = laid + row * layer.stride() + 4 * x;
+                if (std::memcmp(now, was + rowBytes * std::size_t(row) + 4 * x, bytes) != 0)
+                    return false;
+            }
+            return true;
+        };
+        for (int x = 0; x < inside.width;) {
+            while (x < inside.width && untouched(x))
+                x += 2;
+            const int begin = x;
+            while (x < inside.width && !untouched(x))
+                x += 2;
+            if (x == begin)
+                continue;
+            const int width = std::min(x, inside.width) - begin;
+            const auto changed =
+                media::ImageView::bgra(laid + 4 * begin, width, rows, static_cast<int>(layer.stride()));
+            scratch_.converter.convert(changed, canvasPart({inside.x + begin, inside.y + y, width, rows}),
+                                       canvas_.matrix(), canvas_.range());
+        }
+    }
 }
 
 } // namespace vi

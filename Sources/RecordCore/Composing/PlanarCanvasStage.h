@@ -8,7 +8,9 @@
 #include "RecordCore/Composing/PlanarBackdrop.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vi {
 
@@ -21,6 +23,7 @@ struct PlanarScratch {
     std::array<raster::Resampler, planes> whole;
     std::array<raster::Resampler, planes> part;
     media::ColorConverter converter{false}; // several frames are composed at once already
+    std::vector<std::uint8_t> underOverlays;  // BGRA of the canvas where overlays are being laid
 };
 
 // Composes the export's frame straight into the planes of a 4:2:0 picture: the window's pixels

@@ -45,6 +45,9 @@ struct ExportOptions {
     std::optional<int64_t> bitrate;    // average video bits a second; none picks one by canvas and rate
     std::optional<std::filesystem::path> camera; // the camera recording drawn in the bubble
     ExportCanvas canvas = ExportCanvas::planes;
+    // Threads that compose frames at once; 0 lets the exporter choose by the cores it may use.
+    // The file is the same whatever the number.
+    int composeThreads = 0;
     // Called with each output frame's picture just before it is encoded, in order, on the
     // thread that hands frames to the encoder (quality checks); may be empty.
     std::function<void(int frame, const media::PixelBuffer& picture)> composed;

@@ -108,6 +108,8 @@ void pumpSound(media::CompositionAudioReader& reader, media::AssetWriter& writer
         while (const auto chunk = reader.next())
             writer.appendAudio(track, {chunk->samples, static_cast<size_t>(chunk->frameCount) * media::kAudioChannels},
                                chunk->time);
+        // The picture's media no longer waits for sound in the file's layout.
+        writer.finishTrack(track);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -191,7 +193,9 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
 
     FrameRenderer renderer({plan, fps, video, writer, videoTrack, compositor, progress, scene, total,
                             camera ? &*camera : nullptr, cameraOffset,
-                            std::clamp(usableCores() / 2, 1, kMostComposers), stop, options.canvas,
+                            options.composeThreads > 0 ? options.composeThreads
+                                                       : std::clamp(usableCores() / 2, 1, kMostComposers),
+                            stop, options.canvas,
                             options.composed});
     std::exception_ptr soundFailure;
     std::thread soundPump;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Media/ColorConverter.h"
+#include "Platform/Media/PixelBufferPool.h"
 #include "Platform/Raster/Image.h"
 #include "RecordCore/Composing/Compositor.h"
 
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +62,32 @@ inline raster::IntRect boundsOf(const raster::Image& frame, const std::function<
 
 // White text (and nothing of the coloured backgrounds the tests use).
 inline bool whiteish(const raster::Pixel& p) { return std::min({p.r, p.g, p.b}) > 100; }
+
+// A picture built to show any sample read from the wrong place: a sharp one-pixel checkerboard
+// on the left half (where a misplaced or mis-weighted luma tap shows at once) beside bars of
+// fully saturated colours on the right (where a chroma plane placed half a sample off, or a
+// wrong matrix, shows).
+inline raster::Bitmap checkerboardAndBars(int width, int height) {
+    raster::Bitmap picture(width, height);
+    const raster::Pixel bars[] = {{255, 255, 255, 255}, {0, 255, 255, 255}, {255, 255, 0, 255}, {0, 255, 0, 255},
+                                  {255, 0, 255, 255},   {0, 0, 255, 255},   {255, 0, 0, 255},   {0, 0, 0, 255}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t level = (x + y) % 2 == 0 ? 255 : 0;
+            picture.at(x, y) = x < width / 2 ? raster::Pixel{level, level, level, 255}
+                                             : bars[(x - width / 2) * 8 / (width - width / 2)];
+        }
+    }
+    return picture;
+}
+
+// A picture in 4:2:0 (BT.709, limited range), as a recording's frame is decoded.
+inline media::PixelBuffer toYuv(const raster::Image& image, media::ColorConverter& converter) {
+    media::PixelBuffer yuv =
+        media::PixelBufferPool(media::PixelFormat::yuv420p, image.width() & ~1, image.height() & ~1).acquire();
+    converter.convert(media::ImageView::bgra(image.row(0), yuv.width(), yuv.height(), int(image.stride())), yuv);
+    return yuv;
+}
 
 // A compositor with every layer switched on (title and end cards, camera bubble, captions) for
 // tests that compose many frames and compare them.

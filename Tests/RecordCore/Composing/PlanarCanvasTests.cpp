@@ -27,25 +27,7 @@ constexpr double kLumaFloor = 45, kChromaFloor = 42;
 
 raster::Image checkerboardAndBars()
 {
-    raster::Bitmap picture(kSourceWidth, kSourceHeight);
-    const raster::Pixel bars[] = {{255, 255, 255, 255}, {0, 255, 255, 255}, {255, 255, 0, 255}, {0, 255, 0, 255},
-                                  {255, 0, 255, 255},   {0, 0, 255, 255},   {255, 0, 0, 255},   {0, 0, 0, 255}};
-    for (int y = 0; y < kSourceHeight; ++y) {
-        for (int x = 0; x < kSourceWidth; ++x) {
-            const std::uint8_t level = (x + y) % 2 == 0 ? 255 : 0;
-            picture.at(x, y) = x < kSourceWidth / 2 ? raster::Pixel{level, level, level, 255}
-                                                    : bars[(x - kSourceWidth / 2) * 8 / (kSourceWidth / 2)];
-        }
-    }
-    return std::move(picture).freeze();
-}
-
-media::PixelBuffer toYuv(const raster::Image& image, media::ColorConverter& converter)
-{
-    media::PixelBuffer yuv =
-        media::PixelBufferPool(media::PixelFormat::yuv420p, image.width() & ~1, image.height() & ~1).acquire();
-    converter.convert(media::ImageView::bgra(image.row(0), yuv.width(), yuv.height(), int(image.stride())), yuv);
-    return yuv;
+    return std::move(test::checkerboardAndBars(kSourceWidth, kSourceHeight)).freeze();
 }
 
 raster::Image toBgra(const media::PixelBuffer& yuv, media::ColorConverter& converter)
@@ -60,7 +42,7 @@ TEST(PlanarCanvas, FramesMatchTheBgraCanvasBroughtTo420)
     const std::unique_ptr<Compositor> made = test::everyLayerCompositor();
     const Compositor& compositor = *made;
     media::ColorConverter converter(false);
-    const media::PixelBuffer source = toYuv(checkerboardAndBars(), converter);
+    const media::PixelBuffer source = test::toYuv(checkerboardAndBars(), converter);
     // The BGRA path reads the source as the export did: decoded 4:2:0 converted to BGRA.
     const raster::Image sourceBgra = toBgra(source, converter);
     const raster::Image camera = raster::solidImage({0.8, 0.6, 0.5}, {0, 0, 64, 48});
@@ -85,7 +67,7 @@ TEST(PlanarCanvas, FramesMatchTheBgraCanvasBroughtTo420)
             state.caption = FrameState::Caption{0, 1, 1};
             state.titleOpacity = 0.4;
         }
-        const media::PixelBuffer expected = toYuv(compositor.frame(sourceBgra, state, &camera), converter);
+        const media::PixelBuffer expected = test::toYuv(compositor.frame(sourceBgra, state, &camera), converter);
 
         media::PixelBuffer canvas =
             media::PixelBufferPool(media::PixelFormat::yuv420p, expected.width(), expected.height()).acquire();
@@ -115,7 +97,7 @@ TEST(PlanarCanvas, AHeldViewRepaintedForOverlaysMatchesAFreshCanvas)
     const std::unique_ptr<Compositor> made = test::everyLayerCompositor();
     const Compositor& compositor = *made;
     media::ColorConverter converter(false);
-    const media::PixelBuffer source = toYuv(checkerboardAndBars(), converter);
+    const media::PixelBuffer source = test::toYuv(checkerboardAndBars(), converter);
     const media::ImageView planes = source.view();
     const PlanarBackdrop backdrop(compositor, media::ColorMatrix::bt709, media::ColorRange::limited);
     const auto canvasOfSize = [&] {
