@@ -53,8 +53,13 @@ std::optional<EditorKeyAction> EditorKeys::actionFor(QObject* receiver, const QK
         // With no focus widget the claim goes to the window itself.
         return std::nullopt;
     }
-    if (QApplication::activeWindow() != window) return std::nullopt;
+    // A press the editor's window received is the editor's, whichever window Qt takes for the
+    // active one: Qt keeps a window that has gone (a panel, a question) for it when the focus
+    // moved while a menu was open, and knows none when the window manager never activated the
+    // window the keys go to. Only an open menu or question of ours holds the keys.
     if (QApplication::activePopupWidget() != nullptr) return std::nullopt;
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != window)
+        return std::nullopt;
     EditorKeyState state;
     const auto& selection = model_->selection().value;
     state.selection = !std::holds_alternative<EditorSelection::None>(selection);
