@@ -84,4 +84,11 @@ void FakeInput::focus(xcb_window_t window) {
     sync();
 }
 
+xcb_window_t FakeInput::focused() {
+    auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
+    std::free(reply);
+    return focus;
+}
+
 } // namespace vi::test

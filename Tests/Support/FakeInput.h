@@ -27,6 +27,9 @@ public:
     // The first key code that gives `keysym` on the server's keyboard (0 when none does).
     std::uint8_t keycodeOf(std::uint32_t keysym);
     void focus(xcb_window_t window);
+    // The window that has the keyboard focus (XCB_INPUT_FOCUS_POINTER_ROOT: the one under the
+    // pointer; XCB_NONE: none).
+    xcb_window_t focused();
 
     // A key code that exists on the server's keyboard ("a" on the usual layouts).
     static constexpr std::uint8_t someKey = 38;

@@ -27,7 +27,7 @@ public:
     // recording starts or ends.
     void attach(AppModel& model, std::function<bool()> hasTray);
 
-    // Shows the window, brings it back from minimised and asks the window manager to raise it.
+    // Shows the window, brings it back from minimised, raises it and makes it the active window.
     void showAndRaise();
 
     QMenu* fileMenu() const { return file_; }

@@ -53,14 +53,41 @@ std::optional<EditorKeyAction> EditorKeys::actionFor(QObject* receiver, const QK
         // With no focus widget the claim goes to the window itself.
         return std::nullopt;
     }
-    if (QApplication::activeWindow() != window) return std::nullopt;
+    // A press the editor's window received is the editor's, whichever window Qt takes for the
+    // active one: Qt keeps a window that has gone (a panel, a question) for it when the focus
+    // moved while a menu was open, and knows none when the window manager never activated the
+    // window the keys go to. Only an open menu or question of ours holds the keys.
     if (QApplication::activePopupWidget() != nullptr) return std::nullopt;
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != window)
+        return std::nullopt;
     EditorKeyState state;
     const auto& selection = model_->selection().value;
     state.selection = !std::holds_alternative<EditorSelection::None>(selection);
     state.rangeSelected = std::holds_alternative<TimeRange>(selection);
     const EditorKeyPress press{event.key(), event.modifiers(), event.text()};
     return matchEditorKey(press, focusKind(window->focusWidget()), state);
+}
+
+void EditorKeys::focusHome() {
+    if (focusHome_ && focusHome_->isVisible()) focusHome_->setFocus(Qt::OtherFocusReason);
+}
+
+// A press anywhere in the editor that takes no text ends the typing: the keys go back to the
+// editor. Qt gives a click's focus before the filters see the press, so a control that takes the
+// focus from a click (another field, a slider) already has it and keeps it.
+void EditorKeys::leaveTextFieldOn(QObject* pressed) {
+    const auto* widget = qobject_cast<QWidget*>(pressed);
+    if (widget == nullptr || !editorView_) return;
+    // The window's own focus, where its keys go, whichever window Qt takes for the active one.
+    const QWidget* focus = editorView_->window()->focusWidget();
+    if (focus == nullptr || !takesText(focus)) return;
+    if (!editorView_->isAncestorOf(focus) || (widget != editorView_ && !editorView_->isAncestorOf(widget))) return;
+    // The field itself, a part of it (a text box's viewport) or a frame that hands it the focus.
+    if (widget == focus || focus->isAncestorOf(widget) || takesText(widget)) return;
+    for (const QWidget* proxy = widget->focusProxy(); proxy != nullptr; proxy = proxy->focusProxy()) {
+        if (proxy == focus) return;
+    }
+    focusHome();
 }
 
 // A hide reaches the filter before Qt moves the focus off the hidden widget; once the home
@@ -71,12 +98,16 @@ void EditorKeys::keepFocusFrom(QObject* hidden) {
     if (widget == nullptr || focus == nullptr || !editorView_ || !focusHome_) return;
     if (widget != focus && !widget->isAncestorOf(focus)) return;
     if (!editorView_->isAncestorOf(widget) || widget == focusHome_ || widget->isAncestorOf(focusHome_)) return;
-    if (focusHome_->isVisible()) focusHome_->setFocus(Qt::OtherFocusReason);
+    focusHome();
 }
 
 bool EditorKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide) {
         keepFocusFrom(watched);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        leaveTextFieldOn(watched);
         return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
@@ -88,7 +119,11 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
+    // Escape in a text field also leaves it, so the keys after it are the editor's.
+    const bool leavesField = *action == EditorKeyAction::ClearSelection &&
+                             focusKind(editorView_->window()->focusWidget()) == EditorFocus::TextField;
     perform(*action);
+    if (leavesField) focusHome();
     return true;
 }
 

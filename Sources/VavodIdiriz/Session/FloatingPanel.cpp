@@ -1,6 +1,7 @@
 #include "VavodIdiriz/Session/FloatingPanel.h"
 
 #include "RecordCore/Session/PanelPlacement.h"
+#include "VavodIdiriz/Session/QtX11.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,20 +9,9 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace vi::ui {
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
 
 // Every desktop, as the window manager reads _NET_WM_DESKTOP.
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
@@ -62,16 +52,15 @@ void FloatingPanel::show(QScreen* screen, std::optional<double> topOffset, std::
 }
 
 void FloatingPanel::markAboveEverything() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = qtX11Connection();
+    if (!connection) return;
     const auto window = static_cast<xcb_window_t>(winId());
-    const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_ABOVE"), atom(connection, "_NET_WM_STATE_STICKY"),
-                                 atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        4, states);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_DESKTOP"),
+    const xcb_atom_t states[] = {
+        internAtom(connection, "_NET_WM_STATE_ABOVE"), internAtom(connection, "_NET_WM_STATE_STICKY"),
+        internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, internAtom(connection, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 4, states);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, internAtom(connection, "_NET_WM_DESKTOP"),
                         XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(connection);
 }

@@ -22,6 +22,7 @@ struct BandKey {
     QRect area; // the part of the lane stack pictured, widget coordinates
     double ratio = 0;
     int appearance = 0;
+    double lead = 0; // how far right the lanes are drawn
     bool operator==(const BandKey&) const = default;
 };
 

@@ -13,6 +13,10 @@ struct DragOrigin {
     std::string key;
     Plan plan;
     PlanLookup lookup; // of `plan`
+    // Of `plan` with the title and end cards' holds played at their source length: the trim
+    // handles measure the pointer's travel through the recording, not through a card, which
+    // holds a few hundredths of a second of it for seconds.
+    PlanLookup clip;
     double a = 0;
     double b = 0;
 };

@@ -37,6 +37,8 @@ constexpr double seamLabelReach = 140;
 // where the clip lane's glow and the seam badges end.
 constexpr int clipBandBottom = int(speedTop - gap / 2);
 constexpr int speedBandBottom = int(zoomTop - gap / 2);
+// The start handle's drag key, also its undo label.
+constexpr const char* trimStartKey = "trimStart";
 
 } // namespace
 
@@ -51,7 +53,9 @@ LaneStack::LaneStack(std::shared_ptr<EditorModel> model, TimelineEditor* editor,
 
 double LaneStack::pps() const { return editor_->pps(); }
 
-QPoint LaneStack::at(double laneX, double y) const { return QPoint(int(std::lround(laneX + margin)), int(std::lround(y))); }
+QPoint LaneStack::at(double laneX, double y) const {
+    return QPoint(int(std::lround(laneX + laneLeft())), int(std::lround(y)));
+}
 
 void LaneStack::rebuildScene(bool planChanged) {
     LaneScene scene = LaneScene::of(*model_);
@@ -62,6 +66,7 @@ void LaneStack::rebuildScene(bool planChanged) {
     if (!(scene.speed == scene_.speed)) ++speedRevision_;
     if (!(scene.zoom == scene_.zoom)) ++zoomRevision_;
     scene_ = std::move(scene);
+    lead_ = startTrimLead();
     // The cuts may have changed under the pointer; the next move finds its seam again.
     hoveredSeam_.reset();
     playheadX_ = model_->time() * pps();
@@ -83,7 +88,7 @@ void LaneStack::setHoveredSeam(std::optional<std::size_t> seam) {
 }
 
 void LaneStack::updateLaneSpan(double fromX, double toX, double top, double bottom) {
-    update(QRectF(fromX + margin, top, toX - fromX, bottom - top).toAlignedRect());
+    update(QRectF(fromX + laneLeft(), top, toX - fromX, bottom - top).toAlignedRect());
 }
 
 void LaneStack::timeChanged() {
@@ -106,9 +111,9 @@ void LaneStack::paintEvent(QPaintEvent* event) {
     }
     const QRect exposed = event->rect();
     paintLanes(painter, exposed);
-    painter.translate(margin, 0);
+    painter.translate(laneLeft(), 0);
     const LanePaint paint{scene_,           tiles_, model_->selection(), pps(), editor_->contentWidth(),
-                          exposed.left() - margin, exposed.right() + 1 - margin, hoveredSeam_};
+                          exposed.left() - laneLeft(), exposed.right() + 1 - laneLeft(), hoveredSeam_};
     paintSelection(painter, paint);
     playheadX_ = model_->time() * pps();
     if (playheadX_ + playheadReach >= paint.fromX && playheadX_ - playheadReach <= paint.toX)
@@ -127,7 +132,7 @@ QRect LaneStack::cachedArea() const {
 void LaneStack::paintRows(QPainter& painter, double fromX, double toX, bool clipRow, bool speedRow, bool zoomRow,
                           std::optional<std::size_t> hoveredSeam) {
     painter.save();
-    painter.translate(margin, 0);
+    painter.translate(laneLeft(), 0);
     const LanePaint paint{scene_, tiles_, model_->selection(), pps(), editor_->contentWidth(), fromX, toX, hoveredSeam};
     if (clipRow) {
         paintRuler(painter, paint, scaleTotal(scene_.outputDuration));
@@ -149,34 +154,37 @@ void LaneStack::paintLanes(QPainter& painter, const QRect& exposed) {
         if (part.isEmpty()) continue;
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
-        paintRows(painter, part.left() - margin, part.right() + 1 - margin, part.top() < clipBandBottom,
+        paintRows(painter, part.left() - laneLeft(), part.right() + 1 - laneLeft(), part.top() < clipBandBottom,
                   part.bottom() >= clipBandBottom, part.bottom() >= speedBandBottom, hoveredSeam_);
         painter.restore();
     }
     if (held.isEmpty()) return;
     const QColor background = Theme::surface.resolved();
-    const double fromX = area.left() - margin;
-    const double toX = area.right() + 1 - margin;
+    const double fromX = area.left() - laneLeft();
+    const double toX = area.right() + 1 - laneLeft();
     const int appearance = int(Theme::appearance());
     const EditorSelection& selection = model_->selection();
     const double p = pps();
     const double width = editor_->contentWidth();
     // The clip row's picture is painted without the hovered seam, which is painted straight over
     // it, so moving over the seams does not paint the whole row again.
-    clipBand_.paint(painter, {clipRevision_ ^ (tiles_.revision() << 32), selection, p, width, area, ratio, appearance}, held,
-                    background, [&](QPainter& inner) { paintRows(inner, fromX, toX, true, false, false, std::nullopt); });
-    speedBand_.paint(painter, {speedRevision_, selection, p, width, area, ratio, appearance}, held, background,
+    clipBand_.paint(painter,
+                    {clipRevision_ ^ (tiles_.revision() << 32), selection, p, width, area, ratio, appearance, lead_},
+                    held, background,
+                    [&](QPainter& inner) { paintRows(inner, fromX, toX, true, false, false, std::nullopt); });
+    speedBand_.paint(painter, {speedRevision_, selection, p, width, area, ratio, appearance, lead_}, held, background,
                      [&](QPainter& inner) { paintRows(inner, fromX, toX, false, true, false, std::nullopt); });
-    zoomBand_.paint(painter, {zoomRevision_, selection, p, width, area, ratio, appearance}, held, background,
+    zoomBand_.paint(painter, {zoomRevision_, selection, p, width, area, ratio, appearance, lead_}, held, background,
                     [&](QPainter& inner) { paintRows(inner, fromX, toX, false, false, true, std::nullopt); });
     if (hoveredSeam_ && *hoveredSeam_ < scene_.cuts.size()) {
-        const double x = scene_.cuts[*hoveredSeam_].at * p + margin;
+        const double x = scene_.cuts[*hoveredSeam_].at * p + laneLeft();
         const QRect around = QRectF(x - seamLabelReach, 0, 2 * seamLabelReach, clipBandBottom).toAlignedRect().intersected(held);
         if (!around.isEmpty()) {
             painter.save();
             painter.setClipRect(around, Qt::IntersectClip);
             painter.fillRect(around, background);
-            paintRows(painter, around.left() - margin, around.right() + 1 - margin, true, false, false, hoveredSeam_);
+            paintRows(painter, around.left() - laneLeft(), around.right() + 1 - laneLeft(), true, false, false,
+                      hoveredSeam_);
             painter.restore();
         }
     }
@@ -292,6 +300,10 @@ void LaneStack::finish() {
     if (!press_) return;
     const Press press = *press_;
     press_.reset();
+    if (lead_ != 0) {
+        lead_ = 0;
+        update();
+    }
     using Kind = LaneTarget::Kind;
     if (!press.dragging) {
         press_ = press;
@@ -370,20 +382,31 @@ void LaneStack::selectRange(double fromX, double toX) {
 void LaneStack::trim(bool start, double dx) {
     const Project& project = model_->project();
     const double duration = model_->info().duration;
+    const double p = pps();
     if (start) {
-        const DragOrigin& origin = editor_->holdOrigin("trimStart", project.trimStart, 0, true);
-        const double p = pps();
-        const double value = dx >= 0 ? origin.lookup.sourceTime(dx / p) : std::max(0.0, origin.a + dx / p);
+        const DragOrigin& origin = editor_->holdOrigin(trimStartKey, project.trimStart, 0, true);
+        // Right: the clip loses as much as the pointer travelled from its start; left, where
+        // nothing is shown yet, the move is linear in source seconds.
+        const double value = dx >= 0 ? origin.clip.sourceTime(dx / p) : std::max(0.0, origin.a + dx / p);
         const double limit = project.trimEnd.value_or(duration) - Edits::shortestTrimmedClip;
         Edits::trimStart(*model_, value, limit);
         return;
     }
-    const DragOrigin& origin =
-        editor_->holdOrigin("trimEnd", model_->plan().outputDuration(), project.trimEnd.value_or(duration), true);
-    const double p = pps();
-    const double value = dx <= 0 ? origin.lookup.sourceTime(std::max(0.0, origin.a + dx / p))
+    const DragOrigin& origin = editor_->holdOrigin("trimEnd", 0, project.trimEnd.value_or(duration), true);
+    // Left: the clip loses as much as the pointer travelled from its end; right, beyond what is
+    // shown, the move is linear in source seconds.
+    const double value = dx <= 0 ? origin.clip.sourceTime(std::max(0.0, origin.clip.outputDuration() + dx / p))
                                  : std::min(origin.b + dx / p, duration);
     Edits::trimEnd(*model_, value);
+}
+
+double LaneStack::startTrimLead() const {
+    if (!press_ || !press_->dragging || press_->target.kind != LaneTarget::Kind::startHandle) return 0;
+    const auto& origin = editor_->origin();
+    if (!origin || origin->key != trimStartKey) return 0;
+    // What the clip shown has lost from its start since the drag began, measured as the drag
+    // measures the pointer; nothing while the drag adds to the clip instead.
+    return std::max(0.0, origin->clip.outputTime(scene_.plan.sourceTime(0))) * pps();
 }
 
 void LaneStack::moveEdge(double dx) {

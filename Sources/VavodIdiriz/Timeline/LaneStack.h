@@ -35,6 +35,10 @@ public:
     LaneStack(std::shared_ptr<EditorModel> model, TimelineEditor* editor, QWidget* parent = nullptr);
 
     const LaneScene& scene() const { return scene_; }
+    // How far right of their place the lanes are drawn: while the start handle is dragged, by
+    // what the clip has lost from its start, so the handle stays under the pointer and the rest
+    // of the clip where it was; 0 otherwise.
+    double lead() const { return lead_; }
     // The point (widget coordinates) at an x of the lanes and a y of the stack.
     QPoint at(double laneX, double y) const;
     LaneTarget targetAt(QPointF lanePoint) const;
@@ -63,7 +67,9 @@ protected:
 
 private:
     double pps() const;
-    QPointF lanePoint(QPointF widgetPoint) const { return {widgetPoint.x() - margin, widgetPoint.y()}; }
+    QPointF lanePoint(QPointF widgetPoint) const { return {widgetPoint.x() - margin - lead_, widgetPoint.y()}; }
+    // Where the lanes' x = 0 lies in the widget.
+    double laneLeft() const { return margin + lead_; }
     void updateLaneSpan(double fromX, double toX, double top, double bottom);
     void hover(QPointF lanePoint);
     // The part of the lane stack in view whose background is the timeline's plain surface.
@@ -82,6 +88,7 @@ private:
     void seekTo(double laneX);
     void selectRange(double fromX, double toX);
     void trim(bool start, double dx);
+    double startTrimLead() const;
     void moveEdge(double dx);
     void selectBlock(bool speed, const LaneBlock& block);
     void clipClick(double laneX);
@@ -92,6 +99,7 @@ private:
     LaneScene scene_;
     FilmstripTiles tiles_;
     double playheadX_ = 0; // where the playhead was last painted, lane coordinates
+    double lead_ = 0;
     std::optional<std::size_t> hoveredSeam_;
     // Revisions of what each row shows, raised when a new scene differs there.
     std::uint64_t clipRevision_ = 0;

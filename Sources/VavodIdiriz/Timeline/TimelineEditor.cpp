@@ -32,6 +32,13 @@ constexpr double labelSpacing = 7;
 constexpr double barEndDistance = 210;
 constexpr double barCentreY = 13;
 
+Plan withHoldsAtSourceLength(Plan plan) {
+    for (SpeedSegment& segment : plan.segments) {
+        if (segment.reason == SpeedSegment::Reason::hold) segment.speed = 1;
+    }
+    return plan;
+}
+
 void paintLaneLabel(QPainter& painter, double top, double rowHeight, const QString& title, const QString& icon) {
     const double centre = top + rowHeight / 2;
     drawIcon(painter, icon, QRectF(labelInset + (iconBox - iconSide) / 2, centre - iconSide / 2, iconSide, iconSide),
@@ -109,7 +116,7 @@ void TimelineEditor::setScrolls(bool scrolls) {
 const TimelineEditor::DragOrigin& TimelineEditor::holdOrigin(const std::string& key, double a, double b, bool freeze) {
     if (!origin_ || origin_->key != key) {
         const Plan& plan = model_->plan();
-        origin_ = DragOrigin{key, plan, PlanLookup(plan), a, b};
+        origin_ = DragOrigin{key, plan, PlanLookup(plan), PlanLookup(withHoldsAtSourceLength(plan)), a, b};
         if (freeze) frozenPPS_ = pps_;
     }
     return *origin_;
@@ -125,7 +132,7 @@ void TimelineEditor::releaseOrigin(bool thaw) {
 
 QPointF TimelineEditor::laneOrigin() const {
     const QPoint inArea = lanes_->mapTo(this, QPoint(0, 0));
-    return QPointF(inArea.x() + LaneStack::margin, inArea.y());
+    return QPointF(inArea.x() + LaneStack::margin + lanes_->lead(), inArea.y());
 }
 
 void TimelineEditor::relayout() {
@@ -143,7 +150,7 @@ void TimelineEditor::relayout() {
     scroll_->setGeometry(area);
     plainArea_->setGeometry(area);
     scroll_->setHorizontalScrollBarPolicy(model_->timelineZoom() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    lanes_->resize(int(std::ceil(content + 2 * LaneStack::margin)), int(rowsHeight));
+    lanes_->resize(int(std::ceil(content + lanes_->lead() + 2 * LaneStack::margin)), int(rowsHeight));
     if (scaleChanged) lanes_->update();
     update();
     placeActionBar();

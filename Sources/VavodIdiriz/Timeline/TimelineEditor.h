@@ -53,7 +53,8 @@ public:
 
     timeline::LaneStack* laneStack() const { return lanes_; }
     timeline::ActionBar* actionBar() const { return bar_; }
-    // The lane stack's origin (x = output time 0, y = the ruler's top) in this widget.
+    // The lane stack's origin (x = output time 0, y = the ruler's top) in this widget, where the
+    // lanes are drawn now.
     QPointF laneOrigin() const;
 
     QSize sizeHint() const override;

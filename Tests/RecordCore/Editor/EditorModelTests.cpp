@@ -1,5 +1,6 @@
 #include "Support/Editor/EditorFixture.h"
 #include "RecordCore/Planning/Planner.h"
+#include "RecordCore/Preview/Preview.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,75 @@ TEST(EditorModelTransport, SeekStepAndPlayClampAndConvertThroughThePlan) {
     model->seek(1);
     model->step(1, 0);
     EXPECT_NEAR(model->time(), 2, 1e-9);
+}
+
+namespace {
+
+// The source moment in the picture the player shows at output time `t`: its frame at or before t.
+double pictureAt(const EditorModel& m, double t) {
+    return m.plan().sourceTime(std::floor(t * Preview::frameRate + 1e-6) / Preview::frameRate);
+}
+
+} // namespace
+
+// A step whose target lies inside removed time goes on to its far side: back, to the last frame
+// before it; forwards, to the first shown after it; and the step the other way crosses back. The
+// cut lies off the preview's frame grid, as cuts made at the playhead do. Before a cut at the very
+// start and after one at the very end there is nothing, so the clip's first frame and the output's
+// end are as far as it goes.
+TEST(EditorModelTransport, AStepIntoACutGoesOnToItsFarSide) {
+    constexpr double frame = 1.0 / 60; // the fixture's source rate
+    const TimeRange cut{20.005, 22.5};
+    const auto middle = [cut](Project& p) { p.cuts = {cut}; };
+    const auto atStart = [](Project& p) { p.trimStart = 2; };
+    const auto atEnd = [](Project& p) { p.trimEnd = 50; };
+    // Where the picture may then be: the last frame before the cut, or the first after it.
+    const double beforeLow = cut.start - 2 * frame, beforeHigh = cut.start - 1e-9;
+    const double afterLow = cut.end, afterHigh = cut.end + frame;
+    struct Case {
+        const char* name;
+        std::function<void(Project&)> edit;
+        double from; // source moment before the step
+        int frames;
+        double seconds;
+        double lowest; // where the source moment may then lie
+        double highest;
+        bool crossesBack; // the opposite step returns to the side it came from
+        bool atOutputEnd = false; // nothing follows: the playhead stops at the output's end
+    };
+    const Case cases[] = {
+        {"a frame back from just after a cut", middle, cut.end, -1, 0, beforeLow, beforeHigh, true},
+        {"a second back from after a cut", middle, 23, 0, -1, beforeLow, beforeHigh, true},
+        {"a frame on from just before a cut", middle, cut.start - frame, 1, 0, afterLow, afterHigh, true},
+        {"a second on from before a cut", middle, 19.5, 0, 1, afterLow, afterHigh, true},
+        {"a second back that stays clear of the cut", middle, 24, 0, -1, 23 - frame, 23, false},
+        {"a frame back at the trimmed start", atStart, 2, -1, 0, 2, 2, false},
+        {"a second back into the trimmed start", atStart, 2.5, 0, -1, 2, 2, false},
+        {"a frame on into the trimmed end", atEnd, 50 - frame, 1, 0, 0, 0, false, true},
+        {"a second on into the trimmed end", atEnd, 49.5, 0, 1, 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        Project project;
+        c.edit(project);
+        EditorFixture f(project);
+        auto& m = *f.model;
+        m.seek(m.plan().outputTime(c.from));
+        m.step(c.frames, c.seconds);
+        if (c.atOutputEnd) {
+            EXPECT_NEAR(m.time(), m.plan().outputDuration(), 1e-9) << c.name;
+            continue;
+        }
+        // Both the playhead's moment (where the next step starts) and the picture.
+        for (const double at : {m.plan().sourceTime(m.time()), pictureAt(m, m.time())}) {
+            EXPECT_GE(at, c.lowest - 1e-6) << c.name << ": at " << at;
+            EXPECT_LE(at, c.highest + 1e-6) << c.name << ": at " << at;
+        }
+        if (!c.crossesBack) continue;
+        m.step(-c.frames, -c.seconds);
+        const bool cameFromBefore = c.from < cut.start;
+        for (const double at : {m.plan().sourceTime(m.time()), pictureAt(m, m.time())})
+            EXPECT_TRUE(cameFromBefore ? at < cut.start : at >= cut.end) << c.name << ": back at " << at;
+    }
 }
 
 TEST(EditorModelTransport, AStepOfOneFrameInsideASpedUpStretchMovesTheSourceMomentByOneFrame) {

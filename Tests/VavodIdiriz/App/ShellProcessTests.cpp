@@ -1,5 +1,6 @@
 // Runs the real executable under the test X server with a home of its own, as a person would.
 #include "AppProcess.h"
+#include "TrayHost.h"
 
 #include "RecordCore/Documents/ActivitySample.h"
 #include "Support/FakeInput.h"
@@ -307,46 +308,6 @@ TEST(ShellProcessTests, CtrlQWhileTheEditorPlaysEndsCleanly) {
     EXPECT_GE(indexOf(logMessages(home), "quit"), 0);
 }
 
-// An XEmbed tray in a panel at the top of the screen, as a desktop without one of its own gets.
-class Tray {
-public:
-    Tray() {
-        process_.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                  "--width", "200", "--heighttype", "pixel", "--height", "32"});
-    }
-    ~Tray() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    // Running and holding the screen's tray selection: until trayer takes it, an application
-    // that looks for a tray finds none.
-    bool started() { return process_.waitForStarted() && test::waitUntil([] { return trayOwned(); }, launchTimeout); }
-
-private:
-    static bool trayOwned() {
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            return false;
-        }
-        const std::string name = "_NET_SYSTEM_TRAY_S0";
-        bool owned = false;
-        if (auto* atom = xcb_intern_atom_reply(
-                connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr)) {
-            if (auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
-                                                             nullptr)) {
-                owned = owner->owner != XCB_WINDOW_NONE;
-                free(owner);
-            }
-            free(atom);
-        }
-        xcb_disconnect(connection);
-        return owned;
-    }
-
-    QProcess process_;
-};
-
 // The application's tray icon: its small window inside the tray, once it is there.
 xcb_window_t trayIconOf(App& app, test::ProcessWindows& windows) {
     xcb_window_t icon = XCB_WINDOW_NONE;
@@ -388,8 +349,8 @@ std::size_t linesStarting(const Home& home, const std::string& start) {
 }
 
 TEST(ShellProcessTests, ClosingKeepsTheProcessTheKeyAndTheTrayAndALaterLaunchBringsTheWindowBack) {
-    Tray tray;
-    ASSERT_TRUE(tray.started()) << "trayer is missing: run scripts/setup";
+    test::TrayHost tray;
+    ASSERT_TRUE(tray.started(launchTimeout)) << "trayer is missing: run scripts/setup";
     test::ProcessWindows windows;
     Home home;
     App app(home);
@@ -451,8 +412,8 @@ TEST(ShellProcessTests, ClosingKeepsTheProcessTheKeyAndTheTrayAndALaterLaunchBri
 }
 
 TEST(ShellProcessTests, TheTrayMenuQuits) {
-    Tray tray;
-    ASSERT_TRUE(tray.started()) << "trayer is missing: run scripts/setup";
+    test::TrayHost tray;
+    ASSERT_TRUE(tray.started(launchTimeout)) << "trayer is missing: run scripts/setup";
     test::ProcessWindows windows;
     Home home;
     App app(home);
@@ -522,8 +483,8 @@ TEST(ShellProcessTests, ATrayStartedLaterGetsTheIcon) {
     App app(home);
     ASSERT_NE(app.mainWindow(windows), XCB_WINDOW_NONE);
     EXPECT_TRUE(test::waitUntil([&] { return home.lastLogMessage() == "tray: none"; }, 10s));
-    Tray tray;
-    ASSERT_TRUE(tray.started());
+    test::TrayHost tray;
+    ASSERT_TRUE(tray.started(launchTimeout));
     EXPECT_NE(trayIconOf(app, windows), XCB_WINDOW_NONE);
 }
 

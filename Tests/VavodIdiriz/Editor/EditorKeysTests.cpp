@@ -1,6 +1,6 @@
 // The editor's shortcuts on a loaded recording, in a real top-level window of the X server,
 // with presses and clicks sent through XTest as a user makes them: who gets a key depends on
-// the focus, on the window that is active and on whether the shortcuts still exist.
+// the focus, on the window the press comes to and on whether the shortcuts still exist.
 #include "Platform/Desktop/BackgroundWork.h"
 #include "Support/Editor/EditorLoading.h"
 #include "Support/Editor/ManualClock.h"
@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
 #include <QTest>
@@ -176,6 +177,28 @@ TEST_F(EditorKeysTest, WithTheAddMenuOrADialogOpenKeysPass) {
     ASSERT_TRUE(test::spinUntil([&] { return !dialog.isVisible(); }, patience)) << "the dialog got its Escape";
     EXPECT_TRUE(rangeSelected());
     EXPECT_FALSE(model_->playing());
+}
+
+// A window the window manager never activated: the X focus follows the pointer, which lies over
+// the editor's window, so the keys come to it while Qt knows no active window. They are the
+// editor's all the same, and Space presses no focused button.
+TEST_F(EditorKeysTest, KeysThatComeToTheWindowAreTheEditorsWhileQtKnowsNoActiveWindow) {
+    auto* button = new QPushButton(QStringLiteral("Button"));
+    window_.layout()->addWidget(button);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    const QPoint inside = window_.mapToGlobal(QPoint(window_.width() / 2, 10));
+    input_.moveTo(inside.x(), inside.y());
+    input_.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+    ASSERT_TRUE(test::spinUntil([] { return QApplication::activeWindow() == nullptr; }, patience));
+    button->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(window_.focusWidget(), button);
+    press(keySpace);
+    EXPECT_TRUE(test::spinUntil([&] { return model_->playing(); }, patience)) << "Space did not play";
+    EXPECT_EQ(clicks, 0) << "Space pressed the button";
+    model_->setSelection(EditorSelection::range({0.5, 1.5}));
+    press(keyEscape);
+    EXPECT_TRUE(test::spinUntil([&] { return !rangeSelected(); }, patience)) << "Escape kept the selection";
 }
 
 TEST_F(EditorKeysTest, TakenKeysAreClaimedBeforeTheWindowsShortcuts) {

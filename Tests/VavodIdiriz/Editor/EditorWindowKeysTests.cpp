@@ -1,8 +1,8 @@
 // The editor's shortcuts in the whole editor window, a real top-level window of the X server,
 // with presses and clicks sent through XTest: wherever a click lands (a bar's button, a chip of
 // the action bar, the zoom panel, an inspector control) Space plays, the arrows step and Ctrl+Z
-// undoes, and the click takes no focus; only a text field keeps its keys; a window that is gone
-// takes none.
+// undoes, and the click takes no focus; only a text field keeps its keys, until a click elsewhere
+// or Escape leaves it; a window that is gone takes none.
 #include "LoadedEditor.h"
 #include "KeyProbe.h"
 #include "RecordCore/Edits/Edits.h"
@@ -45,7 +45,9 @@
 #include "VavodIdiriz/Inspector/Panels/ZoomPanel.h"
 #include "VavodIdiriz/Timeline/ActionBar.h"
 #include "VavodIdiriz/Timeline/ActionChip.h"
+#include "VavodIdiriz/Timeline/LaneStack.h"
 #include "VavodIdiriz/Timeline/TimelineEditor.h"
+#include "VavodIdiriz/Timeline/TimelineGeometry.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -305,16 +307,21 @@ TEST(EditorWindowKeys, AfterAClickAnywhereButATextFieldTheKeysPlayStepAndUndo) {
     }
 }
 
+// Shows the Text and cards panel (with the title on) and clicks into its title field; false
+// when the field never took the keyboard.
+bool clickIntoTheTitle(ShownWindow& w) {
+    auto* text = w.sectionPanel<TextPanel>(Inspector::Section::text);
+    if (text == nullptr || !test::spinUntil([&] { return text->titleField()->isVisible(); }, patience)) return false;
+    Field* field = text->titleField();
+    w.clickOn(field, field->rect().center());
+    return test::spinUntil([&] { return takesText(QApplication::focusWidget()); }, patience);
+}
+
 TEST(EditorWindowKeys, ATextFieldKeepsSpaceAndTheArrowsWhileEscapeStillClearsTheSelection) {
     ShownWindow w;
     EditorModel& m = w.model();
     Edits::showTitle(m, true);
-    auto* text = w.sectionPanel<TextPanel>(Inspector::Section::text);
-    ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return text->titleField()->isVisible(); }, patience));
-    Field* field = text->titleField();
-    w.clickOn(field, field->rect().center());
-    ASSERT_TRUE(test::spinUntil([&] { return takesText(QApplication::focusWidget()); }, patience));
+    ASSERT_TRUE(clickIntoTheTitle(w));
     const double time = m.time();
     w.press(keyA);
     w.press(keySpace);
@@ -330,6 +337,62 @@ TEST(EditorWindowKeys, ATextFieldKeepsSpaceAndTheArrowsWhileEscapeStillClearsThe
     m.setSelection(EditorSelection::range(TimeRange(0.5, 1.0)));
     w.press(keyEscape);
     EXPECT_TRUE(test::spinUntil([&] { return m.selection() == EditorSelection::none(); }, patience));
+}
+
+// The user leaves a text field by a click on any part of the editor that takes no text, or with
+// Escape: the keyboard goes back to the player, as at opening, so Space plays and I marks, and
+// what was typed stays as typed.
+TEST(EditorWindowKeys, AClickOutsideATextFieldOrEscapeGivesTheKeysBackToTheEditor) {
+    ShownWindow w;
+    EditorModel& m = w.model();
+    Edits::showTitle(m, true);
+    timeline::LaneStack* lanes = w.timeline()->laneStack();
+    const auto laneClick = [&](double y) {
+        return [&w, lanes, y] { w.clickOn(lanes, lanes->at(lanes->width() / 3.0, y)); };
+    };
+    struct Place {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Place places[] = {
+        {"the player", [&] { w.clickOn(w.player(), w.player()->rect().center()); }},
+        {"the ruler", laneClick(timeline::ruler / 2)},
+        {"the clip lane", laneClick(timeline::clipTop + timeline::strip / 2)},
+        {"the title bar", [&] { w.clickOn(w.titleBar(), w.titleBar()->rect().center()); }},
+        {"the inspector's ground",
+         [&] { w.clickOn(w.inspector(), QPoint(w.inspector()->width() * 2 / 3, w.inspector()->height() - 24)); }},
+        {"Escape", [&] { w.press(keyEscape); }},
+    };
+    std::string title;
+    // Tab selects the subtitle's text, which the typing replaces.
+    const std::string subtitle = "s";
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        if (m.playing()) m.togglePlay();
+        // The mark of the round before showed the range's panel in the text panel's place.
+        ASSERT_TRUE(clickIntoTheTitle(w));
+        w.press(keyA);
+        w.press(keyTab);
+        w.press(keyS);
+        title += "a";
+        ASSERT_TRUE(test::spinUntil([&] { return m.project().subtitle == subtitle; }, patience)) << m.project().subtitle;
+        place.leave();
+        ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == w.player(); }, patience))
+            << "the focus stayed in the field";
+        const bool playing = m.playing(); // a click on the player plays
+        w.press(keySpace);
+        ASSERT_TRUE(test::spinUntil([&] { return m.playing() != playing; }, patience)) << "Space did not play";
+        if (m.playing()) m.togglePlay();
+        m.seek(m.plan().outputTime(1));
+        const double at = m.plan().sourceTime(m.time());
+        w.press(keyI);
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto* range = std::get_if<TimeRange>(&m.selection().value);
+            return range != nullptr && std::abs(range->start - at) < 1e-6;
+        }, patience)) << "I marked nothing at the playhead";
+        EXPECT_EQ(m.project().title, title);
+        EXPECT_EQ(m.project().subtitle, subtitle);
+    }
 }
 
 // Reached with Tab, as a keyboard user gets there: Up and Down move the slider, Return presses a

@@ -144,6 +144,67 @@ TEST(TimelineTrims, HandlesStopAtTheirLimitsAndEachDragIsOneUndoStep) {
     EXPECT_FALSE(f.model->project().trimEnd);
 }
 
+// A trim drag takes off the clip as much as the pointer travels and the dragged handle stays under
+// the pointer, whichever cards are on: a card holds a few hundredths of a second of the recording
+// for seconds, and the handles move through the recording, not through the card. The start
+// handle leaves the rest of the clip where it was while it moves.
+TEST(TimelineTrims, AHandleFollowsThePointerAndTrimsWithTheCardsOnOrOff) {
+    struct Case {
+        const char* name;
+        bool title;
+        bool endCard;
+        bool start; // the start handle, else the end handle
+    };
+    const Case cases[] = {
+        {"the start handle, no cards", false, false, true},
+        {"the start handle, the title on", true, false, true},
+        {"the start handle, both cards on", true, true, true},
+        {"the end handle, no cards", false, false, false},
+        {"the end handle, the end card on", false, true, false},
+    };
+    constexpr int travel = 200; // points
+    constexpr int steps = 8;
+    // What a replanned clip may differ by, besides what was trimmed, in points.
+    constexpr double slack = 3;
+    for (const Case& c : cases) {
+        Project project = test::editedProject();
+        project.showTitle = c.title;
+        project.title = "Trim test";
+        project.showEnd = c.endCard;
+        Fixture f(project);
+        QWidget* lanes = f.lanes();
+        const double before = f.model->plan().outputDuration();
+        const double endBefore = f.lanes()->at(before * f.pps(), Fixture::clipY).x();
+        const QPoint from = f.lanes()->at(c.start ? 6 : before * f.pps() - 6, Fixture::clipY);
+        const QPoint to = from + QPoint(c.start ? travel : -travel, 0);
+        QTest::mousePress(lanes, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint p = from + (to - from) * step / steps;
+            QMouseEvent move(QEvent::MouseMove, p, lanes->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(lanes, &move);
+            f.planned();
+        }
+        const double after = f.model->plan().outputDuration();
+        EXPECT_NEAR((before - after) * f.pps(), travel, slack) << c.name;
+        const QPointF under(to.x() - ui::timeline::LaneStack::margin - f.lanes()->lead(), to.y());
+        EXPECT_EQ(f.lanes()->targetAt(under).kind, c.start ? ui::timeline::LaneTarget::Kind::startHandle
+                                                           : ui::timeline::LaneTarget::Kind::endHandle)
+            << c.name << ": the handle is not under the pointer";
+        if (c.start) {
+            EXPECT_NEAR(f.lanes()->at(after * f.pps(), Fixture::clipY).x(), endBefore, slack)
+                << c.name << ": the clip's end moved";
+        }
+        QTest::mouseRelease(lanes, Qt::LeftButton, {}, to);
+        f.planned();
+        if (c.start) {
+            EXPECT_GT(f.model->project().trimStart, 0) << c.name;
+        } else {
+            EXPECT_TRUE(f.model->project().trimEnd) << c.name;
+        }
+        EXPECT_EQ(f.lanes()->lead(), 0) << c.name << ": the lanes go back to their place";
+    }
+}
+
 TEST(TimelineTrims, ScaleHoldsWhileTheWindowIsResizedMidDrag) {
     Fixture f;
     const double before = f.pps();
