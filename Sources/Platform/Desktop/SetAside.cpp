@@ -21,8 +21,8 @@ fs::path keptName(const fs::path& file, int number) {
     return kept;
 }
 
-// Renames only when `to` does not exist; the check and the rename are one step where the file
-// system can make them one.
+} // namespace
+
 bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -34,8 +34,6 @@ bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
     }
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
-
-} // namespace
 
 std::optional<fs::path> setAside(const fs::path& file) {
     for (int number = 1; number <= mostKeptCopies; ++number) {

@@ -12,4 +12,8 @@ namespace vi::platform {
 // moment. Returns where it was kept; none when it could not be moved (it then stays where it was).
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& file);
 
+// Renames `from` to `to` only when nothing stands at `to`; the check and the rename are one step
+// where the file system can make them one. False with errno set otherwise (EEXIST: `to` is taken).
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 } // namespace vi::platform

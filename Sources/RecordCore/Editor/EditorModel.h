@@ -159,8 +159,8 @@ public:
     const raster::Image& frozenFrame() const { return frozenFrame_; }
     // "Your edits can't be saved: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
-    // What the user is to hear as the recording opens (its project was damaged and set aside);
-    // empty otherwise.
+    // What the user is to hear as the recording opens (its project was damaged and set aside, or
+    // put back from where an interrupted film kept it); empty otherwise.
     const std::string& projectNotice() const { return projectNotice_; }
     static constexpr const char* damagedProjectFromDefaults =
         "This recording's edits could not be read, so it starts from the automatic edit. The old file was kept as ";

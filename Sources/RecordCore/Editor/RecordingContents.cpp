@@ -8,6 +8,7 @@
 #include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Documents/RecordError.h"
 #include "RecordCore/Editor/FolderClaim.h"
+#include "RecordCore/Editor/InterruptedFilm.h"
 #include "RecordCore/Editor/KeptAnalysis.h"
 #include "RecordCore/History/Autosave.h"
 
@@ -118,7 +119,9 @@ void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, s
         diagnostics.push_back("editor: could not set the damaged " + damaged.string() + " aside");
     }
     contents.damagedProjectFile = !kept;
-    contents.projectNotice = damagedProjectNotice(file, kept.value_or(damaged));
+    // After what the opening has said already (a project put back that is damaged itself).
+    if (!contents.projectNotice.empty()) contents.projectNotice += " ";
+    contents.projectNotice += damagedProjectNotice(file, kept.value_or(damaged));
 }
 
 std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept) {
@@ -176,6 +179,9 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
         rethrowAsRecordError(error);
     }
     std::vector<std::string> projectLines; // told only when the load goes on
+    // The user's project, where a film stopped before its end left its own in its place.
+    const auto restored = InterruptedFilm::restore(contents.folder, projectLines);
+    if (restored) contents.projectNotice = InterruptedFilm::notice(*restored);
     const ProjectFile projectFile = projectIn(contents.folder, contents.info.duration, projectLines);
     contents.project = projectFile.project;
     if (known && hasCache) known(contents.project, contents.info);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -53,8 +54,11 @@ Autosave::Autosave(std::filesystem::path folder, std::shared_ptr<EditorClock> cl
 Autosave::~Autosave() { flush(); }
 
 void Autosave::schedule(const Project& project) {
+    const double now = clock_->now();
+    if (!pending_) firstUnsavedAt_ = now;
     pending_ = project;
-    timer_ = clock_->after(delay, [this] { flush(); });
+    const double due = std::min(now + delay, firstUnsavedAt_ + longestWait);
+    timer_ = clock_->after(due - now, [this] { flush(); });
 }
 
 void Autosave::flush() {

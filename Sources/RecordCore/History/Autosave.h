@@ -12,7 +12,9 @@
 namespace vi {
 
 // Saves the project of one editing session to "project.json" in the recording's folder,
-// `delay` after the last change, so a burst of edits is written once with its last result.
+// `delay` after the last change, so a burst of edits is written once with its last result; while
+// changes keep coming, at most `longestWait` after the first change not yet handed to the writer,
+// so a steady run of edits (typing, a long drag) is never left unsaved for longer.
 // A snapshot of the project is taken on the GUI thread; the shared writer thread encodes and
 // writes it atomically (a kill mid-save leaves the whole old file or the whole new one). The first save of a session
 // keeps the file it replaces as "project.json.bak"; a damaged "project.json" still in the way is
@@ -27,6 +29,8 @@ public:
     using Report = std::function<void(const std::optional<std::string>& problem, const std::string& detail)>;
 
     static constexpr double delay = 0.4; // seconds of quiet after the last edit
+    // Seconds from the first unsaved edit: what a kill in the middle of a steady run may lose.
+    static constexpr double longestWait = 1.0;
     static constexpr const char* fileName = "project.json";
     static constexpr const char* backupName = "project.json.bak";
     static constexpr const char* damagedName = "project.json.bad";
@@ -38,7 +42,8 @@ public:
     Autosave(const Autosave&) = delete;
     Autosave& operator=(const Autosave&) = delete;
 
-    // Saves `project` `delay` from now, replacing a save that has not been written yet.
+    // Saves `project` `delay` from now (sooner when the first change still unsaved is due),
+    // replacing a save that has not been handed to the writer yet.
     void schedule(const Project& project);
     // Hands the pending save to the writer now.
     void flush();
@@ -57,6 +62,7 @@ private:
     std::shared_ptr<Files> files_;
     std::shared_ptr<Report> report_; // the writer's reports reach it only while it exists
     std::optional<Project> pending_;
+    double firstUnsavedAt_ = 0; // on `clock_`, while `pending_` holds a project
     std::unique_ptr<EditorClock::Timer> timer_;
 };
 

@@ -4,10 +4,10 @@
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Editor/Film.h"
 #include "RecordCore/Session/AppModel.h"
+#include "VavodIdiriz/Film/FilmFolder.h"
 #include "VavodIdiriz/Film/FilmScenes.h"
 #include "VavodIdiriz/Film/FilmSet.h"
 #include "VavodIdiriz/Film/FilmStills.h"
-#include "VavodIdiriz/Film/UserProject.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
 #include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
@@ -119,14 +119,15 @@ int run(const ToolRequest& request, const FilmTimings& timings) {
     fs::create_directories(folder, ignored);
     std::optional<InputLog> log = readLog(request.inputLog);
     const fs::path recordingFolder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
-    // Every film starts from a new project; the user's is back when the run ends, however it ends.
-    UserProject userProject(recordingFolder);
+    // Every film starts from a new project, kept away from the user's however the run ends.
+    FilmFolder filmFolder(recordingFolder);
+    if (!filmFolder.made()) return failedStatus; // said on the error output
 
     std::string error;
-    auto editor = loadEditor(video, recordingFolder, std::move(log),
+    auto editor = loadEditor(video, filmFolder.path(), std::move(log),
                              [](const std::string& problem) { std::fprintf(stderr, "film: %s\n", problem.c_str()); },
                              error);
-    userProject.follow(editor);
+    filmFolder.follow(editor);
     if (!editor) {
         std::fprintf(stderr, "film: cannot open %s: %s\n", video.c_str(), error.c_str());
         line("film: the recording didn't load");

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -331,6 +333,49 @@ TEST(AutosaveSafety, AKilledSaverLeavesOneOfItsLastTwoSnapshots) {
             << saved->title << " after " << last;
         EXPECT_EQ(saved->captions->size(), 10000u);
     }
+}
+
+TEST(AutosaveSafety, ASteadyRunOfEditsKilledMidwayKeepsAllButItsLastSecond) {
+    // Typing at 5 characters a second never leaves the 0.4 s of quiet a save waits for; each
+    // edit may still wait at most 1 s, and its write a moment more.
+    constexpr double keptBefore = 1.5;  // seconds before the kill
+    constexpr size_t typedBeforeKill = 20; // 4 s of typing
+    const auto monotonicSeconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    test::TempDir dir;
+    QProcess child;
+    child.start(VI_STEADY_EDITING_CHILD, {QString::fromStdString(dir.path().string())});
+    ASSERT_TRUE(child.waitForStarted());
+    std::vector<double> typedAt; // typedAt[n - 1]: when the title got its n-th character
+    std::string pending;
+    const auto readTyped = [&] {
+        pending += child.readAllStandardOutput().toStdString();
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            size_t characters = 0;
+            double at = 0;
+            ASSERT_EQ(std::sscanf(pending.substr(0, end).c_str(), "typed %zu at %lf", &characters, &at), 2) << pending;
+            ASSERT_EQ(characters, typedAt.size() + 1);
+            typedAt.push_back(at);
+        }
+    };
+    while (typedAt.size() < typedBeforeKill) {
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << "the child stopped typing";
+        ASSERT_NO_FATAL_FAILURE(readTyped());
+    }
+    const double killedAt = monotonicSeconds();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_NO_FATAL_FAILURE(readTyped());
+
+    const auto kept = std::count_if(typedAt.begin(), typedAt.end(), [&](double at) { return at < killedAt - keptBefore; });
+    ASSERT_GT(kept, 0);
+    const auto saved = Project::load(dir / Autosave::fileName);
+    ASSERT_TRUE(saved) << "nothing of " << typedAt.size() << " characters over "
+                       << killedAt - typedAt.front() << " s was saved";
+    EXPECT_GE(saved->title.size(), size_t(kept)) << "saved \"" << saved->title << "\"";
+    EXPECT_LE(saved->title.size(), typedAt.size());
+    EXPECT_EQ(saved->title, std::string("abcdefghijklmnopqrstuvwxyz").substr(0, saved->title.size()));
 }
 
 } // namespace vi

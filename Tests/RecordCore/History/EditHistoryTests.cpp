@@ -269,6 +269,32 @@ TEST(EditorModelAutosave, ABurstIsWrittenOnce0_4sAfterItsLastEditWithItsResult) 
     EXPECT_TRUE(f.model->saveProblem().empty());
 }
 
+TEST(EditorModelAutosave, ASteadyRunOfEditsIsWrittenASecondAfterEachFirstUnsavedEdit) {
+    // A key every 0.25 s for 4 s never leaves 0.4 s of quiet: the save starts 1 s after the
+    // first edit it has not written, with the title as typed by then, and again a second later.
+    EditorFixture f;
+    auto& m = *f.model;
+    constexpr double keyInterval = 0.25;
+    constexpr int keysASecond = 4;
+    const std::string text = "a steady run of keys";
+    std::string typed;
+    for (int key = 1; key <= 16; ++key) {
+        typed += text[size_t(key - 1)];
+        m.update(std::string("title"), [&](Project& p) { p.title = typed; });
+        f.clock->advance(keyInterval);
+        f.settle();
+        // `key` keys typed, key / 4 seconds gone: the keys of every whole second are on disk.
+        const size_t written = size_t(key / keysASecond * keysASecond);
+        const auto saved = savedProject(f);
+        EXPECT_EQ(saved ? saved->title : std::string(), text.substr(0, written)) << "after key " << key;
+    }
+    // Then quiet: written as the last edit left it, and nothing is left pending.
+    f.clock->advance(Autosave::delay);
+    f.settle();
+    EXPECT_EQ(savedProject(f).value_or(Project()).title, typed);
+    EXPECT_EQ(f.clock->waiting(), 0u);
+}
+
 TEST(EditorModelAutosave, APendingSaveIsWrittenWhenTheModelGoesOrTheApplicationQuits) {
     {
         EditorFixture f;

@@ -10,6 +10,7 @@
 #include "RecordCore/Documents/ActivitySample.h"
 #include "RecordCore/Documents/Project.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/InterruptedFilm.h"
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/History/Autosave.h"
 #include "RecordCore/Session/Recording.h"
@@ -538,6 +539,54 @@ TEST(Opening, ADamagedProjectIsToldAsTheRecordingOpens) {
     EXPECT_EQ(model.problem()->toStdString(), EditorModel::damagedProjectFromDefaults + kept.string());
     EXPECT_EQ(bytesOf(kept), "{\"padding\": 0.1, \"for");
     EXPECT_FALSE(fs::exists(folder / Autosave::fileName));
+}
+
+// A folder a film left as it was killed (its own project in place of the user's, which it had
+// kept aside) gets the user's project back as the recording opens, and says so.
+TEST(Opening, TheProjectAnInterruptedFilmKeptAsideComesBackAndIsTold) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    const fs::path folder = model.editor()->folder();
+    openings.editorIdle();
+    model.backHome();
+    Project users = Project::load(folder / Autosave::fileName).value_or(Project());
+    users.format = "9:16";
+    users.title = "My own title";
+    ASSERT_TRUE(users.save(folder / "project.before-film.json"));
+    Project films;
+    films.format = "16:9";
+    films.title = "4 agents, one bug fixed";
+    ASSERT_TRUE(films.save(folder / Autosave::fileName));
+    ASSERT_TRUE(films.save(folder / Autosave::backupName));
+    const std::string usersBytes = bytesOf(folder / "project.before-film.json");
+    const std::string filmsBytes = bytesOf(folder / Autosave::fileName);
+
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    ASSERT_EQ(model.screen(), AppModel::Screen::editor());
+    const fs::path kept = folder / Autosave::damagedName;
+    ASSERT_TRUE(model.problem().has_value());
+    EXPECT_EQ(model.problem()->toStdString(),
+              std::string(InterruptedFilm::restoredNotice) + InterruptedFilm::replacedNotice + kept.string());
+    EXPECT_EQ(model.editor()->project(), users);
+    EXPECT_EQ(bytesOf(folder / Autosave::fileName), usersBytes);
+    EXPECT_EQ(bytesOf(kept), filmsBytes);
+    EXPECT_FALSE(fs::exists(folder / "project.before-film.json"));
+
+    // The session's first save keeps the user's project as its backup, no longer the film's.
+    model.editor()->update(std::nullopt, [](Project& p) { p.padding = 0.2; });
+    ASSERT_TRUE(model.editor()->saveNow());
+    EXPECT_EQ(bytesOf(folder / Autosave::backupName), usersBytes);
+    openings.editorIdle();
+    model.backHome();
+    model.clearProblem(); // the user read it
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    EXPECT_FALSE(model.problem()) << "told once";
+    EXPECT_EQ(model.editor()->project().title, "My own title");
+    EXPECT_DOUBLE_EQ(model.editor()->project().padding, 0.2);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The real executable's --film on the film's fixture recording (sound, camera, input log), each
 // run in a private folder: the stills, the scenes' lines and folders, one scene's pictures, the
-// user's project put back after the film, and a recording that does not load.
+// user's folder left as it was however the film ends, and a recording that does not load.
+#include "RecordCore/Editor/InterruptedFilm.h"
+#include "Support/PrivateTmpdir.h"
 #include "Support/TestOutput.h"
 
 #include <QImage>
@@ -9,15 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <signal.h>
 
 namespace vi::test {
 namespace {
@@ -46,11 +52,11 @@ struct Recording {
     }
 };
 
-FilmRun film(const fs::path& folder, const fs::path& video, const std::optional<fs::path>& log,
-             const std::map<QString, QString>& variables) {
-    TempDir home;
+QString text(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// The film's environment: a home of its own, no display, and `variables`.
+QProcessEnvironment filmEnvironment(const TempDir& home, const std::map<QString, QString>& variables) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const auto text = [](const fs::path& path) { return QString::fromStdString(path.string()); };
     environment.insert(QStringLiteral("HOME"), text(home.path()));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), text(home / "config"));
     environment.insert(QStringLiteral("XDG_STATE_HOME"), text(home / "state"));
@@ -58,12 +64,22 @@ FilmRun film(const fs::path& folder, const fs::path& video, const std::optional<
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const char* name : {"FILM_STILLS", "FILM_ONLY", "FILM_NOCAM"}) environment.remove(QString::fromLatin1(name));
     for (const auto& [name, value] : variables) environment.insert(name, value);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    QStringList arguments{QString::number(filmTimeoutSeconds), QStringLiteral(VI_APP_BINARY), QStringLiteral("--film"),
-                          text(folder), text(video)};
+    return environment;
+}
+
+QStringList filmArguments(const fs::path& folder, const fs::path& video, const std::optional<fs::path>& log) {
+    QStringList arguments{QStringLiteral("--film"), text(folder), text(video)};
     if (log) arguments << text(*log);
-    process.start(QStringLiteral("timeout"), arguments);
+    return arguments;
+}
+
+FilmRun film(const fs::path& folder, const fs::path& video, const std::optional<fs::path>& log,
+             const std::map<QString, QString>& variables) {
+    TempDir home;
+    QProcess process;
+    process.setProcessEnvironment(filmEnvironment(home, variables));
+    process.start(QStringLiteral("timeout"), QStringList{QString::number(filmTimeoutSeconds), QStringLiteral(VI_APP_BINARY)} +
+                                                 filmArguments(folder, video, log));
     process.waitForFinished((filmTimeoutSeconds + 10) * 1000);
     FilmRun run;
     run.output = process.readAllStandardOutput().toStdString();
@@ -90,6 +106,25 @@ QImage picture(const fs::path& file) { return QImage(QString::fromStdString(file
 std::string bytesOf(const fs::path& file) {
     std::ifstream input(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(input), {}};
+}
+
+// Every file in `folder` and its bytes.
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = bytesOf(entry.path());
+    return files;
+}
+
+// The names of the files that `after` adds, removes or changes.
+std::vector<std::string> changes(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : before) names.insert(name);
+    for (const auto& [name, bytes] : after) names.insert(name);
+    std::vector<std::string> changed;
+    for (const auto& name : names)
+        if (!before.contains(name) || !after.contains(name) || before.at(name) != after.at(name)) changed.push_back(name);
+    return changed;
 }
 
 // Kept for a person to look at.
@@ -150,13 +185,15 @@ constexpr int filmstripShown = clipLane.width() * clipLane.height() / 20;
 
 TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     Recording recording;
-    // A user's project beside the video, and the copy a film killed earlier kept of it: the film
-    // starts from a new project, puts the user's back when it ends and leaves the earlier copy.
+    // The folder as a film of an earlier version left it when it was killed: the user's project
+    // kept aside, the film's in its place. This film starts from a new project of its own, and
+    // the user's comes back, with the film's kept beside it.
     const std::string userProject = R"({"format":"9:16","cuts":[{"start":1,"end":9}]})";
-    const std::string keptEarlier = R"({"format":"1:1"})";
-    std::ofstream(recording.dir / "project.json") << userProject;
-    std::ofstream(recording.dir / "project.before-film.json") << keptEarlier;
+    const std::string filmsProject = R"({"format":"16:9","title":"4 agents, one bug fixed"})";
+    std::ofstream(recording.dir / "project.before-film.json") << userProject;
+    std::ofstream(recording.dir / "project.json") << filmsProject;
     TempDir out;
+    const PrivateTmpdir temporary; // the film's own project is kept there while it runs
     const FilmRun run = film(out.path(), recording.video, recording.log, {{"FILM_STILLS", ""}});
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     ASSERT_FALSE(lines(run.output).empty());
@@ -168,8 +205,10 @@ TEST(FilmEndToEnd, StillsAreTheTwelvePicturesAndTheCameraBubbleFollowsNoCam) {
     EXPECT_EQ(entries(out.path()), stills) << "the stills and nothing else: no scene folder";
     for (const auto& name : stills) EXPECT_EQ(picture(out / name).size(), pictureSize) << name;
     EXPECT_EQ(bytesOf(recording.dir / "project.json"), userProject) << "the user's project is not back";
-    EXPECT_EQ(bytesOf(recording.dir / "project.before-film.json"), keptEarlier);
-    EXPECT_FALSE(fs::exists(recording.dir / "project.before-film.2.json"));
+    EXPECT_EQ(bytesOf(recording.dir / "project.json.bad"), filmsProject);
+    EXPECT_FALSE(fs::exists(recording.dir / "project.before-film.json"));
+    EXPECT_NE(run.errors.find(std::string("film: ") + InterruptedFilm::restoredNotice), std::string::npos) << run.errors;
+    EXPECT_EQ(temporary.leftovers(), std::vector<std::string>()) << "the film's own project stayed";
     keep(picture(out / "still-captions.jpg"), "film-still-captions");
 
     // The second run is of another build: its Settings still names that build's version, as
@@ -247,6 +286,64 @@ TEST(FilmEndToEnd, TheExportSceneAloneShowsTheProgressFullThenTheThreeFiles) {
     EXPECT_LT(difference(full, done, inspector), 0.2);
     keep(full, "film-export-45");
     keep(done, "film-export-46");
+}
+
+// A film killed at any moment leaves the recording's folder as it was, byte for byte: the user's
+// project, its backup and the recording.
+TEST(FilmEndToEnd, AFilmKilledAtAnyMomentLeavesTheUsersFolderAsItWas) {
+    struct Moment {
+        const char* name;
+        std::map<QString, QString> variables;
+        // What shows that the run has come that far, in its picture folder or in the temporary one.
+        std::function<bool(const fs::path& out, const fs::path& temporary)> reached;
+        int signal;
+    };
+    const auto pictureWritten = [](const char* name) {
+        return [name](const fs::path& out, const fs::path&) { return fs::exists(out / name); };
+    };
+    const auto ownProjectSaved = [](const fs::path&, const fs::path& temporary) {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(temporary, error))
+            if (entry.path().filename() == "project.json") return true;
+        return false;
+    };
+    const std::vector<Moment> moments{
+        {"set up, the first picture written", {}, pictureWritten("home.jpg"), SIGKILL},
+        {"in the middle of a scene, by Ctrl+C", {{"FILM_ONLY", "1-skip"}}, pictureWritten("1-skip/0010.jpg"), SIGINT},
+        {"in the middle of the export scene", {{"FILM_ONLY", "7-export"}}, pictureWritten("7-export/0010.jpg"), SIGKILL},
+        {"as soon as its own project is saved", {}, ownProjectSaved, SIGKILL},
+    };
+    // A film on a loaded machine under the sanitizers comes this far well within it.
+    constexpr auto momentLimit = std::chrono::seconds(filmTimeoutSeconds);
+    for (const auto& moment : moments) {
+        Recording recording;
+        std::ofstream(recording.dir / "project.json") << R"({"format":"9:16","title":"My own title"})";
+        std::ofstream(recording.dir / "project.json.bak") << R"({"format":"4:5","title":"My earlier title"})";
+        const auto before = contentsOf(recording.dir.path());
+        TempDir out;
+        TempDir home;
+        TempDir temporary;
+        std::map<QString, QString> variables = moment.variables;
+        variables[QStringLiteral("TMPDIR")] = text(temporary.path());
+        QProcess process;
+        process.setProcessEnvironment(filmEnvironment(home, variables));
+        process.start(QStringLiteral(VI_APP_BINARY), filmArguments(out.path(), recording.video, recording.log));
+        ASSERT_TRUE(process.waitForStarted()) << moment.name;
+        const auto deadline = std::chrono::steady_clock::now() + momentLimit;
+        bool reached = false;
+        while (!(reached = moment.reached(out.path(), temporary.path())) && process.state() == QProcess::Running &&
+               std::chrono::steady_clock::now() < deadline)
+            process.waitForFinished(20);
+        ASSERT_EQ(process.state(), QProcess::Running) << moment.name << ": the film ended first\n"
+                                                      << process.readAllStandardOutput().toStdString()
+                                                      << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(reached) << moment.name << ": never came";
+        ::kill(pid_t(process.processId()), moment.signal);
+        ASSERT_TRUE(process.waitForFinished(60000)) << moment.name;
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << moment.name;
+        EXPECT_EQ(changes(before, contentsOf(recording.dir.path())), std::vector<std::string>())
+            << moment.name << ": the folder holds " << testing::PrintToString(entries(recording.dir.path()));
+    }
 }
 
 TEST(FilmEndToEnd, ARecordingThatDoesNotLoadSaysSoOnceAndWritesNothing) {
