@@ -159,14 +159,17 @@ public:
     const raster::Image& frozenFrame() const { return frozenFrame_; }
     // "Your edits can't be saved: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
-    // What the user is to hear as the recording opens (its project was damaged and set aside);
-    // empty otherwise.
+    // What the user is to hear as the recording opens (its project was damaged and set aside, or
+    // its trims were saved the wrong way round); empty otherwise.
     const std::string& projectNotice() const { return projectNotice_; }
     static constexpr const char* damagedProjectFromDefaults =
         "This recording's edits could not be read, so it starts from the automatic edit. The old file was kept as ";
     static constexpr const char* damagedProjectFromBackup =
         "This recording's latest edits could not be read, so it starts from the edits saved before them. The old file "
         "was kept as ";
+    // Followed by the length kept and where it starts ("0.5 s from 0:05.").
+    static constexpr const char* reversedTrims =
+        "This recording's trims were saved with the start after the end, so it opens keeping only ";
 
     // Writes one line where problems go (a refused edit, a failed build).
     void diagnose(const std::string& line) const;
@@ -205,7 +208,9 @@ public:
     std::optional<SpeedBlock> speedBlock(const Uuid& id) const;
     std::optional<ZoomBlock> zoomBlock(const Uuid& id) const;
 
-    // Plays `range` at `speed` (1: in real time), trimming the blocks it overlaps.
+    // Plays `range` at `speed` (1: in real time), trimming the blocks it overlaps. Neither this
+    // nor addZoom puts more blocks in a lane than it holds (ProjectRanges::mostBlocks): such an
+    // edit is refused with a line in the log.
     void setSpeed(TimeRange range, double speed);
     // Changes the block with `id` through `change`, then keeps it inside the source and at least
     // `shortestSpeedBlock` long. An id not in effect changes nothing.
