@@ -19,6 +19,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -304,9 +305,12 @@ public:
     // Writes a pending save now (the application does so when it quits).
     void flushSave();
     // Writes what is not on disk yet (a pending save, or again the edit whose save failed) and
-    // waits for it: whether the project on disk is the one in the editor. Asked before the
-    // editing session ends, so edits that cannot be saved are known while the user can still act.
+    // waits for it, at most `saveNowWait`: whether the project on disk is the one in the editor.
+    // Asked before the editing session ends, so edits that cannot be saved are known while the
+    // user can still act. A save still being written then counts as failing.
     bool saveNow();
+    // Long enough for a sound disk under load, short enough that a window never seems frozen.
+    static constexpr std::chrono::milliseconds saveNowWait{2000};
 
     // ---- film ----
     // The scripted film shows the editor by hand, with no player behind what it pictures: from
