@@ -16,6 +16,7 @@ std::string plainWriteFailure(int code) {
     case ENOTDIR: return "its folder is gone";
     case EISDIR: return "a folder is in the way";
     case EIO: return "the disk reported an error";
+    case ETIMEDOUT: return "its folder isn't answering";
     default: return "the file couldn't be written";
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 
 namespace vi::ProjectRanges {
 namespace {
@@ -74,6 +75,21 @@ public:
         list = std::move(items);
     }
 
+    // Leaves out the blocks of `list` that end before (or where) they start: nothing draws,
+    // selects or plays them, so they would stay in the file unseen for good.
+    template <typename Block>
+    void forwards(SharedList<Block>& list, const char* name) {
+        const std::size_t before = list.size();
+        std::vector<Block> items;
+        items.reserve(before);
+        for (const Block& block : list)
+            if (block.end > block.start) items.push_back(block);
+        if (items.size() == before) return;
+        lines.push_back(std::string(name) + ": " + std::to_string(before - items.size()) + " of " + std::to_string(before) +
+                        " end before they start: left out");
+        list = std::move(items);
+    }
+
     std::vector<std::string> lines;
 
 private:
@@ -94,9 +110,13 @@ bool anyMoved(std::initializer_list<bool> moved) { return std::find(moved.begin(
 } // namespace
 
 std::size_t mostBlocks(double duration) {
-    if (!(duration > 0)) return 0;
-    return static_cast<std::size_t>(std::floor(duration / shortestBlock + countTolerance));
+    // (A duration too large to count in blocks holds any list: only the shortest ones bound it.)
+    const double perLength = duration > 0 ? std::floor(duration / shortestBlock + countTolerance) : 0;
+    if (!(perLength < double(std::numeric_limits<std::size_t>::max() / 2))) return std::numeric_limits<std::size_t>::max();
+    return std::max(fewestBlocksALaneHolds, static_cast<std::size_t>(perLength));
 }
+
+bool trimsReversed(const Project& project) { return project.trimEnd && project.trimStart > *project.trimEnd; }
 
 bool tooManyBlocks(const Project& project, double duration) {
     const std::size_t most = mostBlocks(duration);
@@ -143,6 +163,7 @@ std::vector<std::string> keepInside(Project& p, double duration) {
                 return anyMoved({keeper.time(b.start), keeper.time(b.end), Keeper::inside(b.speed, blockSpeed)});
             },
             [](const SpeedBlock& b) { return emptyRange(b.start, b.end); });
+        keeper.forwards(*p.speedBlocks, "speedBlocks");
     }
     if (p.zoomBlocks) {
         keeper.list(
@@ -152,6 +173,7 @@ std::vector<std::string> keepInside(Project& p, double duration) {
                                  Keeper::inside(b.x, unit), Keeper::inside(b.y, unit)});
             },
             [](const ZoomBlock& b) { return emptyRange(b.start, b.end); });
+        keeper.forwards(*p.zoomBlocks, "zoomBlocks");
     }
     return std::move(keeper.lines);
 }

@@ -39,18 +39,26 @@ inline constexpr Range unit{0, 1};
 inline constexpr double shortestTrimmedClip = 0.5;
 // An end trim this close to the recording's end is no trim.
 inline constexpr double endTrimSnap = 0.01;
-// The shortest block either lane makes: a list with more blocks than a recording of its length
-// holds at this length each cannot have come from the editor.
+// A lane holds one block for each this much of the recording...
 inline constexpr double shortestBlock = 0.2;
+// ...and this many however short the recording is, so a recording of a moment can still be sped
+// up or zoomed.
+inline constexpr std::size_t fewestBlocksALaneHolds = 10;
 
-// How many blocks of `shortestBlock` a recording of `duration` seconds holds.
+// How many blocks each lane holds on a recording of `duration` seconds. The editor adds no block
+// beyond it, so a longer list cannot have come from the editor.
 std::size_t mostBlocks(double duration);
-// Whether a block list of the project holds more blocks than the recording does (damage).
+// Whether a block list of the project holds more blocks than a lane does (damage).
 bool tooManyBlocks(const Project& project, double duration);
 
+// Whether the trim start comes after the trim end: keepInside then keeps the shortest clip from
+// the start, which the user must hear of, not just the log.
+bool trimsReversed(const Project& project);
+
 // Brings every value of `project` inside what the controls set for a recording of `duration`
-// seconds: numbers into their ranges, times into the recording (lists lose what is left empty).
-// Returns one line for each kind of value it changed, saying what it found and what it made of it.
+// seconds: numbers into their ranges, times into the recording (lists lose what is left empty,
+// and blocks that end before they start). Returns one line for each kind of value it changed,
+// saying what it found and what it made of it.
 std::vector<std::string> keepInside(Project& project, double duration);
 
 } // namespace vi::ProjectRanges

@@ -90,6 +90,18 @@ std::string unknownBlock(const char* operation, const Uuid& id) {
     return std::string("editor: refused ") + operation + ": no block in effect has the id " + id.string();
 }
 
+// Whether `blocks`, which replace `before` in a lane, would hold more than a lane of a recording
+// of `duration` seconds does: an opening would take such a list for damage.
+template <typename Block>
+bool overfull(const std::vector<Block>& blocks, const std::vector<Block>& before, double duration) {
+    return blocks.size() > before.size() && blocks.size() > ProjectRanges::mostBlocks(duration);
+}
+
+std::string fullLane(const char* operation, double duration) {
+    return std::string("editor: refused ") + operation + ": the lane holds its most blocks, " +
+           std::to_string(ProjectRanges::mostBlocks(duration)) + ", for a recording of " + exact(duration) + " s";
+}
+
 } // namespace
 
 std::string EditorModel::autoZoomKey(const Project& project) {
@@ -163,8 +175,13 @@ void EditorModel::setSpeed(TimeRange range, double speed) {
     }
     const auto kept = sourceRange(range, "a speed change");
     if (!kept) return;
-    auto blocks = trimmed(currentSpeedBlocks(), *kept);
+    const auto& before = currentSpeedBlocks();
+    auto blocks = trimmed(before, *kept);
     if (speed != 1.0) blocks.emplace_back(kept->start, kept->end, speed, SpeedSegment::Reason::manual);
+    if (overfull(blocks, before, info_.duration)) {
+        diagnose(fullLane("a speed change", info_.duration));
+        return;
+    }
     sortByStart(blocks);
     storeSpeedBlocks(std::nullopt, std::move(blocks));
 }
@@ -230,8 +247,13 @@ void EditorModel::addZoom(TimeRange range) {
     const auto [x, y] = activityCenter(kept.length() > 0 ? kept : TimeRange(start, end));
     ZoomBlock added(start, end, x, y, addedZoom);
     // What the block reaches back over is trimmed like the range itself.
-    auto blocks = trimmed(currentZoomBlocks(), TimeRange(start, kept.end));
+    const auto& before = currentZoomBlocks();
+    auto blocks = trimmed(before, TimeRange(start, kept.end));
     blocks.push_back(added);
+    if (overfull(blocks, before, duration)) {
+        diagnose(fullLane("a zoom", duration));
+        return;
+    }
     sortByStart(blocks);
     storeZoomBlocks(std::nullopt, std::move(blocks));
     setSelection(Selection::zoom(added.id));

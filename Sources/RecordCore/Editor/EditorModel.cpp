@@ -1,12 +1,14 @@
 #include "RecordCore/Editor/EditorModel.h"
 
 #include "Platform/Desktop/GuiThread.h"
+#include "Platform/Desktop/WriteFailure.h"
 #include "RecordCore/History/Autosave.h"
 #include "RecordCore/Planning/Planner.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
+#include <cerrno>
 #include <cmath>
 
 namespace vi {
@@ -143,7 +145,15 @@ bool EditorModel::saveNow() {
     // The edit whose save failed is tried again: the folder may be writable by now.
     if (!saveProblem_.empty() && !autosave_->hasPending()) autosave_->schedule(project_);
     autosave_->flush();
-    Autosave::waitForWrites();
+    if (!autosave_->waitForOwnWrites(saveNowWait)) {
+        // A write stuck in the kernel (a mount that no longer answers) may never end: it counts
+        // as failing, so the user is asked instead of the window freezing. Its own report
+        // follows whenever it ends.
+        diagnose("editor: the save is still being written after " + std::to_string(saveNowWait.count()) + " ms");
+        publish(saveProblem_, std::string(Autosave::problemPrefix) + platform::plainWriteFailure(ETIMEDOUT),
+                &EditorModel::saveProblemChanged);
+        return false;
+    }
     // The writer's report is on its way to this thread; its outcome is taken now.
     publish(saveProblem_, autosave_->lastProblem().value_or(std::string()), &EditorModel::saveProblemChanged);
     return saveProblem_.empty();

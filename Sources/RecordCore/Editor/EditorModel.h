@@ -19,6 +19,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -160,13 +161,17 @@ public:
     // "Your edits can't be saved: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
     // What the user is to hear as the recording opens (its project was damaged and set aside, or
-    // put back from where an interrupted film kept it); empty otherwise.
+    // put back from where an interrupted film kept it, or its trims were saved the wrong way
+    // round); empty otherwise.
     const std::string& projectNotice() const { return projectNotice_; }
     static constexpr const char* damagedProjectFromDefaults =
         "This recording's edits could not be read, so it starts from the automatic edit. The old file was kept as ";
     static constexpr const char* damagedProjectFromBackup =
         "This recording's latest edits could not be read, so it starts from the edits saved before them. The old file "
         "was kept as ";
+    // Followed by the length kept and where it starts ("0.5 s from 0:05.").
+    static constexpr const char* reversedTrims =
+        "This recording's trims were saved with the start after the end, so it opens keeping only ";
 
     // Writes one line where problems go (a refused edit, a failed build).
     void diagnose(const std::string& line) const;
@@ -205,7 +210,9 @@ public:
     std::optional<SpeedBlock> speedBlock(const Uuid& id) const;
     std::optional<ZoomBlock> zoomBlock(const Uuid& id) const;
 
-    // Plays `range` at `speed` (1: in real time), trimming the blocks it overlaps.
+    // Plays `range` at `speed` (1: in real time), trimming the blocks it overlaps. Neither this
+    // nor addZoom puts more blocks in a lane than it holds (ProjectRanges::mostBlocks): such an
+    // edit is refused with a line in the log.
     void setSpeed(TimeRange range, double speed);
     // Changes the block with `id` through `change`, then keeps it inside the source and at least
     // `shortestSpeedBlock` long. An id not in effect changes nothing.
@@ -299,9 +306,12 @@ public:
     // Writes a pending save now (the application does so when it quits).
     void flushSave();
     // Writes what is not on disk yet (a pending save, or again the edit whose save failed) and
-    // waits for it: whether the project on disk is the one in the editor. Asked before the
-    // editing session ends, so edits that cannot be saved are known while the user can still act.
+    // waits for it, at most `saveNowWait`: whether the project on disk is the one in the editor.
+    // Asked before the editing session ends, so edits that cannot be saved are known while the
+    // user can still act. A save still being written then counts as failing.
     bool saveNow();
+    // Long enough for a sound disk under load, short enough that a window never seems frozen.
+    static constexpr std::chrono::milliseconds saveNowWait{2000};
 
     // ---- film ----
     // The scripted film shows the editor by hand, with no player behind what it pictures: from

@@ -5,6 +5,7 @@
 #include "Platform/Media/Asset.h"
 #include "Platform/Media/MediaError.h"
 #include "RecordCore/Analysis/ActivityAnalyzer.h"
+#include "RecordCore/Composing/Scene.h"
 #include "RecordCore/Documents/ProjectRanges.h"
 #include "RecordCore/Documents/RecordError.h"
 #include "RecordCore/Editor/FolderClaim.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <mutex>
 
@@ -87,9 +89,11 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
             diagnostics.push_back("editor: " + path.string() + " holds more blocks than the recording has room for");
             return std::nullopt;
         }
-        if (project)
-            for (const auto& line : ProjectRanges::keepInside(*project, duration))
-                diagnostics.push_back("editor: " + path.string() + ": " + line);
+        if (!project) return project;
+        const bool reversed = ProjectRanges::trimsReversed(*project);
+        for (const auto& line : ProjectRanges::keepInside(*project, duration))
+            diagnostics.push_back("editor: " + path.string() + ": " + line);
+        read.notice = reversed ? reversedTrimsNotice(*project, duration) : std::string();
         return project;
     };
     if (auto project = usable(file)) {
@@ -122,6 +126,13 @@ void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, s
     // After what the opening has said already (a project put back that is damaged itself).
     if (!contents.projectNotice.empty()) contents.projectNotice += " ";
     contents.projectNotice += damagedProjectNotice(file, kept.value_or(damaged));
+}
+
+std::string reversedTrimsNotice(const Project& project, double duration) {
+    const double end = project.trimEnd.value_or(duration);
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%.1f s", std::max(0.0, end - project.trimStart));
+    return EditorModel::reversedTrims + std::string(kept) + " from " + Scene::clock(project.trimStart) + ".";
 }
 
 std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept) {
@@ -225,6 +236,8 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
         if (!sameFile(contents.folder / kRecordingFileName, request.source)) FolderClaim::claim(contents.folder, request.source);
     }
     if (projectFile.damaged) setAsideDamaged(projectFile, contents, diagnostics);
+    if (!projectFile.notice.empty())
+        contents.projectNotice += (contents.projectNotice.empty() ? "" : "\n\n") + projectFile.notice;
     // What a killed writer left (a project half replaced, a video half exported) goes now.
     for (const auto& removed : platform::removeStaleTemporaries(contents.folder))
         diagnostics.push_back("editor: removed the leftover " + removed.string());

@@ -36,6 +36,9 @@ struct ProjectFile {
     // the recording has room for.
     bool damaged = false;
     bool fromBackup = false; // damaged, and the project is the backup's
+    // What reading the project changed that the user must hear of as it opens (trims saved the
+    // wrong way round); empty otherwise.
+    std::string notice;
 };
 // Its "project.json"; when that is damaged, the "project.json.bak" of an earlier session if that
 // can be used, else the defaults. Values the editor's controls cannot set are brought inside
@@ -47,6 +50,9 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
 // can touch it; `contents` gets the notice to show. Where it cannot be moved, it stays in the way
 // and the first save tries again before writing.
 void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, std::vector<std::string>& diagnostics);
+
+// What the editor says when the trims of `project`, as read, had their start after their end.
+std::string reversedTrimsNotice(const Project& project, double duration);
 
 // What the editor says when it opens a damaged project, kept at `kept`.
 std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept);

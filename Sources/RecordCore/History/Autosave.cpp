@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -21,7 +22,12 @@ struct Autosave::Files {
     std::filesystem::path folder;
     bool backupKept = false; // the file the session found is safe in "project.json.bak"
     bool damaged = false;    // "project.json" cannot be used: set aside before writing
+    // What the GUI thread asks while a write may hang in the kernel: a lock of its own, never
+    // held across a write.
+    std::mutex progress;
+    std::condition_variable settled;
     std::optional<std::string> lastProblem;
+    int handedOver = 0; // saves of this session the writer has not run or skipped yet
 
     // On the writer thread: the whole save, or the step that failed.
     platform::WriteResult write(const std::string& bytes) {
@@ -51,6 +57,36 @@ Autosave::Autosave(std::filesystem::path folder, std::shared_ptr<EditorClock> cl
     files_->damaged = damagedFile;
 }
 
+namespace {
+
+// One save of a session from its hand-over until the writer has run it or skipped it for a newer
+// one: the job that holds it lets it go either way.
+class HandedOver {
+public:
+    explicit HandedOver(std::shared_ptr<Autosave::Files> files);
+    ~HandedOver();
+    HandedOver(const HandedOver&) = delete;
+    HandedOver& operator=(const HandedOver&) = delete;
+
+private:
+    std::shared_ptr<Autosave::Files> files_;
+};
+
+} // namespace
+
+HandedOver::HandedOver(std::shared_ptr<Autosave::Files> files) : files_(std::move(files)) {
+    std::lock_guard lock(files_->progress);
+    ++files_->handedOver;
+}
+
+HandedOver::~HandedOver() {
+    {
+        std::lock_guard lock(files_->progress);
+        --files_->handedOver;
+    }
+    files_->settled.notify_all();
+}
+
 Autosave::~Autosave() { flush(); }
 
 void Autosave::schedule(const Project& project) {
@@ -76,7 +112,8 @@ void Autosave::flush() {
     auto snapshot = std::make_shared<const Project>(std::move(*pending_));
     pending_.reset();
     const auto files = files_;
-    SerialWriter::shared().submit((files->folder / fileName).string(), [files, snapshot, tell = std::move(tell)] {
+    auto handed = std::make_shared<HandedOver>(files);
+    SerialWriter::shared().submit((files->folder / fileName).string(), [files, snapshot, handed, tell = std::move(tell)] {
         platform::WriteResult result;
         try {
             result = files->write(snapshot->encode());
@@ -86,7 +123,7 @@ void Autosave::flush() {
         std::optional<std::string> problem;
         if (!result) problem = std::string(problemPrefix) + platform::plainWriteFailure(result.code);
         {
-            std::lock_guard lock(files->mutex);
+            std::lock_guard lock(files->progress);
             files->lastProblem = problem;
         }
         tell(std::move(problem), result.error);
@@ -94,8 +131,13 @@ void Autosave::flush() {
 }
 
 std::optional<std::string> Autosave::lastProblem() const {
-    std::lock_guard lock(files_->mutex);
+    std::lock_guard lock(files_->progress);
     return files_->lastProblem;
+}
+
+bool Autosave::waitForOwnWrites(std::chrono::milliseconds bound) const {
+    std::unique_lock lock(files_->progress);
+    return files_->settled.wait_for(lock, bound, [this] { return files_->handedOver == 0; });
 }
 
 void Autosave::waitForWrites() { SerialWriter::shared().waitUntilIdle(); }

@@ -3,6 +3,7 @@
 #include "RecordCore/Documents/Project.h"
 #include "RecordCore/History/EditorClock.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ public:
     // The problem of the last write that ran (none after a success, or before any write): the
     // truth however late the reports of earlier writes arrive.
     std::optional<std::string> lastProblem() const;
+
+    // Waits until this session's saves handed to the writer have been written, at most `bound`:
+    // whether they were. Returns at once when none is on its way.
+    bool waitForOwnWrites(std::chrono::milliseconds bound) const;
 
     // Waits until every save handed to the writer has been written (tests, quitting).
     static void waitForWrites();

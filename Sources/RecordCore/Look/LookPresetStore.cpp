@@ -38,28 +38,36 @@ LookPresetStore::Saved LookPresetStore::read() const {
     }
 }
 
-bool LookPresetStore::save(const LookPreset& look) {
+LookPresetStore::Outcome LookPresetStore::save(const LookPreset& look) {
     const Saved saved = read();
     std::string bytes;
     try {
         bytes = lookPresets::encode(lookPresets::withSaved(saved.looks, look));
     } catch (const std::exception& error) {
         if (diagnostics_) diagnostics_(std::string("looks: refused to save \"") + look.name + "\": " + error.what());
-        return false;
+        return Outcome::refused;
     }
     const QVariant before = settings_.value(QLatin1String(key));
     const QVariant damagedBefore = settings_.value(QLatin1String(damagedKey));
     if (saved.damaged) settings_.setValue(QLatin1String(damagedKey), before);
     settings_.setValue(QLatin1String(key), QByteArray::fromStdString(bytes));
-    settings_.sync();
-    if (settings_.status() != QSettings::NoError) {
+    if (!written()) {
         if (diagnostics_) diagnostics_("looks: the settings file could not be written");
         // What could not be written is not offered as saved for the rest of the session either.
         restore(settings_, QLatin1String(key), before);
         restore(settings_, QLatin1String(damagedKey), damagedBefore);
-        return false;
+        return Outcome::unwritable;
     }
-    return true;
+    return Outcome::saved;
+}
+
+bool LookPresetStore::written() const {
+    // A settings object keeps the first error of its life as its status, so after one failed
+    // write (of any setting) the shared one reports every later write as failed. Another object
+    // on the same file shares its values, with a status of its own: it tells this write alone.
+    QSettings writer(settings_.fileName(), settings_.format());
+    writer.sync();
+    return writer.status() == QSettings::NoError;
 }
 
 } // namespace vi

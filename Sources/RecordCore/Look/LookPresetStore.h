@@ -31,12 +31,21 @@ public:
         bool damaged = false; // a value is stored but could not be read
     };
     Saved read() const;
+
+    enum class Outcome {
+        saved,
+        refused,    // the look cannot be stored (a number that is not finite)
+        unwritable, // the settings file could not be written
+    };
     // Saves `look` under its name (an older look of exactly that name goes; the new one comes
-    // last) and writes the settings file at once. Returns false when it could not be written;
-    // the settings then hold what they held before.
-    bool save(const LookPreset& look);
+    // last) and writes the settings file at once. When it is not saved, the settings hold what
+    // they held before. Each save is judged by its own write, whatever failed before it.
+    Outcome save(const LookPreset& look);
 
 private:
+    bool written() const;
+
+
     QSettings& settings_;
     Diagnostics diagnostics_;
 };

@@ -243,6 +243,9 @@ private:
     std::filesystem::path libraryRoot() const;
     bool opensNothing() const;
     void endOpenings();
+    // Opens a library recording in its folder, with its input log; the caller has asked whether
+    // the editor may go.
+    void openAsked(const Recording& recording);
     void schedulePreview(unsigned generation, std::chrono::milliseconds wait);
 
     SessionServices services_;

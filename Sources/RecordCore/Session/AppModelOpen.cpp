@@ -154,6 +154,10 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
 
 void AppModel::open(const Recording& recording) {
     if (opensNothing() || !mayLeaveEditor()) return;
+    openAsked(recording);
+}
+
+void AppModel::openAsked(const Recording& recording) {
     std::optional<InputLog> inputLog;
     if (const auto file = recording.log()) inputLog = readLog(*file, [this](const std::string& line) { log(line); });
     open(recording.video, std::move(inputLog), recording.folder);
@@ -165,7 +169,7 @@ void AppModel::openVideo(const fs::path& video) {
     // A library recording's video opens that recording, as its row does: in its own folder,
     // with the edits saved there, not as a new video of its own.
     if (const auto recording = Library::recordingOf(libraryRoot(), video)) {
-        open(*recording);
+        openAsked(*recording);
         return;
     }
     // A folder's input log belongs to its recording, not to an export saved beside it.

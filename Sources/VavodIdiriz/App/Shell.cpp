@@ -70,13 +70,14 @@ Shell::Shell() {
     connect(recents, &ui::RecentsColumn::trashRequested, model_.get(), [this](const Recording& r) { model_->trash(r); });
     connect(recents, &ui::RecentsColumn::openFileRequested, model_.get(), &AppModel::openFile);
     connect(recents, &ui::RecentsColumn::openSampleRequested, model_.get(), &AppModel::openSample);
-    // Quitting from the menu or the tray leaves the editor too: its edits are saved first, or the
-    // user chose to lose those that cannot be.
+    // Quitting from the menu, the tray or the updater's "Install and Restart" leaves the editor
+    // too: its edits are saved first, or the user chose to lose those that cannot be.
     const auto quit = [this] {
         if (model_->mayLeaveEditor()) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     };
     window_.quit = quit;
     tray_ = std::make_unique<TrayIcon>(*model_, [this] { window_.showAndRaise(); }, quit);
+    Updater::shared().setQuit(quit);
     // The speech engine's own lines belong in the log a user sends.
     speech::Recognizer::setLog([](const std::string& line) { platform::Diag::log("speech: " + line); });
     // Every way out (the File menu, the tray, Ctrl+Q, a termination signal) ends the event loop.
@@ -99,6 +100,7 @@ void Shell::quitting() {
 }
 
 Shell::~Shell() {
+    Updater::shared().setQuit({});
     // The panels show the model: they go first, then the model, whose worker may still hold work.
     panels_.closeCountdown();
     panels_.closeRecordingPanel();

@@ -84,9 +84,12 @@ QString PresetsMenu::saveNamed(const QString& typed) {
     const QString name = lookPresets::savedName(typed);
     if (name.isEmpty()) return {};
     LookPresetStore store(settings_, [model = model_.get()](const std::string& line) { model->diagnose(line); });
-    if (store.save(LookPreset::from(name.toStdString(), model_->project()))) return {};
-    if (settings_.status() != QSettings::NoError)
+    switch (store.save(LookPreset::from(name.toStdString(), model_->project()))) {
+    case LookPresetStore::Outcome::saved: return {};
+    case LookPresetStore::Outcome::unwritable:
         return QStringLiteral("This look was not saved: the settings file cannot be written.\n%1").arg(settings_.fileName());
+    case LookPresetStore::Outcome::refused: break;
+    }
     return QStringLiteral("This look was not saved.");
 }
 

@@ -57,7 +57,7 @@ Updater& Updater::shared() {
         [](UpdateDelegate& delegate) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
             UpdateEngineConfig config = engineConfiguration(BundleInfo::load(platform::infoFile()));
             // "Install and Restart" quits as the user would; the install and relaunch follow.
-            config.requestQuit = [] { QCoreApplication::quit(); };
+            config.requestQuit = [] { Updater::shared().requestQuit(); };
             auto engine = std::make_unique<DrivenEngine>(std::move(config), settings, delegate);
             if (auto error = engine->start()) {
                 return *error;
@@ -128,6 +128,17 @@ InstallOutcome Updater::installOnQuit() {
         platform::Diag::log("update: install failed: " + outcome.error);
     }
     return outcome;
+}
+
+void Updater::setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
+
+void Updater::requestQuit() {
+    platform::Diag::log("update: quitting to install and restart");
+    if (quit_) {
+        quit_();
+    } else {
+        QCoreApplication::quit();
+    }
 }
 
 std::set<std::string> Updater::allowedChannels() {

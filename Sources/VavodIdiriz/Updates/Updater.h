@@ -49,6 +49,11 @@ public:
     // After the event loop has returned: installs a staged update; logs a failure.
     platform::updates::InstallOutcome installOnQuit();
 
+    // "Install and Restart" leaves as every other way out does, with the application's own quit
+    // (which asks first when edits cannot be saved); without one it quits at once.
+    void setQuit(std::function<void()> quit);
+    void requestQuit();
+
     // Delegate answers and events (the engine calls them on the GUI thread).
     std::set<std::string> allowedChannels() override;
     void didFindValidUpdate(const platform::updates::UpdateItem& item, platform::updates::SignatureStatus) override;
@@ -78,6 +83,7 @@ private:
     bool automatic_;
     bool early_;
     QString stagedVersion_; // the display version staged to install on quit
+    std::function<void()> quit_;
 };
 
 // The status texts, as the settings show them.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace vi {
@@ -101,10 +102,26 @@ TEST(ProjectRanges, WhatTheEditorMakesIsLeftAlone) {
     EXPECT_TRUE(ProjectRanges::keepInside(fresh, kDuration).empty()) << "the defaults are inside";
 }
 
-TEST(ProjectRanges, ABlockListLongerThanTheRecordingHoldsIsDamage) {
-    // 60 s at the shortest block of 0.2 s: 300 blocks, however the division rounds.
+// Nothing draws, selects or plays a block that ends before (or where) it starts.
+TEST(ProjectRanges, BlocksThatEndBeforeTheyStartAreLeftOutAndSaid) {
+    Project p;
+    const SpeedBlock kept(1, 2, 4, SpeedSegment::Reason::manual);
+    p.speedBlocks = {SpeedBlock(6, 2, 4, SpeedSegment::Reason::manual), kept, SpeedBlock(3, 3, 4, SpeedSegment::Reason::manual)};
+    p.zoomBlocks = {ZoomBlock(7, 1, 0.5, 0.5, 2)};
+    const auto lines = ProjectRanges::keepInside(p, kDuration);
+    EXPECT_EQ(*p.speedBlocks, std::vector<SpeedBlock>{kept});
+    EXPECT_TRUE(p.zoomBlocks->empty()) << "the list stays, empty: no automatic zooms come back";
+    EXPECT_EQ(lines, (std::vector<std::string>{"speedBlocks: 2 of 3 end before they start: left out",
+                                               "zoomBlocks: 1 of 1 end before they start: left out"}));
+}
+
+TEST(ProjectRanges, ABlockListLongerThanALaneHoldsIsDamage) {
+    // 60 s at the shortest block of 0.2 s: 300 blocks, however the division rounds; however
+    // short the recording, a lane holds a few.
     EXPECT_EQ(ProjectRanges::mostBlocks(kDuration), 300u);
-    EXPECT_EQ(ProjectRanges::mostBlocks(0), 0u);
+    EXPECT_EQ(ProjectRanges::mostBlocks(2.2), 11u);
+    for (const double moment : {0.0, 0.1, 1.0, double(NAN)})
+        EXPECT_EQ(ProjectRanges::mostBlocks(moment), ProjectRanges::fewestBlocksALaneHolds) << moment;
     const auto blocks = [](std::size_t count, bool zoom) {
         Project p;
         std::vector<SpeedBlock> speed;

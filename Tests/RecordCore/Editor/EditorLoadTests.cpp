@@ -310,9 +310,10 @@ namespace {
 // A recording folder with its two-second video, loaded as a click on its row loads it, with the
 // lines the editor wrote.
 struct RecordingFolder {
+    explicit RecordingFolder(double duration = 2) : video(recordingAt(folder / "recording.mp4", duration).path) {}
     test::TempDir dir;
     std::filesystem::path folder = dir / "Recording 1";
-    std::filesystem::path video = recordingAt(folder / "recording.mp4").path;
+    std::filesystem::path video;
     std::vector<std::string> lines;
 
     std::shared_ptr<EditorModel> open() {
@@ -433,6 +434,116 @@ TEST(EditorLoad, ValuesNoControlSetsAreReadAsTheNearestOneSaidInTheLogAndSavedSo
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->padding, ProjectRanges::padding.high);
     EXPECT_EQ(saved->maxZoom, ProjectRanges::maxZoom.high);
+}
+
+// Values the editor never writes and nothing shows: blocks that end before they start are left
+// out as the project is read, with a line in the log; trims saved with the start after the end
+// are said as the recording opens, with what is kept. Opening writes nothing: the file keeps what
+// it holds until an edit saves what the editor shows.
+TEST(EditorLoad, BlocksThatEndBeforeTheyStartAreLeftOutAndReversedTrimsAreSaid) {
+    RecordingFolder r;
+    const SpeedBlock fast(0.2, 0.8, 4, SpeedSegment::Reason::manual);
+    const ZoomBlock zoom(1.0, 1.6, 0.4, 0.6, 2);
+    Project file;
+    file.speedBlocks = {SpeedBlock(1.8, 1.2, 4, SpeedSegment::Reason::manual), fast};
+    file.zoomBlocks = {zoom, ZoomBlock(1.7, 0.1, 0.5, 0.5, 2)};
+    file.trimStart = 1.0;
+    file.trimEnd = 0.5;
+    ASSERT_TRUE(file.save(r.project()));
+    const std::string bytes = bytesOf(r.project());
+    auto model = r.open();
+    ASSERT_TRUE(model);
+    const Project& p = model->project();
+    EXPECT_EQ(*p.speedBlocks, std::vector<SpeedBlock>{fast});
+    EXPECT_EQ(*p.zoomBlocks, std::vector<ZoomBlock>{zoom});
+    EXPECT_TRUE(r.said("speedBlocks: 1 of 2 end before they start: left out"));
+    EXPECT_TRUE(r.said("zoomBlocks: 1 of 2 end before they start: left out"));
+    EXPECT_EQ(p.trimStart, 1.0);
+    EXPECT_EQ(p.trimEnd, 1.5);
+    EXPECT_EQ(model->projectNotice(), std::string(EditorModel::reversedTrims) + "0.5 s from 0:01.");
+    test::release(std::move(model));
+    EXPECT_EQ(bytesOf(r.project()), bytes) << "opening wrote the project";
+
+    // Sound trims say nothing.
+    file.trimStart = 0.5;
+    file.trimEnd = 1.0;
+    ASSERT_TRUE(file.save(r.project()));
+    model = r.open();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->projectNotice(), "");
+    test::release(std::move(model));
+}
+
+// However blocks are added, what the editor saves opens again as it was, with no word of damage:
+// on a recording shorter than one block and on one whose lanes are filled to what they hold,
+// where a further block is refused.
+TEST(EditorLoad, EveryWayOfAddingBlocksSavesAProjectThatOpensAgainAsItWas) {
+    // Blocks over moments of the recording one after another: every call adds one.
+    constexpr int moments = 60;
+    const struct {
+        const char* name;
+        std::function<void(EditorModel&, int)> add; // the n-th call
+        bool fills;                                  // called for every moment, it fills a lane
+    } ways[] = {
+        {"speed up the next 5 seconds", [](EditorModel& m, int) { m.setSpeed({m.time(), m.time() + 5}, 4); }, false},
+        {"speed over the whole recording", [](EditorModel& m, int) { m.setSpeed({0, m.info().duration}, 8); }, false},
+        {"speed over moments one after another",
+         [](EditorModel& m, int n) {
+             const double step = m.info().duration / moments;
+             m.setSpeed({n * step, (n + 1) * step}, 2);
+         },
+         true},
+        {"zoom in here", [](EditorModel& m, int) { m.addZoom({m.time(), m.time() + 3}); }, false},
+        {"zoom at one moment again and again", [](EditorModel& m, int) { m.addZoom({0, 0}); }, true},
+        {"zooms over moments one after another, overlapping",
+         [](EditorModel& m, int n) {
+             const double step = m.info().duration / moments;
+             m.addZoom({n * step, (n + 1) * step});
+         },
+         true},
+        {"zoom at the end", [](EditorModel& m, int) { m.addZoom({m.info().duration, m.info().duration + 3}); }, false},
+        {"every block dragged over the whole recording",
+         [](EditorModel& m, int) {
+             const std::vector<SpeedBlock> speeds = m.speedBlocks(); // each edit replaces the list
+             for (const SpeedBlock& b : speeds)
+                 m.editSpeed(b.id, std::nullopt, [&](SpeedBlock& e) { e.end = m.info().duration + 1; });
+             const std::vector<ZoomBlock> zooms = m.zoomBlocks();
+             for (const ZoomBlock& b : zooms)
+                 m.editZoom(b.id, std::nullopt, [](ZoomBlock& e) { e.start = -1; });
+         },
+         false},
+    };
+    for (const double duration : {0.1, 4.0}) {
+        SCOPED_TRACE(duration);
+        RecordingFolder r(duration);
+        auto model = r.open();
+        ASSERT_TRUE(model);
+        const std::size_t most = ProjectRanges::mostBlocks(model->info().duration);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
+            for (int n = 0, calls = way.fills ? moments : 2; n < calls; ++n) way.add(*model, n);
+            const std::size_t speeds = model->speedBlocks().size();
+            const std::size_t zooms = model->zoomBlocks().size();
+            EXPECT_LE(speeds, most);
+            EXPECT_LE(zooms, most);
+            ASSERT_TRUE(model->saveNow());
+            auto reopened = r.open();
+            ASSERT_TRUE(reopened);
+            EXPECT_EQ(reopened->projectNotice(), "") << "the editor's own project taken for damage";
+            EXPECT_EQ(reopened->project(), model->project());
+            test::release(std::move(reopened));
+        }
+        if (duration > 1) {
+            // Lanes at what they hold: one more block is refused, with a line.
+            EXPECT_EQ(model->speedBlocks().size(), most);
+            const Project full = model->project();
+            model->setSpeed({0.5, 0.51}, 2);
+            model->addZoom({0.5, 0.5});
+            EXPECT_EQ(model->project(), full);
+            EXPECT_TRUE(r.said("the lane holds its most blocks"));
+        }
+        test::release(std::move(model));
+    }
 }
 
 TEST(EditorLoad, OpeningRemovesWhatAKilledWriterLeftAndNothingElse) {

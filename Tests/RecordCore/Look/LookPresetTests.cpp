@@ -13,6 +13,9 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,10 +114,11 @@ TEST(LookPresetRules, SavingAUsedNameReplacesThatLookAndMovesItLastWhileCaseDiff
     EXPECT_EQ(list, (std::vector<LookPreset>{look("demo", 0.2), look("Other", 0.3), look("Demo", 0.4)}));
 }
 
-// A settings file of the test's own.
+// A settings file of the test's own, at `file` inside its folder.
 struct Settings {
+    explicit Settings(const std::string& file = "settings.ini") : path(QString::fromStdString((dir / file).string())) {}
     test::TempDir dir;
-    QString path = QString::fromStdString((dir / "settings.ini").string());
+    QString path;
     std::vector<std::string> diagnostics;
     QSettings settings{path, QSettings::IniFormat};
     LookPresetStore store{settings, [this](const std::string& line) { diagnostics.push_back(line); }};
@@ -131,8 +135,8 @@ TEST(LookPresetStore, KeepsSavedLooksInOrderUnderTheirKeyAsJsonBytes) {
     EXPECT_FALSE(s.store.read().damaged);
     Project project;
     project.wallpaper = "/home/me/picture.png";
-    ASSERT_TRUE(s.store.save(LookPreset::from("First", project)));
-    ASSERT_TRUE(s.store.save(lookPresets::builtIn()[2]));
+    ASSERT_EQ(s.store.save(LookPreset::from("First", project)), LookPresetStore::Outcome::saved);
+    ASSERT_EQ(s.store.save(lookPresets::builtIn()[2]), LookPresetStore::Outcome::saved);
     const auto saved = s.store.read();
     ASSERT_EQ(saved.looks.size(), 2u);
     EXPECT_EQ(saved.looks[0].name, "First");
@@ -164,7 +168,7 @@ TEST(LookPresetStore, ADamagedValueReadsAsDamagedAndIsKeptAsideBeforeTheNextSave
         EXPECT_EQ(s.diagnostics.size(), 1u);
         const QVariant before = s.settings.value(LookPresetStore::key);
 
-        ASSERT_TRUE(s.store.save(lookPresets::builtIn()[0]));
+        ASSERT_EQ(s.store.save(lookPresets::builtIn()[0]), LookPresetStore::Outcome::saved);
         EXPECT_EQ(s.settings.value(LookPresetStore::damagedKey), before);
         const auto after = s.store.read();
         EXPECT_FALSE(after.damaged);
@@ -174,11 +178,48 @@ TEST(LookPresetStore, ADamagedValueReadsAsDamagedAndIsKeptAsideBeforeTheNextSave
 
 TEST(LookPresetStore, ARefusedSaveLeavesTheFileByteForByte) {
     Settings s;
-    ASSERT_TRUE(s.store.save(lookPresets::builtIn()[1]));
+    ASSERT_EQ(s.store.save(lookPresets::builtIn()[1]), LookPresetStore::Outcome::saved);
     const QByteArray before = s.fileBytes();
-    EXPECT_FALSE(s.store.save({"Bad", std::nullopt, std::nullopt, std::nullopt, "night", 0, INFINITY, 0, 0, 1}));
+    EXPECT_EQ(s.store.save({"Bad", std::nullopt, std::nullopt, std::nullopt, "night", 0, INFINITY, 0, 0, 1}),
+              LookPresetStore::Outcome::refused);
     EXPECT_EQ(s.fileBytes(), before);
     EXPECT_EQ(s.diagnostics.size(), 1u);
+}
+
+// The settings keep the first failed write of their life as their status: a look saved once the
+// file can be written again is judged by its own write, whatever failed before it, and it is
+// there after a restart.
+TEST(LookPresetStore, ALookSavedOnceTheFileCanBeWrittenAgainIsSavedAfterAnyEarlierFailure) {
+    const struct {
+        const char* name;
+        std::function<bool(Settings&)> fail; // whether it failed
+    } failures[] = {
+        {"a look", [](Settings& s) { return s.store.save(lookPresets::builtIn()[0]) == LookPresetStore::Outcome::unwritable; }},
+        {"another setting",
+         [](Settings& s) {
+             s.settings.setValue(QStringLiteral("window.geometry"), QByteArray("place"));
+             s.settings.sync();
+             return s.settings.status() != QSettings::NoError;
+         }},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        // The settings' folder is a plain file, so the file cannot be written.
+        Settings s("config/settings.ini");
+        std::ofstream(s.dir / "config") << "in the way";
+        ASSERT_TRUE(failure.fail(s)) << "the write did not fail";
+
+        std::filesystem::remove(s.dir / "config");
+        std::filesystem::create_directory(s.dir / "config");
+        const LookPreset look = lookPresets::builtIn()[3];
+        EXPECT_EQ(s.store.save(look), LookPresetStore::Outcome::saved);
+        EXPECT_EQ(s.store.read().looks, std::vector<LookPreset>{look});
+        // The next launch reads the file itself.
+        const auto copy = s.dir / "next-launch.ini";
+        std::filesystem::copy_file(s.dir / "config/settings.ini", copy);
+        QSettings next(QString::fromStdString(copy.string()), QSettings::IniFormat);
+        EXPECT_EQ(LookPresetStore(next).read().looks, std::vector<LookPreset>{look});
+    }
 }
 
 TEST(ApplyLook, SetsAllNineFieldsInOneStepAndTheSameLookAgainIsNoStep) {

@@ -13,6 +13,7 @@
 #include "RecordCore/Editor/InterruptedFilm.h"
 #include "RecordCore/Edits/Edits.h"
 #include "RecordCore/History/Autosave.h"
+#include "RecordCore/History/SerialWriter.h"
 #include "RecordCore/Session/Recording.h"
 
 #include <QRegularExpression>
@@ -21,9 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -517,6 +520,124 @@ TEST(Opening, EditsThatCannotBeSavedAreNeverLeftBehindWithoutAsking) {
         Autosave::waitForWrites();
     }
     EXPECT_DOUBLE_EQ(Project::load(project).value_or(Project()).padding, 0.2);
+}
+
+// Open Video… of a library recording opens that recording: one way out, so one question.
+TEST(Opening, OpeningALibraryRecordingsVideoWhileSavesFailAsksOnce) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    SessionTestWindows& windows = openings.windows;
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    std::shared_ptr<EditorModel> editor = model.editor();
+    ASSERT_TRUE(editor);
+    const fs::path video = editor->folder() / "recording.mp4"; // the sample's, in the library
+    {
+        const FileSizeLimit limit(64);
+        Edits::padding(*editor, 0.2);
+        ASSERT_TRUE(spinUntil([&] { return !editor->saveProblem().empty(); }, openTimeout));
+        windows.leaveAnswer = false;
+        model.openVideo(video);
+        EXPECT_EQ(windows.count("leave?"), 1);
+        EXPECT_EQ(model.editor(), editor);
+        windows.leaveAnswer = true;
+        model.openVideo(video);
+        EXPECT_EQ(windows.count("leave?"), 2) << "one way out asked more than once";
+    }
+    ASSERT_TRUE(openings.settled());
+    EXPECT_EQ(model.screen(), AppModel::Screen::editor());
+    EXPECT_NE(model.editor(), editor) << "leaving opened the recording again";
+    openings.editorIdle();
+    spinUntil([&] { return editor.use_count() == 1; }, openTimeout);
+}
+
+// The one writer busy with a write that does not end, as on a mount that no longer answers: a
+// job of another file waits until released. It ends by itself after `guard`, so that a wait
+// without a bound fails the test instead of hanging it.
+class StuckWriter {
+public:
+    static constexpr auto guard = 60s;
+
+    StuckWriter() : state_(std::make_shared<State>()) {
+        SerialWriter::shared().submit("stuck writer of a test", [state = state_] {
+            std::unique_lock lock(state->mutex);
+            state->started = true;
+            state->changed.notify_all();
+            state->outwaited = !state->changed.wait_for(lock, guard, [&] { return state->released; });
+        });
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [this] { return state_->started; });
+    }
+    ~StuckWriter() {
+        release();
+        SerialWriter::shared().waitUntilIdle();
+    }
+    void release() {
+        const std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+    // Whether the write is still stuck: nobody released it and it did not end by itself.
+    bool stuck() const {
+        const std::lock_guard lock(state_->mutex);
+        return !state_->released && !state_->outwaited;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool released = false;
+        bool outwaited = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// Leaving never waits long on the GUI thread: not at all with nothing unsaved, and a moment for a
+// save that does not end, which then counts as failing and is asked about.
+TEST(Opening, LeavingWaitsForNoOtherWriteAndOnlyAMomentForItsOwn) {
+    Openings openings;
+    AppModel& model = openings.session.model;
+    SessionTestWindows& windows = openings.windows;
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    std::shared_ptr<EditorModel> editor = model.editor();
+    ASSERT_TRUE(editor);
+    const fs::path project = editor->folder() / Autosave::fileName;
+    {
+        StuckWriter stuck;
+        model.leaveEditor();
+        EXPECT_TRUE(stuck.stuck()) << "leaving with nothing unsaved waited for another file's write";
+        EXPECT_EQ(model.screen(), AppModel::Screen::home());
+        EXPECT_EQ(windows.count("leave?"), 0);
+        openings.editorIdle();
+        spinUntil([&] { return editor.use_count() == 1; }, openTimeout);
+    }
+
+    model.openSample();
+    ASSERT_TRUE(openings.settled());
+    editor = model.editor();
+    ASSERT_TRUE(editor);
+    {
+        StuckWriter stuck;
+        Edits::padding(*editor, 0.2);
+        windows.leaveAnswer = false;
+        model.leaveEditor();
+        EXPECT_TRUE(stuck.stuck()) << "leaving waited for a save that does not end";
+        const std::string notAnswering = std::string(Autosave::problemPrefix) + "its folder isn't answering";
+        EXPECT_EQ(windows.leaveProblems, std::vector<std::string>{notAnswering});
+        EXPECT_EQ(model.screen(), AppModel::Screen::editor());
+        EXPECT_EQ(editor->saveProblem(), notAnswering);
+    }
+    // The write ended after all: leaving asks nothing, and the edit is on disk.
+    ASSERT_TRUE(spinUntil([&] { return editor->saveProblem().empty(); }, openTimeout));
+    model.leaveEditor();
+    EXPECT_EQ(windows.count("leave?"), 1);
+    EXPECT_EQ(model.screen(), AppModel::Screen::home());
+    EXPECT_DOUBLE_EQ(Project::load(project).value_or(Project()).padding, 0.2);
+    openings.editorIdle();
+    spinUntil([&] { return editor.use_count() == 1; }, openTimeout);
 }
 
 // A damaged project is told as the recording opens, with where the old file was kept.

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace vi::ui {
 namespace {
 
@@ -101,7 +104,7 @@ TEST(PresetsMenu, TheSaveDialogDrivenByKeysStoresTheLookAndYoursListsIt) {
 
 TEST(PresetsMenu, EscapeOrABlankNameLeavesTheStoredBytesAsTheyWere) {
     MenuFixture f;
-    ASSERT_TRUE(LookPresetStore(f.settings).save(lookPresets::builtIn()[0]));
+    ASSERT_EQ(LookPresetStore(f.settings).save(lookPresets::builtIn()[0]), LookPresetStore::Outcome::saved);
     const QByteArray before = f.fileBytes();
     SaveLookDialog* dialog = f.menu->save();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -158,6 +161,34 @@ TEST(PresetsMenu, ALookThatCannotBeSavedSaysSoAndKeepsTheName) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// A save that failed once does not make every later one fail: with the file writable again, Save
+// in the same dialog stores the look, the menu lists it, and so does the next launch.
+TEST(PresetsMenu, ALookSavedAfterAFailedSaveIsStoredOnceTheFileCanBeWritten) {
+    MenuFixture f("blocked/settings.ini");
+    const auto blocked = f.dir / "blocked";
+    std::ofstream(blocked) << "in the way";
+    SaveLookDialog* dialog = f.menu->save();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Demo day"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->isVisible()) << "the first save cannot have worked";
+    ASSERT_TRUE(dialog->problem()->isVisible());
+
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directory(blocked);
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible()) << dialog->problem()->text().toStdString();
+    EXPECT_EQ(f.items(), builtInItems + QStringList({QStringLiteral("--"), QStringLiteral("!Yours"), QStringLiteral("Demo day"),
+                                                    QStringLiteral("--"), QStringLiteral("Save this look\u2026")}));
+    // The next launch reads the file itself.
+    const auto copy = f.dir / "next-launch.ini";
+    std::filesystem::copy_file(blocked / "settings.ini", copy);
+    QSettings next(QString::fromStdString(copy.string()), QSettings::IniFormat);
+    const auto saved = LookPresetStore(next).read().looks;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Demo day");
+}
+
 TEST(PresetsMenu, DamagedSavedLooksKeepTheBuiltInsAndSaySoInsteadOfYours) {
     MenuFixture f;
     f.settings.setValue(LookPresetStore::key, QByteArray("[{\"name\": 3}]"));
@@ -168,10 +199,10 @@ TEST(PresetsMenu, DamagedSavedLooksKeepTheBuiltInsAndSaySoInsteadOfYours) {
 
 TEST(PresetsMenuGallery, TheButtonAndTheOpenMenuPassTheStructureCheck) {
     MenuFixture f;
-    ASSERT_TRUE(LookPresetStore(f.settings).save(
-        {"My very long look name for the launch video \u2013 dark", std::nullopt, std::nullopt, "#101010", "night", 0, 0.1, 0.01,
-         0.3, 1.5}));
-    ASSERT_TRUE(LookPresetStore(f.settings).save(lookPresets::builtIn()[0]));
+    ASSERT_EQ(LookPresetStore(f.settings).save({"My very long look name for the launch video \u2013 dark", std::nullopt,
+                                                std::nullopt, "#101010", "night", 0, 0.1, 0.01, 0.3, 1.5}),
+              LookPresetStore::Outcome::saved);
+    ASSERT_EQ(LookPresetStore(f.settings).save(lookPresets::builtIn()[0]), LookPresetStore::Outcome::saved);
     const auto openMenu = [&] {
         auto menu = std::make_unique<PresetsMenu>(f.editor.model, f.settings);
         menu->rebuild();

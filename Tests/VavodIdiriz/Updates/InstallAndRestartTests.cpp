@@ -7,7 +7,9 @@
 #include "Platform/Updates/InstallLayout.h"
 #include "Platform/Updates/ReleaseArchive.h"
 #include "Platform/Updates/UpdateSignature.h"
+#include "RecordCore/Documents/Project.h"
 #include "Support/LoopbackHttpServer.h"
+#include "Support/SyntheticRecording.h"
 #include "Support/UpdateFixtures.h"
 
 #include <QDeadlineTimer>
@@ -105,7 +107,7 @@ public:
     }
 
     // Starts the installed program as the launcher does, with the person doing `scenario`.
-    void launch(const char* scenario) {
+    void launch(const char* scenario, const QStringList& arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test's offscreen platform is not the application's
         environment.remove(QStringLiteral("VI_RESOURCES"));    // each version finds its own
@@ -123,7 +125,7 @@ public:
         }
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(text(layout_->current() / "bin" / "vavod-idiriz"), {});
+        process_.start(text(layout_->current() / "bin" / "vavod-idiriz"), arguments);
         ASSERT_TRUE(process_.waitForStarted());
         pid_ = process_.processId();
     }
@@ -143,7 +145,8 @@ public:
         std::vector<std::string> lines;
         std::istringstream input(output_);
         for (std::string line; std::getline(input, line);) {
-            for (const char* prefix : {"shown: ", "clicked: ", "progress: ", "status: ", "failed: "}) {
+            for (const char* prefix :
+                 {"shown: ", "clicked: ", "progress: ", "status: ", "failed: ", "save failed: ", "asked: ", "still running"}) {
                 if (line.rfind(prefix, 0) == 0) {
                     lines.push_back(line);
                 }
@@ -233,6 +236,31 @@ TEST_F(InstallAndRestart, InstallAndRestartBringsTheProcessBackAsTheNewVersion) 
     EXPECT_EQ(finish(), 0) << output_;
     EXPECT_EQ(layout_->currentBuild(), "110");
     EXPECT_TRUE(fs::is_empty(layout_->staging()));
+}
+
+// "Install and Restart" is a way out like the others: with edits that cannot be saved it asks
+// first, and "Keep Editing" keeps the process and the edits; the update installs at the next quit.
+TEST_F(InstallAndRestart, InstallAndRestartAsksFirstWhenEditsCannotBeSaved) {
+    dripArchive(restartDripPieces, restartDripInterval);
+    const fs::path folder = top_ / "home/Videos/Vavod Idiriz/Demo";
+    fs::create_directories(folder);
+    vi::test::makeRecording(folder / "recording.mp4", {});
+    launch("unsaved", {text(folder / "recording.mp4")});
+    ASSERT_TRUE(waitFor([&] { return launches().size() == 2; })) << output_;
+    const auto lines = driverLines();
+    const std::string cannot = "Your edits can't be saved: ";
+    ASSERT_GE(lines.size(), 10u) << output_;
+    EXPECT_EQ(lines[0].rfind("save failed: " + cannot, 0), 0u) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 4), untilDownloading);
+    EXPECT_EQ(lines[6], "clicked: Install and Restart");
+    EXPECT_EQ(lines[7].rfind("asked: " + cannot, 0), 0u) << "quit without asking: " << lines[7];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
+              (std::vector<std::string>{"clicked: Keep Editing", "still running"}));
+    EXPECT_EQ(launches(), (std::vector<std::string>{"launch 1.0", "launch 1.1"}));
+    EXPECT_DOUBLE_EQ(Project::load(folder / "project.json").value_or(Project()).padding, 0.2)
+        << "the edit kept was saved at the quit";
+    ::kill(static_cast<pid_t>(pid_), SIGTERM);
+    EXPECT_EQ(finish(), 0) << output_;
 }
 
 } // namespace
