@@ -168,6 +168,11 @@ void EditorModel::exportFinished(uint64_t run, std::vector<std::filesystem::path
         });
 }
 
+void EditorModel::withdrawNothingToExport() {
+    if (exportProgress_ || exportLabel_ != nothingToExport || project_.kept(info_.duration).empty()) return;
+    publish(exportLabel_, std::string(), &EditorModel::exportLabelChanged);
+}
+
 void EditorModel::copyExported() {
     if (!exported_.empty()) platform::Clipboard::setFiles(exported_);
 }

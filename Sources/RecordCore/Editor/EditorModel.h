@@ -267,7 +267,8 @@ public:
     // format is chosen. A failed format keeps any earlier file of its name.
     void exportVideos();
     // An edit that leaves nothing of the recording (everything trimmed or cut) exports nothing: the
-    // label says so, and `exported` and the failures are emptied.
+    // label says so, and `exported` and the failures are emptied. The label goes with the first
+    // edit (an undo included) that leaves something to export.
     static constexpr const char* nothingToExport = "Nothing to export";
     // Puts the files of `exported` on the clipboard; nothing when there are none.
     void copyExported();
@@ -372,6 +373,9 @@ private:
     void exportFormatStarted(uint64_t run, std::string label);
     void exportFormatFailed(uint64_t run, ExportFailure failure);
     void exportFinished(uint64_t run, std::vector<std::filesystem::path> written);
+    // "Nothing to export" was said of the project as it was: an edit that gives it something of
+    // the recording again takes it back.
+    void withdrawNothingToExport();
 
     void finishCaptions(uint64_t run, const std::optional<std::vector<CaptionWord>>& words,
                         const std::string& failure);
