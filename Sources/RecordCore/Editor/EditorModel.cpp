@@ -45,7 +45,7 @@ std::shared_ptr<EditorModel> EditorModel::makePlanned(Contents contents, Environ
 
 EditorModel::EditorModel(Contents contents, Environment environment, std::optional<Plan> plan)
     : source_(std::move(contents.source)), folder_(std::move(contents.folder)), info_(contents.info),
-      samples_(std::move(contents.samples)), log_(std::move(contents.log)),
+      samples_(std::move(contents.samples)), log_(std::move(contents.log)), logUnreadable_(contents.logUnreadable),
       cameraProblem_(std::move(contents.cameraProblem)), environment_(std::move(environment)),
       project_(std::move(contents.project)), projectNotice_(std::move(contents.projectNotice)) {
     if (!environment_.clock) environment_.clock = EditorClock::system();

@@ -66,6 +66,7 @@ public:
     struct LoadRequest {
         std::filesystem::path source;
         std::optional<InputLog> log;
+        bool logUnreadable = false; // the recording's "input.json" is there but could not be used
         std::optional<std::filesystem::path> folder; // none: a folder named after the source in `libraryRoot`
         std::filesystem::path libraryRoot;
         Progress progress; // fractions 0 to 1 while the activity is analysed; any thread
@@ -91,6 +92,7 @@ public:
         SourceInfo info;
         std::vector<ActivitySample> samples;
         std::optional<InputLog> log;
+        bool logUnreadable = false;
         Project project;
         // "project.json" cannot be used and is still in the way (it could not be set aside).
         bool damagedProjectFile = false;
@@ -113,6 +115,9 @@ public:
     const SourceInfo& info() const { return info_; }
     const std::vector<ActivitySample>& samples() const { return samples_; }
     const std::optional<InputLog>& log() const { return log_; }
+    // The recording has an input log file that could not be used (left as it was): there is no
+    // log, so no pointer to redraw, although the recording was made to have one.
+    bool logUnreadable() const { return logUnreadable_; }
     media::Player& player() { return *player_; }
     // The view that shows the player's frames (null detaches it); it must stay until detached.
     void attachView(media::FrameSink* view) { sink_.attach(view); }
@@ -427,6 +432,7 @@ private:
     SourceInfo info_;
     std::vector<ActivitySample> samples_;
     std::optional<InputLog> log_;
+    bool logUnreadable_ = false;
     std::optional<std::string> cameraProblem_;
     Environment environment_;
 

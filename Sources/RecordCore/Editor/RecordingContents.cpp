@@ -155,6 +155,7 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
     EditorModel::Contents contents;
     contents.source = request.source;
     contents.log = request.log;
+    contents.logUnreadable = request.logUnreadable;
     // Only read here: the default folder is made once the load is sure to go on.
     contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
     // The activity cache, or else the analysis an earlier opening kept in the folder, is the

@@ -174,8 +174,9 @@ public:
     static QString watchingText(double fraction); // "Watching your recording… 42%"
 
     const std::shared_ptr<EditorModel>& editor() const { return editor_; }
+    // `logUnreadable`: the recording has an "input.json" that could not be used (`log` is none).
     void open(const std::filesystem::path& video, std::optional<InputLog> log,
-              std::optional<std::filesystem::path> folder);
+              std::optional<std::filesystem::path> folder, bool logUnreadable = false);
     void open(const Recording& recording);
     // Any video file (the open panel's, the command line's): the "recording.mp4" of a library
     // recording opens that recording; any other video a folder of its own that the editor chooses.
