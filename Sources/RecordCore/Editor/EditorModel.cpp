@@ -57,6 +57,7 @@ EditorModel::EditorModel(Contents contents, Environment environment, std::option
             if (problem) diagnose("editor: " + *problem + " (" + detail + ")");
             // The outcome of the latest write, whatever order the reports come in.
             publish(saveProblem_, autosave_->lastProblem().value_or(std::string()), &EditorModel::saveProblemChanged);
+            tellSetAside();
         });
     // The player pauses on the last frame at the end of its item by itself.
     player_ = std::make_unique<media::Player>(sink_, environment_.player);
@@ -142,7 +143,14 @@ bool EditorModel::saveNow() {
     Autosave::waitForWrites();
     // The writer's report is on its way to this thread; its outcome is taken now.
     publish(saveProblem_, autosave_->lastProblem().value_or(std::string()), &EditorModel::saveProblemChanged);
+    tellSetAside();
     return saveProblem_.empty();
+}
+
+void EditorModel::tellSetAside() {
+    // The notice named the damaged file where it stood; it is somewhere else now.
+    if (const auto kept = autosave_->takeSetAside())
+        publish(projectNotice_, damagedNowKeptAs + kept->string(), &EditorModel::projectNoticeChanged);
 }
 
 } // namespace vi

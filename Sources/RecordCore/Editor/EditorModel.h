@@ -164,14 +164,24 @@ public:
     const raster::Image& frozenFrame() const { return frozenFrame_; }
     // "Your edits can't be saved: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
-    // What the user is to hear as the recording opens (its project was damaged and set aside);
-    // empty otherwise.
+    // What the user is to hear of the recording's damaged project, naming where the old file is:
+    // as the recording opens, and again when the first save moves the old file out of the way
+    // (projectNoticeChanged); empty while there is nothing to tell.
     const std::string& projectNotice() const { return projectNotice_; }
-    static constexpr const char* damagedProjectFromDefaults =
-        "This recording's edits could not be read, so it starts from the automatic edit. The old file was kept as ";
-    static constexpr const char* damagedProjectFromBackup =
-        "This recording's latest edits could not be read, so it starts from the edits saved before them. The old file "
-        "was kept as ";
+    // The notice's first sentence, by where the project it opens with comes from.
+    static constexpr const char* damagedFromDefaults =
+        "This recording's edits could not be read, so it starts from the automatic edit.";
+    static constexpr const char* damagedFromBackup =
+        "This recording's latest edits could not be read, so it starts from the edits saved before them.";
+    // Then where the old file is: set aside (by this copy or another one opening it too), or gone.
+    static constexpr const char* damagedKeptAs = " The old file was kept as ";
+    static constexpr const char* damagedGone = " The old file was moved or deleted while the recording opened.";
+    // Or, when it could not be moved, still in its place until a save moves it, and then that.
+    static constexpr const char* damagedStaysAs = " The old file stays as ";
+    static constexpr const char* damagedStaysUntil = " until your edits can be saved.";
+    static constexpr const char* damagedNowKeptAs = "The edits that could not be read are now kept as ";
+    static inline const std::string damagedProjectFromDefaults = std::string(damagedFromDefaults) + damagedKeptAs;
+    static inline const std::string damagedProjectFromBackup = std::string(damagedFromBackup) + damagedKeptAs;
 
     // Writes one line where problems go (a refused edit, a failed build).
     void diagnose(const std::string& line) const;
@@ -345,6 +355,7 @@ signals:
     void captionStateChanged();
     void frozenFrameChanged();
     void saveProblemChanged();
+    void projectNoticeChanged();
     // A new preview item is in the player (a change of timing or of the camera recording).
     void previewItemChanged();
 
@@ -365,6 +376,8 @@ private:
     void setTime(double time);
     void setPlaying(bool playing);
     void setFrozenFrame(raster::Image frame);
+    // Tells where a save set the damaged project aside, once it has.
+    void tellSetAside();
 
     // `range` clamped into the source and put in order; none (and a diagnostic line) when a bound
     // is not finite or nothing is left.

@@ -91,6 +91,8 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
                 diagnostics.push_back("editor: " + path.string() + ": " + line);
         return project;
     };
+    // Taken before the read: what is read is then this file, or nothing.
+    const auto identity = platform::FileIdentity::of(file);
     if (auto project = usable(file)) {
         read.project = std::move(*project);
         return read;
@@ -98,6 +100,7 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
     std::error_code error;
     read.damaged = std::filesystem::exists(std::filesystem::symlink_status(file, error));
     if (!read.damaged) return read;
+    read.damagedFile = identity;
     const auto backup = folder / Autosave::backupName;
     if (auto project = usable(backup)) {
         diagnostics.push_back("editor: " + file.string() + " cannot be used; opened " + backup.string());
@@ -111,19 +114,23 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
 
 void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, std::vector<std::string>& diagnostics) {
     const auto damaged = contents.folder / Autosave::fileName;
-    const auto kept = platform::setAside(damaged);
-    if (kept) {
+    std::string notice = file.fromBackup ? EditorModel::damagedFromBackup : EditorModel::damagedFromDefaults;
+    if (const auto kept = platform::setAside(damaged)) {
         diagnostics.push_back("editor: set the damaged " + damaged.string() + " aside as " + kept->string());
+        notice += EditorModel::damagedKeptAs + kept->string();
+    } else if (std::error_code error; !std::filesystem::exists(std::filesystem::symlink_status(damaged, error))) {
+        // Gone since it was read: another copy opening this recording set it aside first.
+        const auto keptElsewhere = file.damagedFile ? platform::keptAs(damaged, *file.damagedFile) : std::nullopt;
+        diagnostics.push_back("editor: the damaged " + damaged.string() + " was " +
+                              (keptElsewhere ? "set aside as " + keptElsewhere->string() : "moved or deleted") +
+                              " by another program");
+        notice += keptElsewhere ? EditorModel::damagedKeptAs + keptElsewhere->string() : EditorModel::damagedGone;
     } else {
         diagnostics.push_back("editor: could not set the damaged " + damaged.string() + " aside");
+        contents.damagedProjectFile = true; // the first save moves it, and says where to
+        notice += EditorModel::damagedStaysAs + damaged.string() + EditorModel::damagedStaysUntil;
     }
-    contents.damagedProjectFile = !kept;
-    contents.projectNotice = damagedProjectNotice(file, kept.value_or(damaged));
-}
-
-std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept) {
-    return std::string(file.fromBackup ? EditorModel::damagedProjectFromBackup : EditorModel::damagedProjectFromDefaults) +
-           kept.string();
+    contents.projectNotice = std::move(notice);
 }
 
 std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file) {

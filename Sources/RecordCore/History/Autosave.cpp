@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace vi {
 
@@ -21,6 +22,7 @@ struct Autosave::Files {
     bool backupKept = false; // the file the session found is safe in "project.json.bak"
     bool damaged = false;    // "project.json" cannot be used: set aside before writing
     std::optional<std::string> lastProblem;
+    std::optional<std::filesystem::path> setAsideAs; // where a save set the damaged file aside, until asked
 
     // On the writer thread: the whole save, or the step that failed.
     platform::WriteResult write(const std::string& bytes) {
@@ -28,8 +30,10 @@ struct Autosave::Files {
         const auto file = folder / fileName;
         std::error_code error;
         if (damaged) {
-            if (std::filesystem::exists(std::filesystem::symlink_status(file, error)) && !platform::setAside(file))
-                return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
+            if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+                setAsideAs = platform::setAside(file);
+                if (!setAsideAs) return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
+            }
             damaged = false;
             backupKept = true; // nothing good to keep
         }
@@ -92,6 +96,11 @@ void Autosave::flush() {
 std::optional<std::string> Autosave::lastProblem() const {
     std::lock_guard lock(files_->mutex);
     return files_->lastProblem;
+}
+
+std::optional<std::filesystem::path> Autosave::takeSetAside() {
+    std::lock_guard lock(files_->mutex);
+    return std::exchange(files_->setAsideAs, std::nullopt);
 }
 
 void Autosave::waitForWrites() { SerialWriter::shared().waitUntilIdle(); }

@@ -154,9 +154,13 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
         self->setScreen(Screen::editor());
         self->showMain();
         self->log("editor: open");
-        // Heard as the editor opens: its project was damaged and is kept aside.
-        if (const auto& notice = self->editor_->projectNotice(); !notice.empty())
-            self->setProblem(QString::fromStdString(notice));
+        // Heard as the editor opens: its project was damaged and is kept aside; and again when a
+        // save moves it out of the way, to say where it is then.
+        EditorModel* editor = self->editor_.get();
+        if (const auto& notice = editor->projectNotice(); !notice.empty()) self->setProblem(QString::fromStdString(notice));
+        QObject::connect(editor, &EditorModel::projectNoticeChanged, self.data(), [model = self.data(), editor] {
+            model->setProblem(QString::fromStdString(editor->projectNotice()));
+        });
     });
 }
 
