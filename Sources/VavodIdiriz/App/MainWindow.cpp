@@ -1,6 +1,7 @@
 #include "VavodIdiriz/App/MainWindow.h"
 
 #include "RecordCore/Session/AppModel.h"
+#include "VavodIdiriz/Session/BringForward.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,11 +57,6 @@ void MainWindow::attach(AppModel& model, std::function<bool()> hasTray) {
     follow();
 }
 
-void MainWindow::showAndRaise() {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-}
+void MainWindow::showAndRaise() { ui::bringForward(this); }
 
 } // namespace vi::app

@@ -27,7 +27,8 @@ public:
     // recording starts or ends.
     void attach(AppModel& model, std::function<bool()> hasTray);
 
-    // Shows the window, brings it back from minimised and asks the window manager to raise it.
+    // Shows the window, brings it back from minimised and asks the window manager to raise it,
+    // with the messages open over it above it.
     void showAndRaise();
 
     QMenu* fileMenu() const { return file_; }

@@ -2,6 +2,7 @@
 
 #include "RecordCore/Session/AppModel.h"
 #include "RecordCore/Session/Targets.h"
+#include "VavodIdiriz/Session/BringForward.h"
 #include "VavodIdiriz/Session/Countdown.h"
 #include "VavodIdiriz/Session/FloatingPanel.h"
 #include "VavodIdiriz/Session/RecordingHUD.h"
@@ -81,9 +82,7 @@ SessionWindows::Shown SessionPanels::showMainWindows() {
     Shown shown;
     for (QWidget* window : windows) {
         askForItsPlace(window);
-        window->show();
-        window->raise();
-        window->activateWindow();
+        bringForward(window);
         ++shown.shown;
         shown.visible += window->isVisible() ? 1 : 0;
     }
