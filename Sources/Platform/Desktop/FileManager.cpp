@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 namespace vi::platform::FileManager {
@@ -19,21 +18,20 @@ namespace {
 
 // How long a file manager may take to answer before the folder is opened instead.
 constexpr int answerTimeoutMs = 3000;
-// An opener still running after this long has handed the folder to a program that stays (it
-// waits for the window it opened): that is taken as shown, and the program is left running.
-constexpr int openerAnswerMs = 5000;
 
 QString uri(const std::filesystem::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(); }
 
-void tell(const NotShown& notShown, const std::string& reason) {
-    if (notShown) notShown(reason);
+void tell(const NotShown& notShown, NotShownReason::Kind kind, const std::string& failed, const std::string& log) {
+    if (notShown) notShown({kind, failed, log});
 }
 
 // The plain way: the desktop's opener on the folder. `tried` says why the file manager did not.
+// An opener may run for as long as the program it started (a file manager that stays until its
+// window closes): whenever it ends in failure, that is told.
 void openFolder(const std::filesystem::path& folder, const std::string& tried, const NotShown& notShown) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(opener));
     if (program.isEmpty()) {
-        tell(notShown, tried + "; no program (" + opener + ") to open folders with");
+        tell(notShown, NotShownReason::Kind::nothingShows, {}, tried + "; no program (" + opener + ") to open folders with");
         return;
     }
     // Not parented: a program that stays (the file manager it started) outlives the application.
@@ -42,20 +40,17 @@ void openFolder(const std::filesystem::path& folder, const std::string& tried, c
     process->setArguments({QString::fromStdString(folder.string())});
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
-    auto answered = std::make_shared<bool>(false);
-    const auto failed = [tried, notShown, answered](const std::string& why) {
-        if (*answered) return;
-        *answered = true;
-        tell(notShown, tried + "; " + opener + " " + why);
+    const auto failed = [tried, notShown](const std::string& why) {
+        const std::string what = std::string(opener) + " " + why;
+        tell(notShown, NotShownReason::Kind::openerFailed, what, tried + "; " + what);
     };
-    QObject::connect(process, &QProcess::finished, process, [process, failed, answered](int code, QProcess::ExitStatus status) {
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit) {
             failed("ended abnormally");
         } else if (code != 0) {
             const QString said = QString::fromLocal8Bit(process->readAll()).trimmed().section(QLatin1Char('\n'), -1);
             failed("ended with status " + std::to_string(code) + (said.isEmpty() ? "" : " (" + said.toStdString() + ")"));
         }
-        *answered = true;
         process->deleteLater();
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
@@ -63,7 +58,6 @@ void openFolder(const std::filesystem::path& folder, const std::string& tried, c
         failed("could not be started (" + process->errorString().toStdString() + ")");
         process->deleteLater();
     });
-    QTimer::singleShot(openerAnswerMs, process, [answered] { *answered = true; });
     process->start();
 }
 
@@ -93,9 +87,16 @@ void ask(const std::vector<std::filesystem::path>& files, bool busConnected, con
 
 void showItems(const std::vector<std::filesystem::path>& files, NotShown notShown) {
     if (files.empty()) return;
-    // The first use of the session bus connects to it, and without an address libdbus may start
-    // a bus of its own and wait for it: that happens on a worker, never on the GUI thread.
+    // The folder is looked at, and the session bus first used (without an address libdbus may
+    // start a bus of its own and wait for it), on a worker, never on the GUI thread.
     runInBackground([files, notShown = std::move(notShown)] {
+        const std::filesystem::path folder = files.front().parent_path();
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error)) {
+            const std::string why = error ? error.message() : std::string("not a folder");
+            runOnGuiThread([notShown, why] { tell(notShown, NotShownReason::Kind::folderGone, {}, "the folder is gone (" + why + ")"); });
+            return;
+        }
         const bool connected = QDBusConnection::sessionBus().isConnected();
         runOnGuiThread([files, connected, notShown] { ask(files, connected, notShown); });
     });

@@ -7,15 +7,29 @@
 
 namespace vi::platform::FileManager {
 
-// Called on the GUI thread when nothing on this desktop could show the files, with why: what
-// each way tried answered ("the file manager did not answer (…); no program to open folders").
-using NotShown = std::function<void(const std::string& reason)>;
+// Why the files were not shown.
+struct NotShownReason {
+    enum class Kind {
+        folderGone,   // their folder is not there: it was moved, renamed or deleted
+        nothingShows, // no file manager answers on the bus, and there is no opener
+        openerFailed, // the opener was asked and failed
+    };
+    Kind kind = Kind::nothingShows;
+    // openerFailed: what failed, for people ("xdg-open ended with status 4 (it said why)").
+    std::string failed;
+    // What each way tried answered, for the log ("no file manager answered on the session bus
+    // (…); xdg-open ended with status 4 (…)").
+    std::string log;
+};
+// Called on the GUI thread when the files could not be shown, with why.
+using NotShown = std::function<void(const NotShownReason& reason)>;
 
 // Shows `files` selected in the desktop's file manager, through its session-bus interface;
 // when no file manager answers, opens the folder of the first file with the desktop's opener
-// (xdg-open); when that is missing or fails too, tells `notShown`. Nothing for an empty list.
-// Returns at once: the bus is reached from a worker and the answers are awaited in the event
-// loop. Call on the GUI thread.
+// (xdg-open); when their folder is gone, or the opener is missing or fails (however long it ran
+// before it did), tells `notShown`. Nothing for an empty list. Returns at once: the folder is
+// looked at and the bus reached from a worker, and the answers are awaited in the event loop.
+// Call on the GUI thread.
 void showItems(const std::vector<std::filesystem::path>& files, NotShown notShown = {});
 
 // The bus name and call the file managers answer to.

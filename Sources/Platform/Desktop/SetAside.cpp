@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace vi::platform {
@@ -33,6 +34,21 @@ bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
         return false;
     }
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::optional<FileIdentity> FileIdentity::of(const fs::path& path) {
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0) return std::nullopt;
+    return FileIdentity{facts.st_dev, facts.st_ino};
+}
+
+std::optional<fs::path> keptAs(const fs::path& file, const FileIdentity& identity) {
+    // Kept names are taken in order, but the user may have removed earlier ones: every one is looked at.
+    for (int number = 1; number <= mostKeptCopies; ++number) {
+        const fs::path kept = keptName(file, number);
+        if (FileIdentity::of(kept) == identity) return kept;
+    }
+    return std::nullopt;
 }
 
 std::optional<fs::path> setAside(const fs::path& file) {

@@ -163,9 +163,15 @@ void EditorModel::exportFinished(uint64_t run, std::vector<std::filesystem::path
     // Unasked for, so a desktop that cannot show them only has it logged: the control's "Show in
     // Files" says where they are.
     if (!exported_.empty())
-        platform::FileManager::showItems(exported_, [log = environment_.diagnostics](const std::string& reason) {
-            if (log) log("export: the written files could not be shown: " + reason);
-        });
+        platform::FileManager::showItems(
+            exported_, [log = environment_.diagnostics](const platform::FileManager::NotShownReason& reason) {
+                if (log) log("export: the written files could not be shown: " + reason.log);
+            });
+}
+
+void EditorModel::withdrawNothingToExport() {
+    if (exportProgress_ || exportLabel_ != nothingToExport || project_.kept(info_.duration).empty()) return;
+    publish(exportLabel_, std::string(), &EditorModel::exportLabelChanged);
 }
 
 void EditorModel::copyExported() {

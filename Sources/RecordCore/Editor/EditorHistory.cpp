@@ -50,6 +50,7 @@ void EditorModel::apply(Project project) {
     publish(canUndo_, history_.canUndo(), &EditorModel::canUndoChanged);
     publish(canRedo_, history_.canRedo(), &EditorModel::canRedoChanged);
     autosave_->schedule(project_);
+    withdrawNothingToExport();
 
     // A selected block that the project's own lists no longer hold is dropped (while a list is
     // absent, its automatic blocks are in use, and they are made anew).

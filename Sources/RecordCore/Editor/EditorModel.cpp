@@ -51,7 +51,7 @@ std::shared_ptr<EditorModel> EditorModel::makePlanned(Contents contents, Environ
 
 EditorModel::EditorModel(Contents contents, Environment environment, std::optional<Plan> plan)
     : source_(std::move(contents.source)), folder_(std::move(contents.folder)), info_(contents.info),
-      samples_(std::move(contents.samples)), log_(std::move(contents.log)),
+      samples_(std::move(contents.samples)), log_(std::move(contents.log)), logUnreadable_(contents.logUnreadable),
       cameraProblem_(std::move(contents.cameraProblem)), environment_(std::move(environment)),
       project_(std::move(contents.project)), projectNotice_(std::move(contents.projectNotice)) {
     if (!environment_.clock) environment_.clock = EditorClock::system();
@@ -63,6 +63,7 @@ EditorModel::EditorModel(Contents contents, Environment environment, std::option
             if (problem) diagnose("editor: " + *problem + " (" + detail + ")");
             // The outcome of the latest write, whatever order the reports come in.
             publish(saveProblem_, autosave_->lastProblem().value_or(std::string()), &EditorModel::saveProblemChanged);
+            tellSetAside();
         });
     // The player pauses on the last frame at the end of its item by itself.
     player_ = std::make_unique<media::Player>(sink_, environment_.player);
@@ -156,7 +157,14 @@ bool EditorModel::saveNow() {
     }
     // The writer's report is on its way to this thread; its outcome is taken now.
     publish(saveProblem_, autosave_->lastProblem().value_or(std::string()), &EditorModel::saveProblemChanged);
+    tellSetAside();
     return saveProblem_.empty();
+}
+
+void EditorModel::tellSetAside() {
+    // The notice named the damaged file where it stood; it is somewhere else now.
+    if (const auto kept = autosave_->takeSetAside())
+        publish(projectNotice_, damagedNowKeptAs + kept->string(), &EditorModel::projectNoticeChanged);
 }
 
 } // namespace vi

@@ -67,6 +67,7 @@ public:
     struct LoadRequest {
         std::filesystem::path source;
         std::optional<InputLog> log;
+        bool logUnreadable = false; // the recording's "input.json" is there but could not be used
         std::optional<std::filesystem::path> folder; // none: a folder named after the source in `libraryRoot`
         std::filesystem::path libraryRoot;
         Progress progress; // fractions 0 to 1 while the activity is analysed; any thread
@@ -92,6 +93,7 @@ public:
         SourceInfo info;
         std::vector<ActivitySample> samples;
         std::optional<InputLog> log;
+        bool logUnreadable = false;
         Project project;
         // "project.json" cannot be used and is still in the way (it could not be set aside).
         bool damagedProjectFile = false;
@@ -114,6 +116,9 @@ public:
     const SourceInfo& info() const { return info_; }
     const std::vector<ActivitySample>& samples() const { return samples_; }
     const std::optional<InputLog>& log() const { return log_; }
+    // The recording has an input log file that could not be used (left as it was): there is no
+    // log, so no pointer to redraw, although the recording was made to have one.
+    bool logUnreadable() const { return logUnreadable_; }
     media::Player& player() { return *player_; }
     // The view that shows the player's frames (null detaches it); it must stay until detached.
     void attachView(media::FrameSink* view) { sink_.attach(view); }
@@ -160,15 +165,25 @@ public:
     const raster::Image& frozenFrame() const { return frozenFrame_; }
     // "Your edits can't be saved: " and the reason, until a save succeeds; empty otherwise.
     const std::string& saveProblem() const { return saveProblem_; }
-    // What the user is to hear as the recording opens (its project was damaged and set aside, or
-    // put back from where an interrupted film kept it, or its trims were saved the wrong way
-    // round); empty otherwise.
+    // What the user is to hear as the recording opens: of its damaged project, naming where the old
+    // file is (and again when the first save moves the old file out of the way, projectNoticeChanged),
+    // of a project put back from where an interrupted film kept it, of trims saved the wrong way
+    // round; empty while there is nothing to tell.
     const std::string& projectNotice() const { return projectNotice_; }
-    static constexpr const char* damagedProjectFromDefaults =
-        "This recording's edits could not be read, so it starts from the automatic edit. The old file was kept as ";
-    static constexpr const char* damagedProjectFromBackup =
-        "This recording's latest edits could not be read, so it starts from the edits saved before them. The old file "
-        "was kept as ";
+    // The notice's first sentence, by where the project it opens with comes from.
+    static constexpr const char* damagedFromDefaults =
+        "This recording's edits could not be read, so it starts from the automatic edit.";
+    static constexpr const char* damagedFromBackup =
+        "This recording's latest edits could not be read, so it starts from the edits saved before them.";
+    // Then where the old file is: set aside (by this copy or another one opening it too), or gone.
+    static constexpr const char* damagedKeptAs = " The old file was kept as ";
+    static constexpr const char* damagedGone = " The old file was moved or deleted while the recording opened.";
+    // Or, when it could not be moved, still in its place until a save moves it, and then that.
+    static constexpr const char* damagedStaysAs = " The old file stays as ";
+    static constexpr const char* damagedStaysUntil = " until your edits can be saved.";
+    static constexpr const char* damagedNowKeptAs = "The edits that could not be read are now kept as ";
+    static inline const std::string damagedProjectFromDefaults = std::string(damagedFromDefaults) + damagedKeptAs;
+    static inline const std::string damagedProjectFromBackup = std::string(damagedFromBackup) + damagedKeptAs;
     // Followed by the length kept and where it starts ("0.5 s from 0:05.").
     static constexpr const char* reversedTrims =
         "This recording's trims were saved with the start after the end, so it opens keeping only ";
@@ -274,7 +289,8 @@ public:
     // format is chosen. A failed format keeps any earlier file of its name.
     void exportVideos();
     // An edit that leaves nothing of the recording (everything trimmed or cut) exports nothing: the
-    // label says so, and `exported` and the failures are emptied.
+    // label says so, and `exported` and the failures are emptied. The label goes with the first
+    // edit (an undo included) that leaves something to export.
     static constexpr const char* nothingToExport = "Nothing to export";
     // Puts the files of `exported` on the clipboard; nothing when there are none.
     void copyExported();
@@ -349,6 +365,7 @@ signals:
     void captionStateChanged();
     void frozenFrameChanged();
     void saveProblemChanged();
+    void projectNoticeChanged();
     // A new preview item is in the player (a change of timing or of the camera recording).
     void previewItemChanged();
 
@@ -369,6 +386,8 @@ private:
     void setTime(double time);
     void setPlaying(bool playing);
     void setFrozenFrame(raster::Image frame);
+    // Tells where a save set the damaged project aside, once it has.
+    void tellSetAside();
 
     // `range` clamped into the source and put in order; none (and a diagnostic line) when a bound
     // is not finite or nothing is left.
@@ -382,6 +401,9 @@ private:
     void exportFormatStarted(uint64_t run, std::string label);
     void exportFormatFailed(uint64_t run, ExportFailure failure);
     void exportFinished(uint64_t run, std::vector<std::filesystem::path> written);
+    // "Nothing to export" was said of the project as it was: an edit that gives it something of
+    // the recording again takes it back.
+    void withdrawNothingToExport();
 
     void finishCaptions(uint64_t run, const std::optional<std::vector<CaptionWord>>& words,
                         const std::string& failure);
@@ -433,6 +455,7 @@ private:
     SourceInfo info_;
     std::vector<ActivitySample> samples_;
     std::optional<InputLog> log_;
+    bool logUnreadable_ = false;
     std::optional<std::string> cameraProblem_;
     Environment environment_;
 

@@ -96,6 +96,8 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
         read.notice = reversed ? reversedTrimsNotice(*project, duration) : std::string();
         return project;
     };
+    // Taken before the read: what is read is then this file, or nothing.
+    const auto identity = platform::FileIdentity::of(file);
     if (auto project = usable(file)) {
         read.project = std::move(*project);
         return read;
@@ -103,6 +105,7 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
     std::error_code error;
     read.damaged = std::filesystem::exists(std::filesystem::symlink_status(file, error));
     if (!read.damaged) return read;
+    read.damagedFile = identity;
     const auto backup = folder / Autosave::backupName;
     if (auto project = usable(backup)) {
         diagnostics.push_back("editor: " + file.string() + " cannot be used; opened " + backup.string());
@@ -116,16 +119,25 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
 
 void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, std::vector<std::string>& diagnostics) {
     const auto damaged = contents.folder / Autosave::fileName;
-    const auto kept = platform::setAside(damaged);
-    if (kept) {
+    std::string notice = file.fromBackup ? EditorModel::damagedFromBackup : EditorModel::damagedFromDefaults;
+    if (const auto kept = platform::setAside(damaged)) {
         diagnostics.push_back("editor: set the damaged " + damaged.string() + " aside as " + kept->string());
+        notice += EditorModel::damagedKeptAs + kept->string();
+    } else if (std::error_code error; !std::filesystem::exists(std::filesystem::symlink_status(damaged, error))) {
+        // Gone since it was read: another copy opening this recording set it aside first.
+        const auto keptElsewhere = file.damagedFile ? platform::keptAs(damaged, *file.damagedFile) : std::nullopt;
+        diagnostics.push_back("editor: the damaged " + damaged.string() + " was " +
+                              (keptElsewhere ? "set aside as " + keptElsewhere->string() : "moved or deleted") +
+                              " by another program");
+        notice += keptElsewhere ? EditorModel::damagedKeptAs + keptElsewhere->string() : EditorModel::damagedGone;
     } else {
         diagnostics.push_back("editor: could not set the damaged " + damaged.string() + " aside");
+        contents.damagedProjectFile = true; // the first save moves it, and says where to
+        notice += EditorModel::damagedStaysAs + damaged.string() + EditorModel::damagedStaysUntil;
     }
-    contents.damagedProjectFile = !kept;
     // After what the opening has said already (a project put back that is damaged itself).
     if (!contents.projectNotice.empty()) contents.projectNotice += " ";
-    contents.projectNotice += damagedProjectNotice(file, kept.value_or(damaged));
+    contents.projectNotice += notice;
 }
 
 std::string reversedTrimsNotice(const Project& project, double duration) {
@@ -133,11 +145,6 @@ std::string reversedTrimsNotice(const Project& project, double duration) {
     char kept[32];
     std::snprintf(kept, sizeof kept, "%.1f s", std::max(0.0, end - project.trimStart));
     return EditorModel::reversedTrims + std::string(kept) + " from " + Scene::clock(project.trimStart) + ".";
-}
-
-std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept) {
-    return std::string(file.fromBackup ? EditorModel::damagedProjectFromBackup : EditorModel::damagedProjectFromDefaults) +
-           kept.string();
 }
 
 std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file) {
@@ -169,6 +176,7 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
     EditorModel::Contents contents;
     contents.source = request.source;
     contents.log = request.log;
+    contents.logUnreadable = request.logUnreadable;
     // Only read here: the default folder is made once the load is sure to go on.
     contents.folder = request.folder ? *request.folder : defaultFolder(request.libraryRoot, request.source);
     // The activity cache, or else the analysis an earlier opening kept in the folder, is the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Desktop/SetAside.h"
 #include "Platform/Media/Asset.h"
 #include "RecordCore/Editor/EditorModel.h"
 
@@ -39,6 +40,8 @@ struct ProjectFile {
     // What reading the project changed that the user must hear of as it opens (trims saved the
     // wrong way round); empty otherwise.
     std::string notice;
+    // The damaged file as it was read, to be found again if another copy sets it aside first.
+    std::optional<platform::FileIdentity> damagedFile;
 };
 // Its "project.json"; when that is damaged, the "project.json.bak" of an earlier session if that
 // can be used, else the defaults. Values the editor's controls cannot set are brought inside
@@ -47,15 +50,13 @@ ProjectFile projectIn(const std::filesystem::path& folder, double duration, std:
 
 // Moves the damaged "project.json" of `contents.folder` out of the way as the editor opens (next
 // to it, under the next free "project.json.bad" name), so the user hears of it at once and no save
-// can touch it; `contents` gets the notice to show. Where it cannot be moved, it stays in the way
-// and the first save tries again before writing.
+// can touch it; `contents` gets the notice to show, naming where the old file is. Where it cannot
+// be moved, it stays in the way and the first save tries again before writing; where another copy
+// opening the same recording moved it first, it is named where that one put it.
 void setAsideDamaged(const ProjectFile& file, EditorModel::Contents& contents, std::vector<std::string>& diagnostics);
 
 // What the editor says when the trims of `project`, as read, had their start after their end.
 std::string reversedTrimsNotice(const Project& project, double duration);
-
-// What the editor says when it opens a damaged project, kept at `kept`.
-std::string damagedProjectNotice(const ProjectFile& file, const std::filesystem::path& kept);
 
 // Everything a model is made of. Throws RecordError (its message is the one to show) when the
 // video cannot be read, Cancelled when `cancel` is set. `diagnostics` collects lines for the log.

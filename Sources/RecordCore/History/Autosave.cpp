@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace vi {
 
@@ -28,6 +29,7 @@ struct Autosave::Files {
     std::condition_variable settled;
     std::optional<std::string> lastProblem;
     int handedOver = 0; // saves of this session the writer has not run or skipped yet
+    std::optional<std::filesystem::path> setAsideAs; // where a save set the damaged file aside, until asked
 
     // On the writer thread: the whole save, or the step that failed.
     platform::WriteResult write(const std::string& bytes) {
@@ -35,8 +37,10 @@ struct Autosave::Files {
         const auto file = folder / fileName;
         std::error_code error;
         if (damaged) {
-            if (std::filesystem::exists(std::filesystem::symlink_status(file, error)) && !platform::setAside(file))
-                return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
+            if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+                setAsideAs = platform::setAside(file);
+                if (!setAsideAs) return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
+            }
             damaged = false;
             backupKept = true; // nothing good to keep
         }
@@ -138,6 +142,11 @@ std::optional<std::string> Autosave::lastProblem() const {
 bool Autosave::waitForOwnWrites(std::chrono::milliseconds bound) const {
     std::unique_lock lock(files_->progress);
     return files_->settled.wait_for(lock, bound, [this] { return files_->handedOver == 0; });
+}
+
+std::optional<std::filesystem::path> Autosave::takeSetAside() {
+    std::lock_guard lock(files_->mutex);
+    return std::exchange(files_->setAsideAs, std::nullopt);
 }
 
 void Autosave::waitForWrites() { SerialWriter::shared().waitUntilIdle(); }

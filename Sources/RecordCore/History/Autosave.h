@@ -52,6 +52,9 @@ public:
     // The problem of the last write that ran (none after a success, or before any write): the
     // truth however late the reports of earlier writes arrive.
     std::optional<std::string> lastProblem() const;
+    // Where a write set the damaged "project.json" aside, once: none before that, and after it
+    // was asked for.
+    std::optional<std::filesystem::path> takeSetAside();
 
     // Waits until this session's saves handed to the writer have been written, at most `bound`:
     // whether they were. Returns at once when none is on its way.

@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace vi {
@@ -70,13 +72,20 @@ void AppModel::setScreen(Screen screen) {
     emit screenChanged();
 }
 
+std::optional<QString> AppModel::problem() const {
+    if (problems_.empty()) return std::nullopt;
+    return problems_.front();
+}
+
 void AppModel::setProblem(QString text) {
-    problem_ = std::move(text);
+    if (std::find(problems_.begin(), problems_.end(), text) != problems_.end()) return;
+    problems_.push_back(std::move(text));
     emit problemChanged();
 }
 
 void AppModel::clearProblem() {
-    problem_.reset();
+    if (problems_.empty()) return;
+    problems_.pop_front();
     emit problemChanged();
 }
 

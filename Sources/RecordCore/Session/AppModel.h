@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -100,13 +101,16 @@ public:
     bool isStarting() const { return starting_; }
     int countdown() const { return countdown_; }
     double elapsed() const { return elapsed_; }
-    const std::optional<QString>& problem() const { return problem_; }
+    // The problem the user is to read now: the oldest one not yet answered. A problem set while
+    // another waits never replaces it: it waits its turn (the same text waiting twice is told once).
+    std::optional<QString> problem() const;
     // The chosen target framed as a recording of it would be; null until the first picture.
     const QImage& livePreview() const { return livePreview_; }
     // The last recording's folder (kept after the stop, until the next recording).
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
 
     void setSystemAudio(bool on);
+    // The user answered the problem shown: the next one waiting, if any, is shown.
     void clearProblem();
 
     // Targets.
@@ -174,8 +178,9 @@ public:
     static QString watchingText(double fraction); // "Watching your recording… 42%"
 
     const std::shared_ptr<EditorModel>& editor() const { return editor_; }
+    // `logUnreadable`: the recording has an "input.json" that could not be used (`log` is none).
     void open(const std::filesystem::path& video, std::optional<InputLog> log,
-              std::optional<std::filesystem::path> folder);
+              std::optional<std::filesystem::path> folder, bool logUnreadable = false);
     void open(const Recording& recording);
     // Any video file (the open panel's, the command line's): the "recording.mp4" of a library
     // recording opens that recording; any other video a folder of its own that the editor chooses.
@@ -266,7 +271,7 @@ private:
     bool isRecording_ = false;
     int countdown_ = countdownFrom;
     double elapsed_ = 0;
-    std::optional<QString> problem_;
+    std::deque<QString> problems_; // oldest first
     std::unique_ptr<GuiCalls> gui_; // before every thread that posts to it
     QImage livePreview_;
     QSize previewSize_;

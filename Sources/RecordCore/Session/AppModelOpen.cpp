@@ -26,17 +26,23 @@ namespace fs = std::filesystem;
 
 const QString watching = QStringLiteral("Watching your recording\u2026");
 
-// The input log in `file`, or none when it is missing or does not decode (the file stays as it is).
-// A log that is there but cannot be used is told to `log` with why: the edit then lacks the
-// pointer, the clicks and the typing, and that must be traceable.
-std::optional<InputLog> readLog(const fs::path& file, const std::function<void(const std::string&)>& log) {
+// What a recording's input log file gave.
+struct ReadLog {
+    std::optional<InputLog> log; // none when it is missing or cannot be used
+    bool unreadable = false;     // it is there but cannot be used
+};
+
+// The input log in `file`; the file stays as it is whatever it holds. A log that is there but
+// cannot be used is told to `log` with why: the edit then lacks the pointer, the clicks and the
+// typing, and that must be traceable (and the editor says so where the pointer is set).
+ReadLog readLog(const fs::path& file, const std::function<void(const std::string&)>& log) {
     std::error_code error;
-    if (!fs::is_regular_file(file, error)) return std::nullopt;
+    if (!fs::is_regular_file(file, error)) return {};
     try {
-        return InputLog::load(file);
+        return {InputLog::load(file), false};
     } catch (const std::exception& failure) {
         log("editor: input log " + file.string() + " not used: " + failure.what());
-        return std::nullopt;
+        return {std::nullopt, true};
     }
 }
 
@@ -102,7 +108,8 @@ bool AppModel::opensNothing() const {
     return isRecording_ || starting_;
 }
 
-void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::optional<fs::path> folder) {
+void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::optional<fs::path> folder,
+                    bool logUnreadable) {
     const unsigned generation = ++openGeneration_;
     if (openCancel_) openCancel_->store(true);
     openCancel_ = std::make_shared<std::atomic<bool>>(false);
@@ -113,6 +120,7 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
     EditorModel::LoadRequest request;
     request.source = video;
     request.log = std::move(log);
+    request.logUnreadable = logUnreadable;
     request.folder = std::move(folder);
     request.libraryRoot = libraryRoot();
     request.cancel = openCancel_;
@@ -146,9 +154,13 @@ void AppModel::open(const fs::path& video, std::optional<InputLog> log, std::opt
         self->setScreen(Screen::editor());
         self->showMain();
         self->log("editor: open");
-        // Heard as the editor opens: its project was damaged and is kept aside.
-        if (const auto& notice = self->editor_->projectNotice(); !notice.empty())
-            self->setProblem(QString::fromStdString(notice));
+        // Heard as the editor opens: its project was damaged and is kept aside; and again when a
+        // save moves it out of the way, to say where it is then.
+        EditorModel* editor = self->editor_.get();
+        if (const auto& notice = editor->projectNotice(); !notice.empty()) self->setProblem(QString::fromStdString(notice));
+        QObject::connect(editor, &EditorModel::projectNoticeChanged, self.data(), [model = self.data(), editor] {
+            model->setProblem(QString::fromStdString(editor->projectNotice()));
+        });
     });
 }
 
@@ -158,9 +170,9 @@ void AppModel::open(const Recording& recording) {
 }
 
 void AppModel::openAsked(const Recording& recording) {
-    std::optional<InputLog> inputLog;
-    if (const auto file = recording.log()) inputLog = readLog(*file, [this](const std::string& line) { log(line); });
-    open(recording.video, std::move(inputLog), recording.folder);
+    ReadLog input;
+    if (const auto file = recording.log()) input = readLog(*file, [this](const std::string& line) { log(line); });
+    open(recording.video, std::move(input.log), recording.folder, input.unreadable);
 }
 
 void AppModel::openVideo(const fs::path& video) {
@@ -173,11 +185,11 @@ void AppModel::openVideo(const fs::path& video) {
         return;
     }
     // A folder's input log belongs to its recording, not to an export saved beside it.
-    std::optional<InputLog> inputLog;
+    ReadLog input;
     if (video.filename() == "recording.mp4") {
-        inputLog = readLog(video.parent_path() / "input.json", [this](const std::string& line) { log(line); });
+        input = readLog(video.parent_path() / "input.json", [this](const std::string& line) { log(line); });
     }
-    open(video, std::move(inputLog), std::nullopt);
+    open(video, std::move(input.log), std::nullopt, input.unreadable);
 }
 
 void AppModel::openFile() {

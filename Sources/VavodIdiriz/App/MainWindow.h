@@ -27,7 +27,8 @@ public:
     // recording starts or ends.
     void attach(AppModel& model, std::function<bool()> hasTray);
 
-    // Shows the window, brings it back from minimised, raises it and makes it the active window.
+    // Shows the window, brings it back from minimised, raises it and makes it the active window,
+    // with the messages open over it above it.
     void showAndRaise();
 
     QMenu* fileMenu() const { return file_; }

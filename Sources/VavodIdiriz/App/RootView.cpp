@@ -114,20 +114,22 @@ QMessageBox* RootView::makeProblemAlert(const QString& problem, QWidget* parent)
 }
 
 void RootView::showProblem() {
-    const auto& problem = model_.problem();
-    if (!problem) {
-        if (alert_) alert_->close();
-        return;
-    }
+    const auto problem = model_.problem();
+    // The alert shows the problem to be read now; a later one waits until this one is answered.
+    if (alert_ && problem == alert_->text()) return;
     if (alert_) {
-        alert_->setText(*problem);
-        return;
+        // Its problem was ended elsewhere: it goes, and only that one.
+        QMessageBox* ended = alert_;
+        alert_ = nullptr;
+        ended->close();
     }
+    if (!problem) return;
     alert_ = makeProblemAlert(*problem, this);
     alert_->setAttribute(Qt::WA_DeleteOnClose);
-    // OK, Escape and the window's close button all end the problem.
-    connect(alert_, &QMessageBox::finished, &model_, [this] {
-        if (model_.problem()) model_.clearProblem();
+    // OK, Escape and the window's close button all answer it; then the next one, if any, shows.
+    connect(alert_, &QMessageBox::finished, &model_, [this, shown = *problem, alert = alert_.data()] {
+        if (alert_ == alert) alert_ = nullptr;
+        if (model_.problem() == shown) model_.clearProblem();
     });
     alert_->open();
 }

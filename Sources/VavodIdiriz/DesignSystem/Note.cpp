@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -28,23 +27,7 @@ QFont noteFont() { return Theme::font(12, Weight::Medium); }
 double textWidthIn(double width) { return std::max(1.0, width - 2 * padding - iconSide - iconGap); }
 
 // The note's lines, each as wide as `width` allows; words longer than a line break anywhere.
-std::vector<QString> wrapped(const QString& text, double width) {
-    std::vector<QString> lines;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, noteFont());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        if (paragraph.isEmpty()) lines.emplace_back();
-    }
-    return lines;
-}
+std::vector<QString> wrapped(const QString& text, double width) { return wrappedLines(text, noteFont(), width); }
 
 double lineHeight() { return QFontMetricsF(noteFont()).height(); }
 

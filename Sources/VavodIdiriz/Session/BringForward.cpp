@@ -2,6 +2,8 @@
 
 #include "VavodIdiriz/Session/QtX11.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 namespace vi::ui {
@@ -33,15 +35,30 @@ void askToActivate(QWidget* window) {
     xcb_flush(connection);
 }
 
+// The last shown of the dialogs open over `window`, each raised above it on the way; null when none is.
+QWidget* raiseMessagesOver(QWidget* window) {
+    QWidget* answering = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || qobject_cast<QDialog*>(top) == nullptr) continue;
+        if (top->parentWidget() == nullptr || top->parentWidget()->window() != window) continue;
+        top->raise();
+        answering = top;
+    }
+    return answering;
+}
+
 } // namespace
 
 void bringForward(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
+    // A message waiting for an answer keeps the keys: the window comes forward under it.
+    QWidget* active = raiseMessagesOver(window);
+    if (active == nullptr) active = window;
     // Qt's own request also covers a desktop without a window manager, where it sets the focus.
-    window->activateWindow();
-    askToActivate(window);
+    active->activateWindow();
+    askToActivate(active);
 }
 
 } // namespace vi::ui

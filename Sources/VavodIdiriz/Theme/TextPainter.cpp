@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -56,5 +57,23 @@ QSizeF textSize(const QString& text, const QFont& font, int flags, double width)
 }
 
 void setTextRecorder(std::function<void(const TextRun&)> recorder_) { recorder() = std::move(recorder_); }
+
+std::vector<QString> wrappedLines(const QString& text, const QFont& font, double width) {
+    std::vector<QString> lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty()) lines.emplace_back();
+    }
+    return lines;
+}
 
 } // namespace vi::ui

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -45,6 +46,10 @@ void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& t
 
 // The size a text takes, one line or wrapped to `width` (with Qt::TextWordWrap in flags).
 QSizeF textSize(const QString& text, const QFont& font, int flags = 0, double width = 1e6);
+
+// `text` broken into lines no wider than `width`: at word boundaries, and anywhere inside a word
+// longer than a line (a path); each line trimmed, and a line of its own for each line break.
+std::vector<QString> wrappedLines(const QString& text, const QFont& font, double width);
 
 // While set, every drawn run is reported to the recorder (one at a time, on the GUI thread).
 void setTextRecorder(std::function<void(const TextRun&)> recorder);

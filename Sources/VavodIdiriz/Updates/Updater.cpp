@@ -69,20 +69,29 @@ Updater& Updater::shared() {
 }
 
 void Updater::start() {
-    if (controller_ || vi::Film::active.load() || !feedDeclared_()) {
+    if (controller_ || doesNotUpdate_ || vi::Film::active.load()) {
+        return;
+    }
+    // Nothing will check: the settings say why instead of promising hourly checks.
+    if (!feedDeclared_()) {
+        notUpdating(UpdaterText::noFeed);
         return;
     }
     auto made = makeEngine_(*this);
     if (auto* error = std::get_if<std::string>(&made)) {
-        // Nothing can check: the settings say why instead of promising hourly checks.
         platform::Diag::log("update: " + *error);
-        setStatus(QString::fromStdString(*error));
+        notUpdating(QString::fromStdString(*error));
         return;
     }
     controller_ = std::move(std::get<std::unique_ptr<UpdateController>>(made));
     controller_->setAutomaticallyChecksForUpdates(automatic_);
     controller_->setAutomaticallyDownloadsUpdates(automatic_);
     refreshStatus();
+}
+
+void Updater::notUpdating(const QString& why) {
+    doesNotUpdate_ = true;
+    setStatus(why);
 }
 
 void Updater::setAutomatic(bool on) {

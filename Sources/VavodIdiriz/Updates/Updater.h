@@ -33,9 +33,12 @@ public:
     static Updater& shared();
 
     // Once at launch: makes the engine, when there is none yet, the film is not running and the
-    // build declares a feed; then applies `automatic` and refreshes the status.
+    // build declares a feed; then applies `automatic` and refreshes the status. A copy that
+    // cannot update (no feed, or the engine says why not) says so in the status instead.
     void start();
     platform::updates::UpdateController* controller() const { return controller_.get(); }
+    // start() found that this copy does not update itself; the status says why.
+    bool doesNotUpdate() const { return doesNotUpdate_; }
 
     bool checking() const { return checking_; }
     const QString& status() const { return status_; }
@@ -73,12 +76,15 @@ private:
     void refreshStatus();
     void setChecking(bool checking);
     void setStatus(const QString& status);
+    // No engine for this copy: `why`, for people, stays the status for the whole run.
+    void notUpdating(const QString& why);
 
     platform::updates::UpdateSettings& settings_;
     std::function<bool()> feedDeclared_;
     EngineFactory makeEngine_;
     std::unique_ptr<platform::updates::UpdateController> controller_;
     bool checking_ = false;
+    bool doesNotUpdate_ = false;
     QString status_;
     bool automatic_;
     bool early_;
@@ -92,6 +98,7 @@ inline const QString everyHour = QStringLiteral("Checks every hour");
 inline const QString automaticOn = QStringLiteral("Updates install by themselves");
 inline const QString automaticOff = QStringLiteral("Automatic updates are off");
 inline const QString checking = QStringLiteral("Checking…");
+inline const QString noFeed = QStringLiteral("This copy of Vavod Idiriz was built without an update feed, so it does not update.");
 } // namespace UpdaterText
 
 // The settings key of the early-updates choice.

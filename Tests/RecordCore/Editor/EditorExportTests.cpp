@@ -717,8 +717,19 @@ TEST(ExportDriver, AnEditThatLeavesNothingOfTheRecordingWritesNoFileAndSaysSo) {
     EXPECT_EQ(entries(f.folder.path()), names) << "no file written";
     EXPECT_TRUE(fileManager().calls.empty());
 
-    // With something of the recording back, the same formats export.
+    // It stays while it is true (an edit of the look still leaves nothing) and goes with the edit
+    // that makes it untrue, before any run.
+    f.model->update(std::nullopt, [](Project& p) { p.padding = 0.2; });
+    EXPECT_EQ(f.model->exportLabel(), EditorModel::nothingToExport);
     f.model->undo();
+    EXPECT_EQ(f.model->exportLabel(), EditorModel::nothingToExport);
+    f.model->undo();
+    EXPECT_EQ(f.model->exportLabel(), "") << "the undo gave the recording back";
+    f.model->redo();
+    EXPECT_EQ(f.model->exportLabel(), "") << "nothing was said of this edit yet";
+    f.model->undo();
+
+    // With something of the recording back, the same formats export.
     f.model->setExportFormats({OutputFormat::youtube});
     f.model->exportVideos();
     f.waitForRun();

@@ -1,4 +1,5 @@
 #include "Support/Editor/EditorFixture.h"
+#include "Platform/Desktop/SetAside.h"
 #include "RecordCore/Editor/RecordingContents.h"
 #include "Support/FileSizeLimit.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -32,8 +34,9 @@ void write(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A model of the fixture's folder opened the way the loader opens it.
-std::shared_ptr<EditorModel> reopen(EditorFixture& f) {
+// A model of the fixture's folder opened the way the loader opens it; `between` runs after the
+// project was read and before a damaged one is set aside (another copy's turn).
+std::shared_ptr<EditorModel> reopen(EditorFixture& f, const std::function<void()>& between = {}) {
     f.release();
     std::vector<std::string> lines;
     EditorModel::Contents contents;
@@ -43,6 +46,7 @@ std::shared_ptr<EditorModel> reopen(EditorFixture& f) {
     contents.samples = test::steadyActivity(60);
     const auto file = RecordingContents::projectIn(f.folder.path(), contents.info.duration, lines);
     contents.project = file.project;
+    if (between) between();
     if (file.damaged) RecordingContents::setAsideDamaged(file, contents, lines);
     for (const auto& line : lines) f.diagnostics->push_back(line);
     return EditorModel::make(std::move(contents), f.environment());
@@ -53,6 +57,7 @@ std::shared_ptr<EditorModel> reopen(EditorFixture& f) {
 struct Told {
     std::string saveProblem;
     std::vector<std::string> diagnostics;
+    std::vector<std::string> notices; // of a damaged project
 };
 
 // The account a test run as root saves as: it owns nothing the test makes.
@@ -96,8 +101,11 @@ public:
         std::vector<std::string> lines;
         told.saveProblem = next("save problem: ", &lines).value_or("(no answer)");
         constexpr std::string_view kDiagnostic = "diagnostic: ";
-        for (const auto& line : lines)
+        constexpr std::string_view kNotice = "notice: ";
+        for (const auto& line : lines) {
             if (line.rfind(kDiagnostic, 0) == 0) told.diagnostics.push_back(line.substr(kDiagnostic.size()));
+            if (line.rfind(kNotice, 0) == 0) told.notices.push_back(line.substr(kNotice.size()));
+        }
         return told;
     }
 
@@ -210,6 +218,98 @@ TEST(AutosaveSafety, ADamagedProjectThatCouldNotBeSetAsideAtOpeningGoesToTheNext
     EXPECT_DOUBLE_EQ(Project::load(f.projectFile())->radius, 0.02);
 }
 
+// Another copy opening the same recording can set the damaged file aside between this one's read
+// and its own try: the notice names where that one put it (or that it went), and no save of this
+// one moves anything more.
+TEST(AutosaveSafety, ADamagedProjectSetAsideByAnotherCopyFirstIsNamedWhereItIs) {
+    struct Case {
+        const char* name;
+        bool keptEarlier;      // a damaged file of an earlier opening is kept as "project.json.bad"
+        bool deleted;          // the other program deleted it instead
+        const char* keptName;  // where it is then (none: gone)
+    };
+    const Case cases[] = {
+        {"set aside under the first kept name", false, false, "project.json.bad"},
+        {"set aside past an earlier one", true, false, "project.json.bad.2"},
+        {"deleted", false, true, nullptr},
+    };
+    const std::string damaged = "{\"padding\": 0.2, \"format\": ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        if (c.keptEarlier) write(f.folder / Autosave::damagedName, "kept earlier");
+        write(f.projectFile(), damaged);
+        f.model = reopen(f, [&] {
+            if (c.deleted) {
+                std::filesystem::remove(f.projectFile());
+            } else {
+                EXPECT_TRUE(platform::setAside(f.projectFile()));
+            }
+        });
+        const std::string where = c.keptName ? EditorModel::damagedKeptAs + (f.folder / c.keptName).string()
+                                             : std::string(EditorModel::damagedGone);
+        EXPECT_EQ(f.model->projectNotice(), EditorModel::damagedFromDefaults + where);
+        if (c.keptName) {
+            EXPECT_EQ(bytesOf(f.folder / c.keptName), damaged);
+        }
+
+        f.model->update(std::nullopt, [](Project& p) { p.radius = 0.02; });
+        f.clock->advance(1);
+        f.settle();
+        EXPECT_EQ(f.model->projectNotice(), EditorModel::damagedFromDefaults + where) << "told once";
+        if (c.keptName) {
+            EXPECT_EQ(bytesOf(f.folder / c.keptName), damaged);
+        }
+        if (c.keptEarlier) {
+            EXPECT_EQ(bytesOf(f.folder / Autosave::damagedName), "kept earlier");
+        }
+        EXPECT_DOUBLE_EQ(Project::load(f.projectFile()).value_or(Project()).radius, 0.02);
+    }
+}
+
+// A damaged project that the opening cannot move (a read-only folder) is named where it stays;
+// once the folder can be written, the first save moves it and the notice names where it went.
+TEST(AutosaveSafety, ADamagedProjectThatCouldNotBeSetAsideIsNamedWhereItIsBeforeAndAfterTheSaveMovesIt) {
+    EditorFixture f;
+    write(f.folder / Autosave::damagedName, "kept earlier");
+    const std::string damaged = "not JSON at all";
+    write(f.projectFile(), damaged);
+    f.release(); // the child's session is the only one
+    const auto folder = f.folder.path();
+    // As in the read-only case below: root is not stopped by permissions, so a child gives it up.
+    const std::optional<uid_t> saver = geteuid() == 0 ? std::optional<uid_t>(kNobody) : std::nullopt;
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                                             perms::others_read | perms::others_exec);
+    const std::shared_ptr<void> writableAgain(nullptr, [folder](void*) {
+        std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::add);
+    });
+
+    ChildSession child(folder, saver);
+    ASSERT_EQ(child.next("may write the folder: ").value_or("(not told)"), "no") << child.transcript();
+    EXPECT_EQ(child.next("notice: ").value_or("(not told)"),
+              EditorModel::damagedFromDefaults + std::string(EditorModel::damagedStaysAs) + f.projectFile().string() +
+                  EditorModel::damagedStaysUntil)
+        << child.transcript();
+    ASSERT_TRUE(child.next("opened with padding ")) << child.transcript();
+    EXPECT_TRUE(child.edit(0.2).notices.empty()) << "it has not moved";
+    EXPECT_EQ(bytesOf(f.projectFile()), damaged);
+
+    if (saver) {
+        ASSERT_EQ(chown(folder.c_str(), *saver, gid_t(*saver)), 0) << std::strerror(errno);
+    }
+    std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::add);
+    const auto kept = f.folder / "project.json.bad.2";
+    const Told told = child.edit(0.3);
+    EXPECT_EQ(told.saveProblem, "") << child.transcript();
+    EXPECT_EQ(told.notices, std::vector<std::string>{EditorModel::damagedNowKeptAs + kept.string()}) << child.transcript();
+    EXPECT_EQ(bytesOf(kept), damaged);
+    EXPECT_EQ(bytesOf(f.folder / Autosave::damagedName), "kept earlier");
+    EXPECT_DOUBLE_EQ(Project::load(f.projectFile()).value_or(Project()).padding, 0.3);
+    EXPECT_TRUE(child.edit(0.4).notices.empty()) << "told once";
+    EXPECT_EQ(child.finish(), 0) << child.transcript();
+}
+
 TEST(AutosaveSafety, AFailedSaveIsToldInPlainWordsKeepsTheOldFileAndNothingIsLostOnceItCanBeWritten) {
     // Told in saveProblem and in a diagnostic line, and the last good save left byte for byte.
     const auto expectFailedSave = [](const char* name, const Told& told, const std::filesystem::path& file,
@@ -237,7 +337,7 @@ TEST(AutosaveSafety, AFailedSaveIsToldInPlainWordsKeepsTheOldFileAndNothingIsLos
             f.settle();
             EXPECT_FALSE(m.saveNow()) << "still full";
         }
-        expectFailedSave("a full disk", {m.saveProblem(), *f.diagnostics}, f.projectFile(), good,
+        expectFailedSave("a full disk", {m.saveProblem(), *f.diagnostics, {}}, f.projectFile(), good,
                          "the file is too large for the disk");
         EXPECT_TRUE(m.saveNow()) << "with room again, the edit that failed is written without another";
         EXPECT_EQ(m.saveProblem(), "");

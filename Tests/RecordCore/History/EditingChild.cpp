@@ -3,7 +3,8 @@
 //
 // With a uid (the test gives one when it runs as root, whom no folder permission stops), the
 // process first becomes that user for good, so the folder's permissions apply to its saves.
-// It then says whether it may write the folder and the padding of the project it opened, and
+// It then says whether it may write the folder, what it tells of a damaged project ("notice: "
+// and the text; again whenever that changes) and the padding of the project it opened, and
 // makes one edit per line read ("padding <value>"), telling its diagnostic lines and then its
 // save problem once the save is written; "save" writes what is unsaved now and tells whether it
 // could. It ends when its input does.
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
     environment.player.sound = false;
     environment.diagnostics = [](const std::string& line) { tell("diagnostic: " + line); };
     auto model = vi::EditorModel::make(std::move(contents), std::move(environment));
+    const auto notice = [&model] {
+        if (!model->projectNotice().empty()) tell("notice: " + model->projectNotice());
+    };
+    notice();
+    QObject::connect(model.get(), &vi::EditorModel::projectNoticeChanged, notice);
     tell("opened with padding " + std::to_string(model->project().padding));
 
     for (std::string command; std::getline(std::cin, command);) {

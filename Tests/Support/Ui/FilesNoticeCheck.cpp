@@ -34,11 +34,11 @@ QMessageBox* shownFilesNotice() {
     return openNotice();
 }
 
-void expectFilesNotShownIn(const std::filesystem::path& folder) {
+void expectFilesNotShownIn(const std::filesystem::path& folder, const QString& text, bool copyable) {
     using namespace std::chrono_literals;
     QPointer<QMessageBox> box = shownFilesNotice();
     ASSERT_FALSE(box.isNull()) << "no message came";
-    EXPECT_EQ(box->text(), ui::filesNotShownText);
+    EXPECT_EQ(box->text(), text);
     EXPECT_EQ(box->informativeText().toStdString(), folder.string());
     QStringList buttons;
     QAbstractButton* copy = nullptr;
@@ -46,13 +46,18 @@ void expectFilesNotShownIn(const std::filesystem::path& folder) {
         buttons << button->text();
         if (button->text() == ui::copyPathText) copy = button;
     }
-    EXPECT_EQ(buttons.size(), 2) << buttons.join(u',').toStdString();
-    ASSERT_NE(copy, nullptr) << buttons.join(u',').toStdString();
-    QApplication::clipboard()->setText(QStringLiteral("before"));
-    copy->click();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), folder.string());
+    EXPECT_EQ(buttons.size(), copyable ? 2 : 1) << buttons.join(u',').toStdString();
+    if (copyable) {
+        ASSERT_NE(copy, nullptr) << buttons.join(u',').toStdString();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        copy->click();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), folder.string());
+    } else {
+        ASSERT_EQ(copy, nullptr) << buttons.join(u',').toStdString();
+        box->buttons().front()->click();
+    }
     EXPECT_TRUE(spinUntil([&] { return box.isNull() || !box->isVisible(); }, 5s))
-        << "the message stays open after Copy path";
+        << "the message stays open after its button";
 
     platform::Diag::flush();
     std::ifstream log(platform::Diag::file());

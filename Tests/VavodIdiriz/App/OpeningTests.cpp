@@ -433,7 +433,8 @@ TEST(Opening, DamagedInputsSayWhyAndLeaveEveryFileAsItWas) {
 }
 
 // An input log that is there but cannot be used (cut short, numbers JSON cannot hold) is passed
-// over, says why in the log, and stays as it was.
+// over, says why in the log, and stays as it was; the editor knows it could not be read (its
+// Cursor panel says so) rather than taking the recording for one with the pointer in its picture.
 TEST(Opening, ABadInputLogOpensWithoutOneSaysWhyAndIsKept) {
     Openings openings;
     AppModel& model = openings.session.model;
@@ -456,9 +457,19 @@ TEST(Opening, ABadInputLogOpensWithoutOneSaysWhyAndIsKept) {
                                        [&](const std::string& line) { return line.starts_with(notUsed); });
         ASSERT_NE(said, openings.session.lines.end());
         EXPECT_GT(said->size(), notUsed.size()) << "no reason given";
+        EXPECT_TRUE(model.editor()->logUnreadable());
         openings.editorIdle();
         model.backHome();
     }
+
+    // Without the file there is nothing that could not be read.
+    fs::remove(folder / "input.json");
+    model.openVideo(folder / "recording.mp4");
+    ASSERT_TRUE(openings.settled());
+    ASSERT_EQ(model.screen(), AppModel::Screen::editor());
+    EXPECT_FALSE(model.editor()->logUnreadable());
+    openings.editorIdle();
+    model.backHome();
 }
 
 // While the editor's edits cannot be saved, every way out of it at the user's word asks first;

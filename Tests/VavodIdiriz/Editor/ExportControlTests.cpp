@@ -249,7 +249,7 @@ TEST(ExportControl, ARunWhoseSecondTargetIsBlockedShowsOneFailedAndTheReason) {
     EXPECT_GT(w.popover()->failuresText().size(), QStringLiteral("Shorts 9:16 failed: ").size()) << "with its reason";
 }
 
-TEST(ExportControl, AnEditThatLeavesNothingSaysNothingToExportUntilTheNextRun) {
+TEST(ExportControl, AnEditThatLeavesNothingSaysNothingToExportUntilAnEditGivesSomethingBack) {
     RunFixture r;
     r.model->update(std::nullopt, [](Project& p) { p.cuts = {TimeRange{0, 1}}; }); // all of the recording
     ControlWindow w(r.model);
@@ -262,9 +262,9 @@ TEST(ExportControl, AnEditThatLeavesNothingSaysNothingToExportUntilTheNextRun) {
     EXPECT_TRUE(w.control->exportButton()->isVisible());
 
     r.model->undo();
+    EXPECT_FALSE(w.control->failedLabel()->isVisible()) << "the undo makes it untrue";
     QTest::mouseClick(w.control->exportButton(), Qt::LeftButton);
     QTest::mouseClick(w.popover()->exportButton(), Qt::LeftButton);
-    EXPECT_FALSE(w.control->failedLabel()->isVisible()) << "a run replaces it";
     ASSERT_TRUE(r.finished());
     EXPECT_EQ(w.control->doneButton()->text(), QStringLiteral("2 exported"));
     EXPECT_FALSE(w.control->failedLabel()->isVisible());

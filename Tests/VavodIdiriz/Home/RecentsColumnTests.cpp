@@ -215,21 +215,45 @@ TEST(RecentsColumnBehaviour, TheRowMenuShowsTheVideoAndTrashingTheLastRowBringsB
     EXPECT_TRUE(stage.column()->sampleCard()->isVisible());
 }
 
-// Where nothing can show files (no file manager answers on the bus, no opener), "Show in Files"
-// says where the recording is instead of doing nothing.
-TEST(RecentsColumnBehaviour, ShowInFilesWhereNothingCanShowFilesSaysWhereTheRecordingIs) {
+// "Show in Files" that cannot show the recording (no file manager answers on this bus) says what
+// failed: nothing here shows files, or the recording's folder is gone, or the opener failed (also
+// when it fails long after it started, as one that waits for what it started does), and where
+// the recording is when that helps.
+TEST(RecentsColumnBehaviour, ShowInFilesThatCannotShowTheRecordingSaysWhatFailed) {
+    struct Case {
+        const char* name;
+        std::optional<int> opener; // its exit status; none: there is none
+        int openerSeconds;
+        bool folderGone;
+        QString text;
+    };
+    const Case cases[] = {
+        {"nothing shows files", std::nullopt, 0, false, ui::nothingShowsFilesText},
+        {"the folder is gone", 0, 0, true, ui::folderGoneText},
+        {"the opener fails after a long while", 4, 6, false,
+         ui::folderNotOpenedText + QStringLiteral("xdg-open ended with status 4 (no method available for opening)") +
+             ui::filesAreInText},
+    };
+    // The log stays where it was first written for the whole process.
     test::TempDir state;
     test::ScopedEnvironment environment;
     environment.set("XDG_STATE_HOME", state.path().string());
-    const test::DesktopOpener none(std::nullopt);
-    Library library;
-    const fs::path folder = library.add("Recording 2026-12-10 at 09.00.00");
-    RecordingListModel model;
-    model.setRecordings(library.list());
-    Stage stage(&model, library.root());
-    ASSERT_EQ(stage.column()->rows().size(), 1U);
-    choose(stage.column()->rows()[0], QStringLiteral("Show in Files"));
-    test::expectFilesNotShownIn(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::DesktopOpener opener(c.opener, c.openerSeconds);
+        Library library;
+        const fs::path folder = library.add("Recording 2026-12-10 at 09.00.00");
+        RecordingListModel model;
+        model.setRecordings(library.list());
+        Stage stage(&model, library.root());
+        ASSERT_EQ(stage.column()->rows().size(), 1U);
+        if (c.folderGone) fs::remove_all(folder);
+        choose(stage.column()->rows()[0], QStringLiteral("Show in Files"));
+        test::expectFilesNotShownIn(folder, c.text, !c.folderGone);
+        if (c.folderGone) {
+            EXPECT_TRUE(opener.opened().empty()) << "nothing is asked to open what is not there";
+        }
+    }
 }
 
 TEST(RecentsColumnBehaviour, RowsScrolledIntoSightAreLoadedBeforeTheRest) {

@@ -39,7 +39,7 @@ struct Loaded {
     std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
     std::shared_ptr<EditorModel> model;
 
-    explicit Loaded(std::optional<InputLog> log = std::nullopt) {
+    explicit Loaded(std::optional<InputLog> log = std::nullopt, bool logUnreadable = false) {
         test::RecordingSpec spec;
         spec.duration = 2;
         test::makeRecording(folder / "Demo.mp4", spec);
@@ -47,6 +47,7 @@ struct Loaded {
         request.source = folder / "Demo.mp4";
         request.folder = folder.path();
         request.log = std::move(log);
+        request.logUnreadable = logUnreadable;
         request.environment.clock = clock;
         request.environment.player.sound = false;
         auto result = test::loadNow(std::move(request));
@@ -285,24 +286,33 @@ TEST(FramePanel, ASourceWithoutASizeShowsASixteenByNinePlaceholderThatNothingCha
     test::release(std::move(model));
 }
 
+// Without a log that says the pointer was left out, the note says why the settings do nothing: the
+// pointer is in the picture, or (a log that was there but could not be read) there is no pointer
+// to redraw.
 TEST(CursorPanel, ThePointerBakedInGivesTheNoteAndFadedInertGroups) {
     struct Case {
         const char* what;
         std::optional<InputLog> log;
+        bool logUnreadable;
         bool bakedIn;
+        QString note;
     };
     const Case cases[] = {
-        {"no log", std::nullopt, true},
-        {"a log without the field", logWithPointer(std::nullopt), true},
-        {"a log saying it is in the video", logWithPointer(true), true},
-        {"a log saying it was left out", logWithPointer(false), false},
+        {"no log", std::nullopt, false, true, CursorPanel::bakedInText},
+        {"a log that could not be read", std::nullopt, true, true, CursorPanel::unreadableLogText},
+        {"a log without the field", logWithPointer(std::nullopt), false, true, CursorPanel::bakedInText},
+        {"a log saying it is in the video", logWithPointer(true), false, true, CursorPanel::bakedInText},
+        {"a log saying it was left out", logWithPointer(false), false, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Loaded f(c.log);
+        Loaded f(c.log, c.logUnreadable);
         Shown<CursorPanel> shown(f.model);
         CursorPanel* panel = shown.panel;
         EXPECT_EQ(panel->note() != nullptr, c.bakedIn);
+        if (panel->note()) {
+            EXPECT_EQ(panel->note()->text().toStdString(), c.note.toStdString());
+        }
         for (PanelGroup* group : panel->groups()) {
             EXPECT_EQ(group->isEnabled(), !c.bakedIn);
             auto* fade = qobject_cast<QGraphicsOpacityEffect*>(group->graphicsEffect());
@@ -441,6 +451,7 @@ TEST(FrameCursorGallery, TheFrameAndCursorPanelsPassTheStructureCheck) {
         p.clickEffect = "spotlight";
     });
     Loaded bakedIn;
+    Loaded unreadableLog(std::nullopt, true);
     test::renderSnapshotCases(
         QStringLiteral("FrameCursorPanels"),
         {
@@ -450,6 +461,8 @@ TEST(FrameCursorGallery, TheFrameAndCursorPanelsPassTheStructureCheck) {
              [&] { return framePicture(bakedIn.model); }},
             {QStringLiteral("panel-cursor-live"), {318, 760}, [&] { return padded(new CursorPanel(live.model)); }},
             {QStringLiteral("panel-cursor-baked-in"), {318, 760}, [&] { return padded(new CursorPanel(bakedIn.model)); }},
+            {QStringLiteral("panel-cursor-unreadable-log"), {318, 760},
+             [&] { return padded(new CursorPanel(unreadableLog.model)); }},
         });
 }
 

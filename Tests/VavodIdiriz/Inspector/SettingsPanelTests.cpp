@@ -93,7 +93,9 @@ struct Harness {
     std::unique_ptr<app::Updater> updater;
     std::unique_ptr<SettingsPanel> panel;
 
-    explicit Harness(bool withFeed, const char* storedAppearance = nullptr, bool stallFeed = false) {
+    // `refusal`: a feed is declared, but the engine refuses this copy with that text.
+    explicit Harness(bool withFeed, const char* storedAppearance = nullptr, bool stallFeed = false,
+                     std::optional<std::string> refusal = std::nullopt) {
         // Neither hourly checks nor downloads start by themselves during a test.
         settings.setValue(automaticChecksKey, false);
         settings.setValue(automaticallyUpdateKey, false);
@@ -103,11 +105,12 @@ struct Harness {
             feed->stored = &stored;
         }
         updater = std::make_unique<app::Updater>(
-            stored, [withFeed] { return withFeed; },
+            stored, [withFeed, refused = refusal.has_value()] { return withFeed || refused; },
             withFeed ? feed->factory()
-                     : app::Updater::EngineFactory([](UpdateDelegate&) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
-                           return std::string("no feed");
-                       }));
+                     : app::Updater::EngineFactory(
+                           [refusal](UpdateDelegate&) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
+                               return refusal.value_or("no feed");
+                           }));
         updater->start();
         panel = std::make_unique<SettingsPanel>(keys, appearance, *updater, settings);
         panel->resize(panelSize);
@@ -145,15 +148,39 @@ TEST(SettingsPanel, TheUpdateSwitchesReachTheUpdaterAndEarlyIsStored) {
     EXPECT_EQ(h.settings.value(app::earlyUpdatesKey).toString(), "false");
 }
 
-TEST(SettingsPanel, WithoutAFeedTheCheckIsDisabledAndTheCardShowsTheStatus) {
-    Harness h(false);
-    ASSERT_EQ(h.updater->controller(), nullptr);
-    EXPECT_FALSE(h.panel->checkButton()->isEnabled());
-    const QString before = h.updater->status();
-    click(h.panel->checkButton());
-    EXPECT_FALSE(h.updater->checking());
-    EXPECT_EQ(h.panel->statusCard()->statusLine(), before);
-    EXPECT_FALSE(h.panel->statusCard()->showsSpinner());
+// A copy that does not update itself has its check disabled, and its card says why (all of it,
+// a long path included) beside a grey dash, not a green tick; one that updates has the tick.
+TEST(SettingsPanel, ACopyThatCannotUpdateSaysWhyOnTheCardAndCannotCheck) {
+    const std::string runsFrom =
+        "This copy of Vavod Idiriz runs from /home/ada/src/vavod-idiriz/build/release-with-a-long-name, which updates "
+        "cannot replace.";
+    struct Case {
+        const char* name;
+        std::optional<std::string> refusal; // none: no feed
+        QString status;
+    };
+    const Case cases[] = {
+        {"no update feed", std::nullopt, app::UpdaterText::noFeed},
+        {"runs from where updates cannot replace it", runsFrom, QString::fromStdString(runsFrom)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(false, nullptr, false, c.refusal);
+        ASSERT_EQ(h.updater->controller(), nullptr);
+        EXPECT_FALSE(h.panel->checkButton()->isEnabled());
+        click(h.panel->checkButton());
+        EXPECT_FALSE(h.updater->checking());
+        UpdateStatusCard* card = h.panel->statusCard();
+        EXPECT_EQ(card->statusLine().toStdString(), c.status.toStdString());
+        EXPECT_EQ(card->badgeSymbol().toStdString(), "minus");
+        EXPECT_FALSE(card->showsSpinner());
+        // The card holds every line of the status, however many it takes at its width.
+        QApplication::processEvents();
+        EXPECT_GE(card->height(), card->heightForWidth(card->width()));
+        EXPECT_GT(card->heightForWidth(card->width()), card->heightForWidth(4000)) << "the status wraps";
+    }
+    Harness updating(true);
+    EXPECT_EQ(updating.panel->statusCard()->badgeSymbol().toStdString(), "checkmark");
 }
 
 TEST(SettingsPanel, ACheckShowsCheckingAtOnceThenTheFeedsAnswer) {
@@ -224,9 +251,10 @@ TEST(SettingsPanel, TabGoesThroughTheControlsInVisualOrder) {
 
 TEST(SettingsPanel, Snapshots) {
     std::vector<std::unique_ptr<Harness>> kept; // the panels' models outlive the pictures
-    auto make = [&kept](std::function<void(Harness&)> state, bool withFeed = false) {
-        return [&kept, state, withFeed]() -> std::unique_ptr<QWidget> {
-            auto h = std::make_unique<Harness>(withFeed, nullptr, withFeed);
+    auto make = [&kept](std::function<void(Harness&)> state, bool withFeed = false,
+                        std::optional<std::string> refusal = std::nullopt) {
+        return [&kept, state, withFeed, refusal]() -> std::unique_ptr<QWidget> {
+            auto h = std::make_unique<Harness>(withFeed, nullptr, withFeed, refusal);
             if (state) state(*h);
             auto* panel = h->panel.release();
             panel->hide();
@@ -242,7 +270,12 @@ TEST(SettingsPanel, Snapshots) {
                                     test::spinUntil([&] { return h.keys.seesKeys(); }, hangGuard);
                                 })},
                                {QStringLiteral("settings-checking"), panelSize,
-                                make([](Harness& h) { h.updater->checkNow(); }, true)}});
+                                make([](Harness& h) { h.updater->checkNow(); }, true)},
+                               {QStringLiteral("settings-updating"), panelSize, make({}, true)},
+                               {QStringLiteral("settings-runs-from"), panelSize,
+                                make({}, false,
+                                     "This copy of Vavod Idiriz runs from /home/ada/src/vavod-idiriz/build/release, "
+                                     "which updates cannot replace.")}});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The menus that no view's own pictures show open, each with its longest rows, dark and light at
 // 1x and 2x: every menu is as wide as its longest row (the pictures' check reads each row's text
-// whole). And the message that says where files are when the desktop cannot show them.
+// whole). And the messages that say what failed, and where files are, when the desktop cannot
+// show them.
 #include "RecordCore/Session/Recording.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/Ui/SnapshotCases.h"
@@ -27,6 +28,15 @@ std::unique_ptr<QWidget> alone(QMenu* menu) {
     menu->hide();
     menu->setParent(nullptr);
     return std::unique_ptr<QWidget>(menu);
+}
+
+using platform::FileManager::NotShownReason;
+
+std::unique_ptr<QWidget> filesNotice(NotShownReason::Kind kind, std::string failed = {}) {
+    std::unique_ptr<QWidget> notice(filesNotShownNotice("/home/ada/Videos/Vavod Idiriz/Recording 2026-12-10 at 09.00.00",
+                                                        {kind, std::move(failed), {}}, nullptr));
+    notice->setAttribute(Qt::WA_DeleteOnClose, false);
+    return notice;
 }
 
 TEST(MenuPictures, EveryMenuIsAsWideAsItsLongestRow) {
@@ -67,11 +77,11 @@ TEST(MenuPictures, EveryMenuIsAsWideAsItsLongestRow) {
                  EXPECT_NE(row->menu(), nullptr);
                  return alone(row->menu());
              }},
-            {QStringLiteral("files-not-shown"), QSize(), [] {
-                 std::unique_ptr<QWidget> notice(filesNotShownNotice("/home/ada/Videos/Vavod Idiriz/Recording 2026-12-10 at 09.00.00",
-                                                                     nullptr));
-                 notice->setAttribute(Qt::WA_DeleteOnClose, false);
-                 return notice;
+            {QStringLiteral("files-not-shown"), QSize(), [] { return filesNotice(NotShownReason::Kind::nothingShows); }},
+            {QStringLiteral("files-folder-gone"), QSize(), [] { return filesNotice(NotShownReason::Kind::folderGone); }},
+            {QStringLiteral("files-opener-failed"), QSize(), [] {
+                 return filesNotice(NotShownReason::Kind::openerFailed,
+                                    "xdg-open ended with status 4 (gio: file:///home/ada/Videos: Operation not supported)");
              }},
         });
 }

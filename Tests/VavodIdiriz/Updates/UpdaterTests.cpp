@@ -33,6 +33,7 @@ public:
 struct Harness {
     MemoryUpdateSettings settings;
     bool feed = true;
+    std::optional<std::string> refusal; // the engine's answer when it cannot update this copy
     FakeController* controller = nullptr;
     int made = 0;
 
@@ -41,6 +42,7 @@ struct Harness {
             settings, [this] { return feed; },
             [this](UpdateDelegate&) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
                 ++made;
+                if (refusal) return *refusal;
                 auto fake = std::make_unique<FakeController>();
                 controller = fake.get();
                 return fake;
@@ -57,19 +59,50 @@ UpdateItem itemWithVersion(const char* display) {
 
 TEST(Updater, StartsOnlyOnceAndOnlyWithAFeed) {
     Harness h;
-    h.feed = false;
     auto updater = h.make();
-    updater->start();
-    EXPECT_EQ(updater->controller(), nullptr);
-    EXPECT_EQ(updater->status(), UpdaterText::everyHour);
-
-    h.feed = true;
+    EXPECT_EQ(updater->status(), UpdaterText::everyHour) << "before the start";
     updater->start();
     ASSERT_NE(updater->controller(), nullptr);
     updater->start();
     EXPECT_EQ(h.made, 1) << "a second start does nothing";
     EXPECT_EQ(h.controller->calls, (std::vector<std::string>{"checks on", "downloads on"}));
     EXPECT_EQ(updater->status(), UpdaterText::automaticOn);
+    EXPECT_FALSE(updater->doesNotUpdate());
+}
+
+// A copy that will never check (built without a feed, or running where updates cannot replace
+// it) says why for the whole run, and promises no checks.
+TEST(Updater, ACopyThatCannotUpdateSaysWhyInsteadOfPromisingChecks) {
+    const std::string runsFrom = "This copy of Vavod Idiriz runs from /opt/vavod-idiriz, which updates cannot replace.";
+    struct Case {
+        const char* name;
+        bool feed;
+        std::optional<std::string> refusal;
+        QString status;
+        int made;
+    };
+    const Case cases[] = {
+        {"no update feed", false, std::nullopt, UpdaterText::noFeed, 0},
+        {"runs from where updates cannot replace it", true, runsFrom, QString::fromStdString(runsFrom), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.feed = c.feed;
+        h.refusal = c.refusal;
+        auto updater = h.make();
+        updater->start();
+        EXPECT_EQ(updater->controller(), nullptr);
+        EXPECT_TRUE(updater->doesNotUpdate());
+        EXPECT_EQ(updater->status().toStdString(), c.status.toStdString());
+        updater->start();
+        updater->checkNow();
+        updater->setAutomatic(false);
+        updater->setAutomatic(true);
+        EXPECT_EQ(h.made, c.made) << "asked once";
+        EXPECT_FALSE(updater->checking());
+        EXPECT_EQ(updater->status().toStdString(), c.status.toStdString()) << "for the whole run";
+    }
 }
 
 TEST(Updater, InitialChoicesComeFromTheSettings) {

@@ -63,9 +63,8 @@ CursorPanel::CursorPanel(std::shared_ptr<EditorModel> model, QWidget* parent) : 
     EditorModel& editor = *model_;
     const bool bakedIn = pointerBakedIn(editor.log());
     if (bakedIn) {
-        note_ = new Note(QStringLiteral("cursorarrow.rays"),
-                         QStringLiteral("This video has the pointer baked in. Recordings made with Vavod Idiriz leave "
-                                        "it out and redraw it: bigger, gliding, with an effect on every click."));
+        // Without its log, a recording of ours has no pointer in the picture to speak of.
+        note_ = new Note(QStringLiteral("cursorarrow.rays"), editor.logUnreadable() ? unreadableLogText : bakedInText);
         column->addWidget(note_);
         column->addSpacing(noteGap);
     }

@@ -3,6 +3,7 @@
 #include "RecordCore/Documents/InputLog.h"
 #include "RecordCore/Documents/ProjectRanges.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -22,10 +23,17 @@ class SwitchRow;
 class Tile;
 
 // The inspector's Cursor section: the redrawn pointer's style and size, its click effect and
-// bounce, and how it moves. When the pointer is part of the recorded picture these settings
-// change nothing, so a note says so and the groups are faded and do not react.
+// bounce, and how it moves. When the pointer is part of the recorded picture, or its log could not
+// be read, these settings change nothing, so a note says which and the groups are faded and do
+// not react.
 class CursorPanel : public QWidget {
 public:
+    static inline const QString bakedInText =
+        QStringLiteral("This video has the pointer baked in. Recordings made with Vavod Idiriz leave it out and "
+                       "redraw it: bigger, gliding, with an effect on every click.");
+    static inline const QString unreadableLogText =
+        QStringLiteral("This recording's pointer log (input.json) could not be read, so the pointer is not redrawn "
+                       "and clicks show no effect. The file was left as it was.");
     // The groups' opacity while the pointer is baked in.
     static constexpr double inertOpacity = 0.45;
     static constexpr int tileHeight = 64;

@@ -26,9 +26,14 @@ constexpr double checkSide = 12;
 // The platform's mini wheel, inside the badge.
 constexpr int spinnerSide = 12;
 constexpr int preferredWidth = 280;
+constexpr int narrowestWidth = 120;
 
 QFont versionFont() { return Theme::font(13, Weight::Bold); }
 QFont statusFont() { return Theme::font(11.5, Weight::Medium); }
+
+double textLeft() { return sidePadding + badgeSide + badgeTextGap; }
+
+double lineHeight(const QFont& font) { return textSize(QStringLiteral("Ag"), font).height(); }
 
 } // namespace
 
@@ -36,7 +41,9 @@ UpdateStatusCard::UpdateStatusCard(app::Updater& updater, QWidget* parent)
     : QWidget(parent), updater_(updater), spinner_(new Spinner(this)) {
     spinner_->setFixedSize(spinnerSide, spinnerSide);
     spinner_->setTint(Theme::white);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(&updater_, &app::Updater::checkingChanged, this, &UpdateStatusCard::follow);
     connect(&updater_, &app::Updater::statusChanged, this, &UpdateStatusCard::follow);
     follow();
@@ -48,20 +55,32 @@ QString UpdateStatusCard::statusLine() const { return updater_.status(); }
 
 bool UpdateStatusCard::showsSpinner() const { return !spinner_->isHidden(); }
 
+QString UpdateStatusCard::badgeSymbol() const {
+    if (updater_.checking()) return {};
+    return updater_.doesNotUpdate() ? QStringLiteral("minus") : QStringLiteral("checkmark");
+}
+
 void UpdateStatusCard::follow() {
     spinner_->setVisible(updater_.checking());
     setAccessibleName(versionLine());
     setAccessibleDescription(statusLine());
+    updateGeometry(); // a longer status takes more lines
     update();
 }
 
-QSize UpdateStatusCard::sizeHint() const {
-    const double lines = textSize(versionLine(), versionFont()).height() + lineGap +
-                         textSize(QStringLiteral("Ag"), statusFont()).height();
-    return {preferredWidth, static_cast<int>(std::ceil(std::max(lines, badgeSide) + 2 * verticalPadding))};
+std::vector<QString> UpdateStatusCard::statusLines(double width) const {
+    return wrappedLines(statusLine(), statusFont(), std::max(1.0, width - textLeft() - sidePadding));
 }
 
-QSize UpdateStatusCard::minimumSizeHint() const { return {120, sizeHint().height()}; }
+int UpdateStatusCard::heightForWidth(int width) const {
+    const double lines = lineHeight(versionFont()) + lineGap +
+                         static_cast<double>(std::max<std::size_t>(1, statusLines(width).size())) * lineHeight(statusFont());
+    return static_cast<int>(std::ceil(std::max(lines, badgeSide) + 2 * verticalPadding));
+}
+
+QSize UpdateStatusCard::sizeHint() const { return {preferredWidth, heightForWidth(preferredWidth)}; }
+
+QSize UpdateStatusCard::minimumSizeHint() const { return {narrowestWidth, heightForWidth(narrowestWidth)}; }
 
 QRectF UpdateStatusCard::badge() const {
     return {sidePadding, (height() - badgeSide) / 2, badgeSide, badgeSide};
@@ -83,22 +102,29 @@ void UpdateStatusCard::paintEvent(QPaintEvent*) {
 
     const QRectF circle = badge();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(updater_.checking() ? Theme::blue.resolved() : Theme::green.resolved());
+    const ThemeColor& fill = updater_.checking() ? Theme::blue : updater_.doesNotUpdate() ? Theme::faint : Theme::green;
+    painter.setBrush(fill.resolved());
     painter.drawEllipse(circle);
-    if (!updater_.checking()) {
+    if (const QString symbol = badgeSymbol(); !symbol.isEmpty()) {
         const QRectF mark(circle.center() - QPointF(checkSide / 2, checkSide / 2), QSizeF(checkSide, checkSide));
-        drawIcon(painter, QStringLiteral("checkmark"), mark, Theme::white, 1.0, Weight::Bold);
+        drawIcon(painter, symbol, mark, Theme::white, 1.0, Weight::Bold);
     }
 
-    const double left = circle.right() + badgeTextGap;
+    const double left = textLeft();
     const double width = std::max(1.0, bounds.width() - left - sidePadding);
-    const double versionHeight = textSize(versionLine(), versionFont()).height();
-    const double statusHeight = textSize(QStringLiteral("Ag"), statusFont()).height();
-    const double top = (bounds.height() - versionHeight - lineGap - statusHeight) / 2;
-    drawText(painter, QRectF(left, top, width, versionHeight), Qt::AlignLeft | Qt::AlignVCenter, versionLine(),
+    const double versionHeight = lineHeight(versionFont());
+    const double statusHeight = lineHeight(statusFont());
+    const auto lines = statusLines(bounds.width());
+    const double count = static_cast<double>(std::max<std::size_t>(1, lines.size()));
+    double y = (bounds.height() - versionHeight - lineGap - count * statusHeight) / 2;
+    drawText(painter, QRectF(left, y, width, versionHeight), Qt::AlignLeft | Qt::AlignVCenter, versionLine(),
              versionFont(), Theme::text);
-    drawText(painter, QRectF(left, top + versionHeight + lineGap, width, statusHeight), Qt::AlignLeft | Qt::AlignVCenter,
-             statusLine(), statusFont(), Theme::faint);
+    y += versionHeight + lineGap;
+    for (const QString& line : lines) {
+        drawText(painter, QRectF(left, y, width, statusHeight), Qt::AlignLeft | Qt::AlignVCenter, line, statusFont(),
+                 Theme::faint);
+        y += statusHeight;
+    }
 }
 
 } // namespace vi::ui
