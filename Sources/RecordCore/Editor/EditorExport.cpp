@@ -52,9 +52,12 @@ struct ExportRun {
 
 std::string EditorModel::exportFileName(const std::string& title, OutputFormat format, double scale) {
     std::string suffix = std::string(nameSeparator) + std::string(format.label()) + (scale > 1.0 ? " 4K" : "") + ".mp4";
+    // A name that begins with a dot is a hidden file, which file managers do not show: a title
+    // taken from such a folder's name loses its leading dots.
+    const std::string shown = title.substr(std::min(title.find_first_not_of('.'), title.size()));
     // The file is written under a longer temporary name first: that one must fit too.
     const std::size_t room = longestFileName - media::temporaryNameExtra - suffix.size();
-    return title.substr(0, characterBoundary(title, room)) + suffix;
+    return shown.substr(0, characterBoundary(shown, room)) + suffix;
 }
 
 void EditorModel::exportVideos() {

@@ -322,6 +322,10 @@ TEST(ExportDriver, FileNames) {
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::youtube, 1), "Demo \u2013 YouTube.mp4");
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::shorts, 2), "Demo \u2013 Shorts 4K.mp4");
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::x, 1.0), "Demo \u2013 X.mp4");
+    // A title from a folder whose name begins with a dot would make hidden files.
+    EXPECT_EQ(EditorModel::exportFileName(".hidden rec", OutputFormat::youtube, 1), "hidden rec \u2013 YouTube.mp4");
+    EXPECT_EQ(EditorModel::exportFileName("..a.b.", OutputFormat::square, 2), "a.b. \u2013 Square 4K.mp4");
+    EXPECT_EQ(EditorModel::exportFileName("...", OutputFormat::x, 1), " \u2013 X.mp4");
     const std::size_t longest = EditorModel::longestFileName - media::temporaryNameExtra;
     for (const LongTitle& title : longTitles()) {
         for (const OutputFormat format : OutputFormat::allCases()) {
