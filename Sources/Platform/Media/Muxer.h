@@ -2,6 +2,7 @@
 
 // Internal to the media layer: the MP4 container side of AssetWriter.
 
+#include "Platform/Desktop/TemporaryFiles.h"
 #include "Platform/Media/FFmpegHandles.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/WriterSettings.h"
@@ -31,8 +32,9 @@ public:
     bool fragmented() const { return options_.fragmented; }
     void setMetadata(const std::string& key, const std::string& value);
 
-    // Opens the file and writes the header. Throws MediaError (writeFailed).
-    void open();
+    // Opens the file and writes the header, once another writer of the same temporary file has
+    // let go (waiting as `otherWriter` says). Throws MediaError (writeFailed).
+    void open(const platform::OtherWriterWait& otherWriter = {});
     // Takes the packet's contents (the packet is left blank). Throws MediaError (writeFailed).
     void write(AVPacket* packet);
     // Writes the index and closes the file; a temporary file is renamed into place.

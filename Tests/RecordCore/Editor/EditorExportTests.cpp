@@ -28,6 +28,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -748,6 +750,49 @@ TEST(ExportDriver, QuittingDuringARunStopsItAndKeepsTheEarlierFile) {
     auto left = entries(f.folder.path());
     std::erase(left, fs::path(Autosave::fileName));
     EXPECT_EQ(left, names) << "no temporary file left";
+}
+
+// Another copy of the application exporting the same file holds the lock on its temporary file:
+// the run says whose file it waits for, Cancel ends the wait, and once the other lets go an
+// uncancelled run goes on.
+TEST(ExportDriver, AWaitForAnotherExportOfTheFileIsSaidAndCancelEndsIt) {
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "the other export ends");
+        ExportFixture f;
+        f.model->setExportFormats({OutputFormat::youtube, OutputFormat::x});
+        f.model->setExportFPS(30);
+        const std::string name = EditorModel::exportFileName("Demo", OutputFormat::youtube, 1);
+        const fs::path other = f.folder / (std::string(media::temporaryNamePrefix) + name + std::string(media::temporaryNameSuffix));
+        const int held = ::open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        ASSERT_EQ(::write(held, "the other copy's frames", 23), 23);
+
+        f.model->exportVideos();
+        ASSERT_TRUE(test::spinUntil([&] { return f.model->exportWaitingFor() == name; }, std::chrono::seconds(60)))
+            << "the run never said it waits";
+        EXPECT_TRUE(f.model->exportProgress());
+        EXPECT_NE(std::find(f.logged->begin(), f.logged->end(), "export: waiting for another export of " + f.target(OutputFormat::youtube).string()),
+                  f.logged->end());
+        if (cancel) {
+            f.model->cancelExport();
+        } else {
+            ::close(held); // the other export is done with it
+        }
+        f.waitForRun();
+        EXPECT_EQ(f.model->exportWaitingFor(), "");
+        EXPECT_TRUE(f.model->exportFailures().empty());
+        if (cancel) {
+            EXPECT_TRUE(f.model->exported().empty()) << "the format after it never starts";
+            EXPECT_FALSE(fs::exists(f.target(OutputFormat::youtube)));
+            EXPECT_FALSE(fs::exists(f.target(OutputFormat::x)));
+            EXPECT_EQ(bytesOf(other), "the other copy's frames") << "the other's file is left alone";
+            EXPECT_EQ(f.logged->back(), "export: cancelled with 0 of 2 videos written");
+            ::close(held);
+        } else {
+            EXPECT_EQ(f.model->exported(), (std::vector<fs::path>{f.target(OutputFormat::youtube), f.target(OutputFormat::x)}));
+        }
+    }
 }
 
 } // namespace vi
