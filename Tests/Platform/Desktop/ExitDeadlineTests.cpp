@@ -1,6 +1,7 @@
 // A process whose last join waits on a thread stuck in the kernel ends all the same, and says
 // which thread it left; one whose threads end, or keep working, is left alone.
 #include "Platform/Desktop/ExitDeadline.h"
+#include "Platform/Desktop/ReadFile.h"
 
 #include "Support/TestOutput.h"
 
@@ -12,20 +13,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace vi::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file) {
-    std::ifstream input(file, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 TEST(ExitDeadlineTests, AJoinOnAThreadStuckInTheKernelEndsTheProcessAtTheDeadline) {
     test::TempDir root;
@@ -54,7 +46,7 @@ TEST(ExitDeadlineTests, AJoinOnAThreadStuckInTheKernelEndsTheProcessAtTheDeadlin
         child.waitForFinished(-1);
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), c.status);
-        const std::string log = contents(state / "Vavod Idiriz" / "tevri-record.log");
+        const std::string log = readWholeFile(state / "Vavod Idiriz" / "tevri-record.log").value_or("");
         ASSERT_GE(log.size(), 21u) << "nothing logged";
         EXPECT_EQ(log.substr(21), c.lastLine) << "one line, after its time stamp";
     }
