@@ -1,29 +1,39 @@
 #include "Platform/Desktop/ReadFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include "Platform/Desktop/RegularFile.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace vi::platform {
 
+namespace {
+
+// Read at a time from a file that says it is empty (those of /proc): they are small.
+constexpr std::size_t unsizedChunk = 4096;
+
+} // namespace
+
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    // The file may have shrunk or grown since its size was taken: keep what was there, and
-    // refuse it when there is more than the limit.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in && in.peek() != std::char_traits<char>::eof()) {
-        const std::string rest{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (bytes.size() + rest.size() > maxBytes) return std::nullopt;
-        bytes += rest;
+    const RegularFile opened(file);
+    if (!opened.isOpen() || opened.size() > maxBytes) return std::nullopt;
+    // The file may have shrunk or grown since its size was taken: what is there is read to its
+    // end, and refused when there is more than the limit.
+    std::string bytes(static_cast<std::size_t>(opened.size() > 0 ? opened.size() : unsizedChunk), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > maxBytes) return std::nullopt;
+            bytes.resize(bytes.size() + unsizedChunk);
+        }
+        const ssize_t got = ::read(opened.descriptor(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
     }
+    if (filled > maxBytes) return std::nullopt;
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -1,21 +1,44 @@
 #include "Platform/Desktop/SingleInstance.h"
 
+#include "Platform/Desktop/ThreadTimes.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace vi::platform {
 
 namespace {
 
-// How long a later launch waits for the running copy to take its message. The running copy
-// answers from its event loop, which a busy moment (a recording starting) may hold a little.
-constexpr int deliveryTimeoutMs = 3000;
+// How long a later launch waits to reach the running copy's socket; a listening socket takes a
+// connection at once, whatever its process does.
+constexpr int connectTimeoutMs = 3000;
+// The running copy answers from its event loop, which a busy moment (a recording starting, the
+// copy itself starting) may hold a while. It is waited for while it works; once it has neither
+// answered nor used the processor for this long, it is stuck (blocked in the kernel, or stopped).
+constexpr qint64 quietLimitMs = 5000;
+// A copy that keeps working without ever answering is given up on after this.
+constexpr qint64 longestWaitMs = 60000;
+// How often the waiting launch looks at the copy's processor time.
+constexpr int lookEveryMs = 250;
+// Connections a launch tries while copies close theirs without answering (each is ending).
+constexpr int deliveryAttempts = 10;
+// What ends a message: the one byte a path cannot hold.
+constexpr char messageEnd = '\0';
+// The running copy's answer once it has a whole message.
+constexpr char taken = '\x06';
+// No message of ours comes near this (a path is at most 4096 bytes); a connection that sends
+// more without ending its message is dropped.
+constexpr qsizetype longestMessage = 64 * 1024;
 
 // Holds an exclusive lock on a file for the life of the object.
 class FileLock {
@@ -38,6 +61,38 @@ private:
     int descriptor_;
 };
 
+// The process that listens at the other end of a connected local socket, or 0.
+qint64 peerProcess(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return 0;
+    }
+    return peer.pid;
+}
+
+// Whether a process does any work while it is waited for: its processor time, looked at again
+// and again, and how long it has stood still.
+class Progress {
+public:
+    explicit Progress(qint64 process) : process_(process) { quiet_.start(); }
+
+    // Milliseconds since the process last used the processor (or since the wait began).
+    qint64 quietMs() {
+        const std::optional<double> used = process_ > 0 ? processCpuSeconds(process_) : std::nullopt;
+        if (used && last_ && *used != *last_) {
+            quiet_.restart();
+        }
+        last_ = used;
+        return quiet_.elapsed();
+    }
+
+private:
+    qint64 process_;
+    std::optional<double> last_;
+    QElapsedTimer quiet_;
+};
+
 } // namespace
 
 SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socketPath)) {}
@@ -54,30 +109,45 @@ QString SingleInstance::defaultSocketPath() {
     return folder + QStringLiteral("/vavod-idiriz.socket");
 }
 
-SingleInstance::Role SingleInstance::claim(const QString& message, Receiver receiver) {
+SingleInstance::Role SingleInstance::claim(const QByteArray& message, Receiver receiver) {
     receiver_ = std::move(receiver);
     const FileLock lock(socketPath_ + QStringLiteral(".lock"));
-    if (deliver(message)) {
-        return Role::delivered;
+    for (int attempt = 0; attempt < deliveryAttempts; ++attempt) {
+        switch (deliver(message)) {
+        case Delivery::taken: return Role::delivered;
+        case Delivery::silent: return Role::unanswered;
+        case Delivery::gone: continue; // that copy is ending: once it is gone, nobody answers
+        case Delivery::nobody:
+            // Whatever socket file is there was left by a copy that is gone.
+            QLocalServer::removeServer(socketPath_);
+            return listen() ? Role::primary : Role::failed;
+        }
     }
-    // Nobody answers: whatever socket file is there was left by a copy that is gone.
-    QLocalServer::removeServer(socketPath_);
-    return listen() ? Role::primary : Role::failed;
+    return Role::unanswered;
 }
 
-bool SingleInstance::deliver(const QString& message) const {
+SingleInstance::Delivery SingleInstance::deliver(const QByteArray& message) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(deliveryTimeoutMs)) {
-        return false;
+    if (!socket.waitForConnected(connectTimeoutMs)) {
+        return Delivery::nobody;
     }
-    socket.write((message + QLatin1Char('\n')).toUtf8());
-    if (!socket.waitForBytesWritten(deliveryTimeoutMs)) {
-        return false;
+    silentCopy_ = peerProcess(socket);
+    socket.write(message + messageEnd);
+    Progress progress(silentCopy_);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(lookEveryMs)) {
+            return socket.read(1) == QByteArray(1, taken) ? Delivery::taken : Delivery::gone;
+        }
+        if (socket.state() != QLocalSocket::ConnectedState) {
+            return Delivery::gone; // closed without an answer: the copy was quitting
+        }
+        if (progress.quietMs() >= quietLimitMs || waited.elapsed() >= longestWaitMs) {
+            return Delivery::silent;
+        }
     }
-    // The running copy closes the connection once it has read the line.
-    socket.waitForDisconnected(deliveryTimeoutMs);
-    return true;
 }
 
 bool SingleInstance::listen() {
@@ -90,13 +160,23 @@ bool SingleInstance::listen() {
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                while (socket->canReadLine()) {
-                    const QString line = QString::fromUtf8(socket->readLine()).chopped(1);
-                    if (receiver_) {
-                        receiver_(line);
-                    }
-                    socket->disconnectFromServer();
+            // What has come of the message so far; a message may arrive in pieces.
+            auto received = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] {
+                received->append(socket->readAll());
+                const qsizetype end = received->indexOf(messageEnd);
+                if (end < 0) {
+                    if (received->size() > longestMessage) socket->abort();
+                    return;
+                }
+                const QByteArray message = received->left(end);
+                received->clear();
+                // Answered first: what the message starts may take a while, or open a dialog.
+                socket->write(QByteArray(1, taken));
+                socket->flush();
+                socket->disconnectFromServer();
+                if (receiver_) {
+                    receiver_(message);
                 }
             });
         }

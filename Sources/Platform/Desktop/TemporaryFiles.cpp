@@ -1,7 +1,9 @@
 #include "Platform/Desktop/TemporaryFiles.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,6 +25,9 @@ constexpr mode_t fileMode = 0666;
 // Attempts at a lock before the writer goes on without one: only a cleaner removing the file at
 // each attempt could use them up.
 constexpr int lockAttempts = 16;
+// How often a writer that waits for another looks whether that one has let go (a stop is seen
+// at once).
+constexpr auto otherWriterLook = std::chrono::milliseconds(100);
 
 bool hexDigits(std::string_view text) {
     for (const char c : text)
@@ -57,6 +62,39 @@ bool removeIfStale(const fs::path& path, std::chrono::seconds untouchedFor) {
     return removed;
 }
 
+// Whether `path` still names the file open at `fd` (a cleaner may have removed it meanwhile).
+bool stillNamed(int fd, const fs::path& path) {
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0) return true;
+    return ::lstat(path.c_str(), &named) == 0 && sameFile(held, named);
+}
+
+// Takes the lock on `fd`, waiting while another writer holds it, and says so; false when a stop
+// was asked before the lock came. A file system without locks is written without.
+bool lockUnlessStopped(int fd, const OtherWriterWait& wait) {
+    bool told = false;
+    const auto tell = [&](bool waiting) {
+        if (wait.waiting && told != waiting) wait.waiting(waiting);
+        told = waiting;
+    };
+    std::mutex quiet;
+    std::condition_variable_any stopped;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) break;
+        if (errno == EINTR) continue;
+        tell(true);
+        std::unique_lock lock(quiet);
+        stopped.wait_for(lock, wait.stop, otherWriterLook, [] { return false; });
+        if (wait.stop.stop_requested()) {
+            tell(false);
+            return false;
+        }
+    }
+    tell(false);
+    return true;
+}
+
 } // namespace
 
 bool isTemporaryName(std::string_view name) {
@@ -73,18 +111,21 @@ bool lockWhileWriting(int fd, const fs::path& path) {
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) return true; // no locks on this file system
     }
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(fd, &held) != 0) return true;
-    return ::lstat(path.c_str(), &named) == 0 && sameFile(held, named);
+    return stillNamed(fd, path);
 }
 
-WritingLock::WritingLock(const fs::path& path) {
+WritingLock::WritingLock(const fs::path& path, const OtherWriterWait& wait) {
     for (int attempt = 0; attempt < lockAttempts; ++attempt) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, fileMode);
         // The writer's own opening will tell why the file cannot be made.
-        if (fd_ < 0 || lockWhileWriting(fd_, path)) return;
+        if (fd_ < 0) return;
+        stopped_ = !lockUnlessStopped(fd_, wait);
+        if (stopped_ || stillNamed(fd_, path)) break;
         ::close(fd_);
+        fd_ = -1;
+    }
+    if (stopped_) {
+        ::close(fd_); // the other writer's file, left to it
         fd_ = -1;
     }
 }

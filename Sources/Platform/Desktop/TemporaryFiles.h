@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -22,17 +24,30 @@ bool isTemporaryName(std::string_view name);
 // writer must start over with a new one. A file system without locks is written without (true).
 bool lockWhileWriting(int fd, const std::filesystem::path& path);
 
+// How a writer waits while another writer holds the temporary file it is to write (another
+// copy of the application writing the same file): `waiting` (when set) is told true when the
+// wait begins and false when it ends, and the wait is given up once `stop` is requested.
+struct OtherWriterWait {
+    std::function<void(bool waiting)> waiting;
+    std::stop_token stop;
+};
+
 // The writer's lock for a temporary file that is written through a handle of its own (the media
-// writer opens it by name): creates the file when it is missing and holds its lock until destroyed.
+// writer opens it by name): creates the file when it is missing and holds its lock until destroyed,
+// once the writer that holds it now has let go.
 class WritingLock {
 public:
-    explicit WritingLock(const std::filesystem::path& path);
+    explicit WritingLock(const std::filesystem::path& path, const OtherWriterWait& wait = {});
     ~WritingLock();
     WritingLock(const WritingLock&) = delete;
     WritingLock& operator=(const WritingLock&) = delete;
 
+    // The wait for another writer was given up: nothing is held, and nothing may be written.
+    bool stopped() const { return stopped_; }
+
 private:
     int fd_ = -1;
+    bool stopped_ = false;
 };
 
 // A temporary file no writer holds and nobody has touched for this long is stale. The lock alone

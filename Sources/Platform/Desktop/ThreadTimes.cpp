@@ -3,6 +3,7 @@
 #include "Platform/Desktop/ReadFile.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -23,12 +24,34 @@ double secondsOf(clockid_t clock)
 
 // Nanoseconds on a processor, the first field of a task's schedstat.
 constexpr double kSchedstatUnit = 1e-9;
+// Where a process's user and then system time (in clock ticks) stand among its stat fields,
+// counted from 1 as proc(5) counts them.
+constexpr int kUserTimeField = 14;
 
 } // namespace
 
 double threadCpuSeconds() { return secondsOf(CLOCK_THREAD_CPUTIME_ID); }
 
 double processCpuSeconds() { return secondsOf(CLOCK_PROCESS_CPUTIME_ID); }
+
+std::optional<double> processCpuSeconds(long long processId)
+{
+    const std::optional<std::string> stat = readWholeFile("/proc/" + std::to_string(processId) + "/stat");
+    // The command name in parentheses may hold blanks and parentheses itself: the fields
+    // counted here come after its last ")", the process state first.
+    const std::size_t nameEnd = stat ? stat->rfind(')') : std::string::npos;
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat->substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 3; field < kUserTimeField && fields >> skipped; ++field) {
+    }
+    double user = 0;
+    double system = 0;
+    if (!(fields >> user >> system))
+        return std::nullopt;
+    return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
 
 std::map<std::string, double> cpuSecondsByThreadName()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace vi::platform {
@@ -9,6 +10,9 @@ namespace vi::platform {
 double threadCpuSeconds();
 // Seconds of processor time the whole process has used so far.
 double processCpuSeconds();
+// Seconds of processor time another process (all its threads) has used so far; none when it
+// cannot be read (the process is gone, or is not this user's).
+std::optional<double> processCpuSeconds(long long processId);
 
 // Processor seconds used by the process's live threads, summed by thread name. Libraries start
 // their worker threads under the name of the thread that opens them, so naming that thread

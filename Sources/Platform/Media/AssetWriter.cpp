@@ -121,7 +121,7 @@ int AssetWriter::addAudioTrack(const AudioTrackSettings& settings)
     return state_->addTrack<detail::AudioEncoderTrack>(settings);
 }
 
-void AssetWriter::start()
+void AssetWriter::start(const platform::OtherWriterWait& otherWriter)
 {
     State& s = *state_;
     s.requireStatus(Status::configuring, "start");
@@ -130,7 +130,7 @@ void AssetWriter::start()
     s.guarded([&] {
         for (Track& track : s.tracks)
             std::visit([](auto& encoder) { encoder->open(); }, track);
-        s.muxer->open();
+        s.muxer->open(otherWriter);
         s.status = Status::writing;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Desktop/TemporaryFiles.h"
 #include "Platform/Media/MediaTime.h"
 #include "Platform/Media/PixelBuffer.h"
 #include "Platform/Media/PixelBufferPool.h"
@@ -45,8 +46,11 @@ public:
     int addVideoTrack(const VideoTrackSettings& settings);
     int addAudioTrack(const AudioTrackSettings& settings = {});
 
-    // Opens the encoders and the file (any file at the path is replaced).
-    void start();
+    // Opens the encoders and the file (any file at the path is replaced). A file written whole
+    // is written under a temporary name, which another writer of the same file (another copy of
+    // the application) may hold: the start waits for it as `otherWriter` says, and fails
+    // (writeFailed) when a stop is asked meanwhile.
+    void start(const platform::OtherWriterWait& otherWriter = {});
     // The caller's time that becomes 0 in the file. Once, after start().
     void startSession(MediaTime sessionStart);
 

@@ -1,5 +1,7 @@
 #include "Platform/Media/FFmpegHandles.h"
 
+#include "Platform/Media/FileReading.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -9,6 +11,14 @@ extern "C" {
 }
 
 namespace vi::media::detail {
+
+void InputFormatCloser::operator()(AVFormatContext* context) const
+{
+    // Closing the format leaves an I/O context that was handed to it alone.
+    AVIOContext* own = context != nullptr && (context->flags & AVFMT_FLAG_CUSTOM_IO) ? context->pb : nullptr;
+    avformat_close_input(&context);
+    closeReadingContext(own);
+}
 
 Frame makeFrame()
 {

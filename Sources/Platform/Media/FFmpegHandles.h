@@ -12,8 +12,9 @@ extern "C" {
 
 namespace vi::media::detail {
 
+// Also frees the format's own I/O context when it reads a file we opened (OpenInput).
 struct InputFormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const;
 };
 struct CodecContextFreer {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }

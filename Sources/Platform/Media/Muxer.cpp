@@ -85,10 +85,16 @@ void Muxer::setMetadata(const std::string& key, const std::string& value)
     av_dict_set(&format_->metadata, key.c_str(), value.c_str(), 0);
 }
 
-void Muxer::open()
+void Muxer::open(const platform::OtherWriterWait& otherWriter)
 {
-    if (writingPath_ != destination_)
-        writingLock_ = std::make_unique<platform::WritingLock>(writingPath_);
+    if (writingPath_ != destination_) {
+        writingLock_ = std::make_unique<platform::WritingLock>(writingPath_, otherWriter);
+        // Another writer of the same file still holds it: its file is left alone.
+        if (writingLock_->stopped()) {
+            writingLock_.reset();
+            throw MediaError(MediaErrorKind::writeFailed, "it was stopped while another writer of the same file held it");
+        }
+    }
     int result = avio_open(&format_->pb, writingPath_.c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
         if (writingLock_) {

@@ -2,6 +2,7 @@
 
 // Internal to the media layer: the MP4 container side of AssetWriter.
 
+#include "Platform/Desktop/TemporaryFiles.h"
 #include "Platform/Media/ChunkInterleaver.h"
 #include "Platform/Media/FFmpegHandles.h"
 #include "Platform/Media/MediaError.h"
@@ -33,8 +34,9 @@ public:
     bool fragmented() const { return options_.fragmented; }
     void setMetadata(const std::string& key, const std::string& value);
 
-    // Opens the file and writes the header. Throws MediaError (writeFailed).
-    void open();
+    // Opens the file and writes the header, once another writer of the same temporary file has
+    // let go (waiting as `otherWriter` says). Throws MediaError (writeFailed).
+    void open(const platform::OtherWriterWait& otherWriter = {});
     // Takes the packet's contents (the packet is left blank). Throws MediaError (writeFailed).
     // A file written whole lays its packets out by their times alone (see ChunkInterleaver);
     // a fragmented one as they come, within the interleaving window.

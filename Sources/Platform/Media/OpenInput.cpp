@@ -1,9 +1,15 @@
 #include "Platform/Media/OpenInput.h"
 
+#include "Platform/Desktop/RegularFile.h"
+#include "Platform/Media/FileReading.h"
 #include "Platform/Media/MediaError.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <cstring>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -27,17 +33,37 @@ void checkFile(const std::filesystem::path& path)
         throw MediaError(MediaErrorKind::openFailed, "the file is empty", "0 bytes", Unreadable::empty);
 }
 
+// A descriptor of the file opened for reading, or why it cannot be read: only a regular file is
+// opened, so a pipe or a device in a recording's place never keeps a reader waiting.
+int openFile(const std::filesystem::path& path)
+{
+    platform::RegularFile file(path);
+    switch (file.problem()) {
+    case platform::RegularFile::Problem::none: return file.release();
+    case platform::RegularFile::Problem::missing:
+        throw MediaError(MediaErrorKind::openFailed, "it does not exist", "no such file", Unreadable::missing);
+    case platform::RegularFile::Problem::noPermission:
+        throw MediaError(MediaErrorKind::openFailed, "it cannot be read", std::strerror(file.error()),
+                         Unreadable::noPermission);
+    case platform::RegularFile::Problem::notRegular:
+        throw MediaError(MediaErrorKind::openFailed, "it is not a file that can be read",
+                         "not a regular file (a pipe, device or socket)", Unreadable::notVideo);
+    case platform::RegularFile::Problem::unreadable: break;
+    }
+    throw MediaError(MediaErrorKind::openFailed, "it cannot be read", std::strerror(file.error()));
+}
+
 // Whether the file's start is that of a container FFmpeg knows by its content alone (not by its
 // name): such a file that does not open is one of ours cut short or damaged, not something else.
 bool knownContainer(const std::filesystem::path& path)
 {
+    const platform::RegularFile file(path);
     std::vector<unsigned char> start(probeBytes + AVPROBE_PADDING_SIZE, 0);
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(probeBytes));
+    const ssize_t got = file.isOpen() ? ::pread(file.descriptor(), start.data(), probeBytes, 0) : -1;
     AVProbeData probe{};
     probe.filename = "";
     probe.buf = start.data();
-    probe.buf_size = static_cast<int>(in.gcount());
+    probe.buf_size = static_cast<int>(std::max<ssize_t>(got, 0));
     int score = 0;
     const AVInputFormat* format = av_probe_input_format3(&probe, 1, &score);
     return format != nullptr && score > AVPROBE_SCORE_EXTENSION;
@@ -50,9 +76,17 @@ InputFormat openInput(const std::filesystem::path& path)
     quietenFFmpegLog();
     checkFile(path);
 
-    AVFormatContext* raw = nullptr;
+    // FFmpeg reads what was opened and checked; the path still names the file for its probe.
+    AVIOContext* reading = readingContext(openFile(path));
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        closeReadingContext(reading);
+        throw std::bad_alloc();
+    }
+    raw->pb = reading;
     int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (result < 0) {
+        closeReadingContext(reading); // a failed opening frees the format, never the reading
         // The caller names the file: the detail says only what FFmpeg found.
         const std::string detail = ffmpegDetail("avformat_open_input", result);
         if (result == AVERROR(EACCES) || result == AVERROR(EPERM))

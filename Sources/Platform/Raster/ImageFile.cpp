@@ -1,7 +1,9 @@
 #include "Platform/Raster/ImageFile.h"
 
+#include "Platform/Desktop/RegularFile.h"
 #include "Platform/Raster/QtBridge.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QString>
@@ -41,7 +43,12 @@ bool write(const QImage& qimage, const std::filesystem::path& path, const char* 
 } // namespace
 
 std::optional<Image> readImageFile(const std::filesystem::path& path, std::string* error) {
-    QImageReader reader(qtPath(path));
+    QFile file;
+    if (!platform::openRegular(file, path)) {
+        setError(error, "it is not a file that can be read");
+        return std::nullopt;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     QImage qimage = reader.read();
     if (qimage.isNull()) {

@@ -52,9 +52,12 @@ struct ExportRun {
 
 std::string EditorModel::exportFileName(const std::string& title, OutputFormat format, double scale) {
     std::string suffix = std::string(nameSeparator) + std::string(format.label()) + (scale > 1.0 ? " 4K" : "") + ".mp4";
+    // A name that begins with a dot is a hidden file, which file managers do not show: a title
+    // taken from such a folder's name loses its leading dots.
+    const std::string shown = title.substr(std::min(title.find_first_not_of('.'), title.size()));
     // The file is written under a longer temporary name first: that one must fit too.
     const std::size_t room = longestFileName - media::temporaryNameExtra - suffix.size();
-    return title.substr(0, characterBoundary(title, room)) + suffix;
+    return shown.substr(0, characterBoundary(shown, room)) + suffix;
 }
 
 void EditorModel::exportVideos() {
@@ -115,7 +118,10 @@ void EditorModel::exportVideos() {
             const auto target = run.folder / exportFileName(run.title, format, run.scale);
             try {
                 const Plan plan = Planner::plan(run.info, run.samples, run.log, project, viewportAspect(project, run.info));
-                const ExportOptions options(project, run.log, run.fps, run.scale, std::nullopt, run.camera);
+                ExportOptions options(project, run.log, run.fps, run.scale, std::nullopt, run.camera);
+                options.waitingForOtherExport = [&, name = target.filename().string()](bool waiting) {
+                    back([this, id = run.id, file = waiting ? name : std::string()] { exportWaited(id, file); });
+                };
                 const auto progress = [&, i](double p) {
                     const double fraction = (static_cast<double>(i) + std::clamp(p, 0.0, 1.0)) / n;
                     back([this, id = run.id, fraction] { exportProgressed(id, fraction); });
@@ -135,6 +141,16 @@ void EditorModel::exportVideos() {
             log(ExportLog::cancelled(written.size(), run.formats.size()));
         back([this, id = run.id, written = std::move(written)]() mutable { exportFinished(id, std::move(written)); });
     });
+}
+
+void EditorModel::cancelExport() {
+    if (exportProgress_ && exportThread_.joinable()) exportThread_.request_stop();
+}
+
+void EditorModel::exportWaited(uint64_t run, std::string file) {
+    if (run != exportRun_ || !exportProgress_) return;
+    if (!file.empty()) diagnose("export: waiting for another export of " + (folder_ / file).string());
+    publish(exportWaitingFor_, std::move(file), &EditorModel::exportWaitingForChanged);
 }
 
 void EditorModel::exportFormatStarted(uint64_t run, std::string label) {
@@ -158,6 +174,7 @@ void EditorModel::exportFormatFailed(uint64_t run, ExportFailure failure) {
 
 void EditorModel::exportFinished(uint64_t run, std::vector<std::filesystem::path> written) {
     if (run != exportRun_ || !exportProgress_) return;
+    publish(exportWaitingFor_, std::string(), &EditorModel::exportWaitingForChanged);
     publish(exportProgress_, std::optional<double>(), &EditorModel::exportProgressChanged);
     publish(exported_, std::move(written), &EditorModel::exportedChanged);
     // Unasked for, so a desktop that cannot show them only has it logged: the control's "Show in

@@ -158,6 +158,9 @@ public:
     // The failures of the last run (emptied when a run starts), so none is hidden by the next
     // format's label.
     const std::vector<ExportFailure>& exportFailures() const { return exportFailures_; }
+    // The name of the file the running export waits to write while another export of that file
+    // (another copy of the application) writes it; empty while it waits for none.
+    const std::string& exportWaitingFor() const { return exportWaitingFor_; }
     double timelineZoom() const { return timelineZoom_; }
     double volume() const { return volume_; }
     const CaptionState& captionState() const { return captionState_; }
@@ -292,11 +295,15 @@ public:
     // label says so, and `exported` and the failures are emptied. The label goes with the first
     // edit (an undo included) that leaves something to export.
     static constexpr const char* nothingToExport = "Nothing to export";
+    // Ends the running export, a wait for another export of its file too: the format being
+    // written is left off (an earlier file of its name is kept) and those after it do not start;
+    // what was written stays listed. Nothing when no run goes on.
+    void cancelExport();
     // Puts the files of `exported` on the clipboard; nothing when there are none.
     void copyExported();
-    // "<title> – <format label>[ 4K].mp4", the title shortened at a character boundary when
-    // the name, or the temporary name the file is written under first, would not fit in a file
-    // system's name.
+    // "<title> – <format label>[ 4K].mp4", the title without leading dots (they would hide the
+    // file) and shortened at a character boundary when the name, or the temporary name the file is
+    // written under first, would not fit in a file system's name.
     static std::string exportFileName(const std::string& title, OutputFormat format, double scale);
     // The longest file name, in bytes, that common Linux file systems take.
     static constexpr std::size_t longestFileName = 255;
@@ -360,6 +367,7 @@ signals:
     void exportLabelChanged();
     void exportedChanged();
     void exportFailuresChanged();
+    void exportWaitingForChanged();
     void timelineZoomChanged();
     void volumeChanged();
     void captionStateChanged();
@@ -404,6 +412,7 @@ private:
     // "Nothing to export" was said of the project as it was: an edit that gives it something of
     // the recording again takes it back.
     void withdrawNothingToExport();
+    void exportWaited(uint64_t run, std::string file);
 
     void finishCaptions(uint64_t run, const std::optional<std::vector<CaptionWord>>& words,
                         const std::string& failure);
@@ -475,6 +484,7 @@ private:
     std::string exportLabel_;
     std::vector<std::filesystem::path> exported_;
     std::vector<ExportFailure> exportFailures_;
+    std::string exportWaitingFor_;
     double timelineZoom_ = 1;
     double volume_ = 1;
     CaptionState captionState_;

@@ -41,14 +41,20 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-// `samples` when they can be used: at least one, all finite and in time order.
-std::optional<std::vector<ActivitySample>> usableList(std::vector<ActivitySample> samples) {
-    if (samples.empty()) return std::nullopt;
+// Why `samples` cannot be used, or empty when they can: at least one, all finite and in time order.
+std::string listProblem(const std::vector<ActivitySample>& samples) {
+    if (samples.empty()) return "it holds no samples";
     double previous = -INFINITY;
     for (const auto& s : samples) {
-        if (!usable(s, previous)) return std::nullopt;
+        if (!usable(s, previous)) return "its samples are not finite or not in time order";
         previous = s.t;
     }
+    return {};
+}
+
+// `samples` when they can be used.
+std::optional<std::vector<ActivitySample>> usableList(std::vector<ActivitySample> samples) {
+    if (!listProblem(samples).empty()) return std::nullopt;
     return samples;
 }
 
@@ -147,14 +153,20 @@ std::string reversedTrimsNotice(const Project& project, double duration) {
     return EditorModel::reversedTrims + std::string(kept) + " from " + Scene::clock(project.trimStart) + ".";
 }
 
-std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file) {
+std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file, std::string* problem) {
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, missing))) return std::nullopt;
     std::vector<ActivitySample> samples;
+    std::string why;
     try {
         samples = ActivitySample::loadList(file);
-    } catch (const std::exception&) {
-        return std::nullopt;
+        why = listProblem(samples);
+    } catch (const std::exception& error) {
+        why = error.what();
     }
-    return usableList(std::move(samples));
+    if (why.empty()) return samples;
+    if (problem) *problem = "editor: " + file.string() + " cannot be used (" + why + ")";
+    return std::nullopt;
 }
 
 std::filesystem::path defaultFolder(const std::filesystem::path& libraryRoot, const std::filesystem::path& source) {
@@ -185,8 +197,10 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
     std::error_code missing;
     const bool hasCache = std::filesystem::exists(cacheFile, missing) ||
                           std::filesystem::exists(contents.folder / KeptAnalysis::fileName, missing);
-    auto cache = std::async(std::launch::async, [cacheFile, folder = contents.folder, source = request.source] {
-        auto cached = cachedActivity(cacheFile);
+    // Why a cache that is there cannot be used, told in the log as the other files' problems are.
+    std::string cacheProblem;
+    auto cache = std::async(std::launch::async, [cacheFile, folder = contents.folder, source = request.source, &cacheProblem] {
+        auto cached = cachedActivity(cacheFile, &cacheProblem);
         return cached ? cached : keptAnalysis(folder, source);
     });
     std::optional<media::Asset> asset;
@@ -235,6 +249,7 @@ EditorModel::Contents read(const EditorModel::LoadRequest& request, std::vector<
         rethrowAsRecordError(error);
     }
     throwIfCancelled(request);
+    if (!cacheProblem.empty()) diagnostics.push_back(cacheProblem + (analysed ? "; measured the activity again" : ""));
     diagnostics.insert(diagnostics.end(), projectLines.begin(), projectLines.end());
 
     if (!request.folder) {

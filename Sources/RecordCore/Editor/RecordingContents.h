@@ -21,8 +21,9 @@ struct Cancelled : std::exception {
 };
 
 // The samples of an "activity.json", or none when they cannot be used: a missing or unreadable
-// file, one that does not decode, an empty list, or samples out of time order.
-std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file);
+// file, one that does not decode, an empty list, or samples out of time order. For a file that is
+// there but cannot be used, `problem` (when given) gets the log's line that says why.
+std::optional<std::vector<ActivitySample>> cachedActivity(const std::filesystem::path& file, std::string* problem = nullptr);
 
 // The folder a recording's project lives in when none is given: the source's name without its
 // extension inside the library, followed by " 2", " 3" and so on while that folder belongs to

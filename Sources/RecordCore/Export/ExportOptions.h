@@ -51,6 +51,10 @@ struct ExportOptions {
     // Called with each output frame's picture just before it is encoded, in order, on the
     // thread that hands frames to the encoder (quality checks); may be empty.
     std::function<void(int frame, const media::PixelBuffer& picture)> composed;
+    // Called with true when the export waits for another export of the same file (another copy
+    // of the application writing it) and with false when that wait ends, on the export's thread;
+    // may be empty. A stop ends the wait as it ends the frames.
+    std::function<void(bool waiting)> waitingForOtherExport;
 
     // The project's format, 16:9 for a format text that names none.
     OutputFormat format() const { return outputFormat(project); }

@@ -169,10 +169,13 @@ ExportStats exportVideo(const std::filesystem::path& source, const Plan& plan, c
             soundTrack = writer.addAudioTrack({kSoundBitRate});
         {
             const platform::ThreadNameWhile naming(kEncodingThreads);
-            writer.start();
+            writer.start({options.waitingForOtherExport, stop});
         }
         writer.startSession({});
     } catch (...) {
+        // A stop that ended the wait for another export of the file.
+        if (stop.stop_requested())
+            throw ExportStopped();
         rethrowForUser(std::current_exception());
     }
 

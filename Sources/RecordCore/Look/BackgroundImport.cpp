@@ -1,7 +1,9 @@
 #include "RecordCore/Look/BackgroundImport.h"
 
+#include "Platform/Desktop/RegularFile.h"
 #include "RecordCore/Documents/Uuid.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include <cerrno>
@@ -67,7 +69,12 @@ std::string imageProblem(const std::filesystem::path& source) {
     if (!std::filesystem::is_regular_file(source, error)) {
         return std::filesystem::exists(source, error) ? "it is not a file" : "the file is missing";
     }
-    QImageReader reader(QString::fromStdString(source.string()));
+    // Never waits on a pipe or device given in a picture's place.
+    QFile file;
+    if (!platform::openRegular(file, source)) {
+        return "the file cannot be read";
+    }
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
         return reader.error() == QImageReader::FileNotFoundError ? "the file cannot be read"
@@ -103,10 +110,14 @@ Result importImage(const std::filesystem::path& source, const std::filesystem::p
     if (const std::string problem = imageProblem(source); !problem.empty()) {
         return {std::nullopt, problem};
     }
-    Descriptor from{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (from.fd < 0) {
-        return {std::nullopt, "the file cannot be read (" + errorText(errno) + ")"};
+    platform::RegularFile opened(source);
+    if (opened.problem() == platform::RegularFile::Problem::notRegular) {
+        return {std::nullopt, "it is not a file"};
     }
+    if (!opened.isOpen()) {
+        return {std::nullopt, "the file cannot be read (" + errorText(opened.error()) + ")"};
+    }
+    Descriptor from{opened.release()};
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         const std::filesystem::path target = folder / copyName(source, Uuid::random().string());
         Descriptor to{::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};

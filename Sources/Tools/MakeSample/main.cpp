@@ -2,6 +2,7 @@
 // or the film fixture, the same pictures as a whole recording folder. The same files on every run.
 // Usage: make-sample <output.mp4>
 //        make-sample --film-fixture <folder> [<seconds>]
+//        make-sample --help
 #include "FilmFixture.h"
 #include "Platform/Raster/Fonts.h"
 #include "SampleScript.h"
@@ -20,8 +21,13 @@
 namespace {
 
 constexpr const char* usage = "usage: make-sample <output.mp4>\n"
-                              "       make-sample --film-fixture <folder> [<seconds>]\n";
+                              "       make-sample --film-fixture <folder> [<seconds>]\n"
+                              "       make-sample --help\n";
 constexpr std::string_view filmFixtureOption = "--film-fixture";
+// A launch whose words cannot be understood ends so, as command-line programs have it.
+constexpr int usageStatus = 2;
+
+bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
 
 int makeSample(const std::filesystem::path& output) {
     using namespace vi;
@@ -44,6 +50,18 @@ std::optional<double> fixtureSeconds(std::string_view text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        if (isHelp(argv[index])) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
+    // An option of no meaning here is never taken for the name of the file to write.
+    if (argc >= 2 && argv[1][0] == '-' && argv[1] != filmFixtureOption) {
+        std::fprintf(stderr, "make-sample: unknown option '%s'\n", argv[1]);
+        std::fputs(usage, stderr);
+        return usageStatus;
+    }
     const bool fixture = argc >= 2 && argv[1] == filmFixtureOption;
     std::optional<double> seconds = vi::sample::FilmFixture::defaultSeconds;
     if (fixture && argc == 4) seconds = fixtureSeconds(argv[3]);
@@ -51,7 +69,7 @@ int main(int argc, char** argv) {
     if (!understood) {
         std::fputs(usage, stderr);
         if (fixture && !seconds) std::fprintf(stderr, "%s\n", vi::sample::FilmFixture::lengthRule().c_str());
-        return 2;
+        return usageStatus;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);

@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/CommandLine.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vi::app {
@@ -20,6 +21,14 @@ constexpr std::array<FlagRule, 4> flagTable{{
     {Tool::UpdateTest, "--update-test", 1, false},
     {Tool::Film, "--film", 2, true},
 }};
+
+bool isHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
+bool isTableFlag(const std::string& word) {
+    return std::any_of(flagTable.begin(), flagTable.end(), [&](const FlagRule& rule) { return word == rule.flag; });
+}
+
+bool looksLikeOption(const std::string& word) { return !word.empty() && word.front() == '-'; }
 
 std::filesystem::path absolute(const std::string& word, const std::filesystem::path& workingDirectory) {
     const std::filesystem::path path(word);
@@ -50,7 +59,29 @@ Launch dispatch(const std::vector<std::string>& arguments, const std::filesystem
         }
         return request;
     }
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& word = arguments[index];
+        if (isHelp(word)) return HelpRequest{};
+        // A flag of the table without enough words after it is passed over, as it always was.
+        if (looksLikeOption(word) && !isTableFlag(word)) return UnknownOption{word};
+    }
     return WindowedStart{};
+}
+
+std::string usage() {
+    return "usage: vavod-idiriz [FILE]\n"
+           "       vavod-idiriz --selftest DIR [--window]\n"
+           "       vavod-idiriz --snapshot DIR VIDEO\n"
+           "       vavod-idiriz --update-test FILE\n"
+           "       vavod-idiriz --film DIR VIDEO [LOG]\n"
+           "\n"
+           "Starts Vavod Idiriz, or brings the copy that runs already to the front; FILE, a video,\n"
+           "opens in it. The options run a tool without any window instead:\n"
+           "  --selftest DIR           records, analyses and exports four seconds; the report in DIR\n"
+           "  --snapshot DIR VIDEO     pictures of the views over VIDEO, written to DIR\n"
+           "  --update-test FILE       one update cycle, its events written to FILE\n"
+           "  --film DIR VIDEO [LOG]   pictures of the editor at work on VIDEO, written to DIR\n"
+           "  -h, --help               prints this\n";
 }
 
 std::optional<std::filesystem::path> fileToOpen(const std::vector<std::string>& arguments,

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -41,6 +42,16 @@ int main(int& argc, char** argv) {
     const Launch launch = dispatch(arguments, workingDirectory());
     if (const auto* request = std::get_if<ToolRequest>(&launch)) {
         return headless(argc, argv, *request);
+    }
+    // Answered before anything needs a display.
+    if (std::holds_alternative<HelpRequest>(launch)) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (const auto* unknown = std::get_if<UnknownOption>(&launch)) {
+        std::fprintf(stderr, "vavod-idiriz: unknown option '%s'\nTry 'vavod-idiriz --help' for the usage.\n",
+                     unknown->word.c_str());
+        return usageStatus;
     }
     return runWindowed(argc, argv);
 }

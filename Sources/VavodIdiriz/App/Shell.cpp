@@ -143,11 +143,11 @@ void Shell::showWindow() {
     if (!model_->isRecording()) model_->showMain();
 }
 
-void Shell::receive(const QString& message) {
-    if (message == QStringLiteral("reopen")) {
+void Shell::receive(const QByteArray& message) {
+    if (message == reopenRequest) {
         showWindow();
-    } else if (message.startsWith(QStringLiteral("open "))) {
-        const std::filesystem::path file = message.mid(5).toStdString();
+    } else if (message.startsWith(openRequest)) {
+        const std::filesystem::path file = message.sliced(std::char_traits<char>::length(openRequest)).toStdString();
         platform::Diag::log("open: " + file.string());
         if (started_) {
             model_->openVideo(file);

@@ -36,9 +36,12 @@ public:
     // Shows the main window; once it is up, installs the diagnostic log and registers the key.
     void start();
 
-    // A message from a later launch (or this one's own file): "reopen", or "open <absolute path>".
-    // A file that comes before the window is up waits for it; of several, the last one opens.
-    void receive(const QString& message);
+    // A message from a later launch (or this one's own file): `reopenRequest`, or `openRequest`
+    // followed by an absolute path's bytes as they are. A file that comes before the window is up
+    // waits for it; of several, the last one opens.
+    void receive(const QByteArray& message);
+    static constexpr const char* reopenRequest = "reopen";
+    static constexpr const char* openRequest = "open ";
 
     MainWindow& window() { return window_; }
     AppModel& model() { return *model_; }

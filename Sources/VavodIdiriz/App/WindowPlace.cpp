@@ -18,20 +18,38 @@ long long overlap(const QRect& a, const QRect& b) {
 
 } // namespace
 
+namespace {
+
+// Where a side of `length` starting at `start` lies on a screen's side from `low` of `room`: as it
+// was, or pulled in to fit whole when it reaches over (from `low` when it is longer).
+int pulledIn(int start, int length, int low, int room) { return std::clamp(start, low, std::max(low, low + room - length)); }
+
+} // namespace
+
 std::optional<QRect> onScreens(const QRect& kept, const std::vector<QRect>& screens, const QSize& least) {
     if (kept.width() <= 0 || kept.height() <= 0 || screens.empty()) return std::nullopt;
+    const auto sizeOn = [&](const QRect& screen) {
+        return QSize(std::max(std::min(kept.width(), screen.width()), least.width()),
+                     std::max(std::min(kept.height(), screen.height()), least.height()));
+    };
     const auto holding = std::find_if(screens.begin(), screens.end(), [&](const QRect& s) { return s.contains(kept.center()); });
-    if (holding != screens.end()) return kept;
+    if (holding != screens.end()) {
+        // Left where it was, partly off its screen too; only a side longer than the screen's
+        // (kept on a larger screen) is shortened, and then lies wholly on it.
+        const QSize size = sizeOn(*holding);
+        const int x = size.width() < kept.width() ? pulledIn(kept.x(), size.width(), holding->left(), holding->width()) : kept.x();
+        const int y = size.height() < kept.height() ? pulledIn(kept.y(), size.height(), holding->top(), holding->height()) : kept.y();
+        return QRect(QPoint(x, y), size);
+    }
     // Its screen is gone (or it lies off every screen): onto the screen it overlaps most, the
     // primary when it overlaps none, whole if it fits.
-    const auto most = std::max_element(screens.begin(), screens.end(),
-                                       [&](const QRect& a, const QRect& b) { return overlap(kept, a) < overlap(kept, b); });
-    const QRect screen = overlap(kept, *most) > 0 ? *most : screens.front();
-    const QSize size(std::max(std::min(kept.width(), screen.width()), least.width()),
-                     std::max(std::min(kept.height(), screen.height()), least.height()));
-    const int x = std::clamp(kept.x(), screen.left(), std::max(screen.left(), screen.left() + screen.width() - size.width()));
-    const int y = std::clamp(kept.y(), screen.top(), std::max(screen.top(), screen.top() + screen.height() - size.height()));
-    return QRect(QPoint(x, y), size);
+    const auto overlapping = std::max_element(screens.begin(), screens.end(),
+                                              [&](const QRect& a, const QRect& b) { return overlap(kept, a) < overlap(kept, b); });
+    const QRect screen = overlap(kept, *overlapping) > 0 ? *overlapping : screens.front();
+    const QSize size = sizeOn(screen);
+    return QRect(QPoint(pulledIn(kept.x(), size.width(), screen.left(), screen.width()),
+                        pulledIn(kept.y(), size.height(), screen.top(), screen.height())),
+                 size);
 }
 
 void restore(QWidget& window, const QSettings& settings) {

@@ -23,9 +23,9 @@ void restore(QWidget& window, const QSettings& settings);
 void keep(const QWidget& window, QSettings& settings);
 
 // `kept` made to fit the screens there are now (their areas free of panels, the first one the
-// primary): unchanged when its middle lies on one of them, else moved onto the one it overlaps
-// most, or the primary; never larger than that screen's area, never smaller than `least`. None
-// for a rectangle with no area.
+// primary): left where it is when its middle lies on one of them, else moved onto the one it
+// overlaps most, or the primary; never larger than that screen's area (a side that was longer lies
+// wholly on it), never smaller than `least`. None for a rectangle with no area.
 std::optional<QRect> onScreens(const QRect& kept, const std::vector<QRect>& screens, const QSize& least);
 
 } // namespace vi::app::WindowPlace

@@ -1,5 +1,6 @@
 #include "VavodIdiriz/App/WindowedStart.h"
 
+#include "Platform/Desktop/ExitDeadline.h"
 #include "Platform/Desktop/Settings.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
@@ -8,6 +9,7 @@
 #include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/App/SettingsNotice.h"
 #include "VavodIdiriz/App/Shell.h"
+#include "VavodIdiriz/App/SilentCopyNotice.h"
 #include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Theme.h"
 #include "VavodIdiriz/Updates/InstallAtQuit.h"
@@ -16,21 +18,27 @@
 #include <QApplication>
 #include <QDir>
 
+#include <chrono>
 #include <cstdio>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 
 namespace vi::app {
 
 namespace {
 
-// What this launch asks of a copy that runs already: to open its file, or to come forward.
-QString requestFor(int argc, char** argv) {
+// Once the event loop has ended, the workers stop between frames or blocks; a stretch this long
+// in which no thread runs at all means one is stuck in the kernel and the rest wait for it.
+constexpr std::chrono::milliseconds stuckAfter{2000};
+
+// What this launch asks of a copy that runs already: to open its file (the path's bytes as they
+// are), or to come forward.
+QByteArray requestFor(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);
     if (const auto file = fileToOpen(arguments, QDir::currentPath().toStdString())) {
-        return QStringLiteral("open ") + QString::fromStdString(file->string());
+        return Shell::openRequest + QByteArray::fromStdString(file->string());
     }
-    return QStringLiteral("reopen");
+    return Shell::reopenRequest;
 }
 
 } // namespace
@@ -53,8 +61,8 @@ int runWindowed(int& argc, char** argv) {
 
         Shell* shell = nullptr;
         platform::SingleInstance instance(platform::SingleInstance::defaultSocketPath());
-        const QString request = requestFor(argc, argv);
-        const auto role = instance.claim(request, [&shell](const QString& message) {
+        const QByteArray request = requestFor(argc, argv);
+        const auto role = instance.claim(request, [&shell](const QByteArray& message) {
             if (shell != nullptr) {
                 shell->receive(message);
             }
@@ -63,26 +71,37 @@ int runWindowed(int& argc, char** argv) {
             return 0;
         }
 
-        // A damaged settings file is set aside before the shell or the updater reads the store.
-        platform::settings();
         ui::Fonts::registerFonts();
         // Nothing of the desktop's own style shows through the painted views.
         ui::Theme::installApplicationStyle();
+        // A copy that took the request and is stuck would leave this launch without any window.
+        if (role == platform::SingleInstance::Role::unanswered) {
+            tellSilentCopy(instance.silentCopy());
+            return 1;
+        }
+        // A damaged settings file is set aside before the shell or the updater reads the store.
+        platform::settings();
         platform::quitOnTerminationSignals([] { QCoreApplication::quit(); });
         std::optional<Shell> running(std::in_place);
         shell = &*running;
         // This launch's own file opens once the window is up, as a later launch's would.
-        if (request.startsWith(QStringLiteral("open "))) running->receive(request);
+        if (request.startsWith(Shell::openRequest)) running->receive(request);
         running->start();
         noteDamagedSettings(&running->window());
         Updater::shared().start();
         status = QApplication::exec();
-        shell = nullptr;
-        running.reset();
-        // Work the shell left behind (a preview being built lays out text, a caption run, an
-        // editor a worker held last with its player) ends while the application it draws
-        // through still exists.
-        ProcessEnd::finish();
+        {
+            // The window is gone and "quit" is logged: a worker stuck in the kernel (a file on a
+            // mount that no longer answers) must not keep a hidden process that every later
+            // launch hands its request to.
+            const platform::ExitDeadline deadline(stuckAfter, status);
+            shell = nullptr;
+            running.reset();
+            // Work the shell left behind (a preview being built lays out text, a caption run, an
+            // editor a worker held last with its player) ends while the application it draws
+            // through still exists.
+            ProcessEnd::finish();
+        }
         relaunch = installUpdateAtQuit();
     }
     // The new version starts once the application (its windows, sockets and threads) is gone.

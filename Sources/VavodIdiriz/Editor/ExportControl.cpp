@@ -15,9 +15,16 @@
 
 namespace vi::ui {
 
+namespace {
+
+// "Cancel" beside the waiting text: lower than the "Export" button, as the text is quieter.
+constexpr int cancelHeight = 28;
+
+} // namespace
+
 ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), progress_(new ExportProgress),
-      failed_(new ExportStatus(QString(), Theme::red, false)),
+      cancel_(new QuietButton(QStringLiteral("Cancel"), cancelHeight)), failed_(new ExportStatus(QString(), Theme::red, false)),
       done_(new ExportStatus(QStringLiteral("checkmark.circle.fill"), Theme::green, true)), doneMenu_(new QMenu(this)),
       export_(new AccentButton(QStringLiteral("Export"), buttonHeight)), popover_(new ExportPopover(model_, this)),
       shortcut_(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this)) {
@@ -28,6 +35,7 @@ ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
     row->addWidget(progress_);
+    row->addWidget(cancel_);
     row->addWidget(failed_);
     row->addWidget(done_);
     row->addWidget(export_);
@@ -39,6 +47,7 @@ ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent
     done_->action = [this] { doneMenu_->popup(done_->mapToGlobal(QPoint(0, done_->height()))); };
 
     connect(export_, &AccentButton::clicked, this, &ExportControl::togglePopover);
+    connect(cancel_, &QuietButton::clicked, this, [this] { model_->cancelExport(); });
     // The editor's key handling leaves Ctrl+E to this shortcut; it lives as long as the control
     // and answers wherever the control's window has the focus.
     shortcut_->setContext(Qt::WindowShortcut);
@@ -55,6 +64,10 @@ ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent
     });
     connect(model_.get(), &EditorModel::exportedChanged, this, &ExportControl::refreshFace);
     connect(model_.get(), &EditorModel::exportFailuresChanged, this, &ExportControl::refreshFace);
+    connect(model_.get(), &EditorModel::exportWaitingForChanged, this, [this] {
+        refreshFace();
+        refreshProgress();
+    });
     refreshFace();
     refreshProgress();
 }
@@ -74,6 +87,7 @@ void ExportControl::refreshFace() {
     const auto exported = static_cast<long long>(model_->exported().size());
     const auto failures = static_cast<long long>(model_->exportFailures().size());
     progress_->setVisible(running);
+    cancel_->setVisible(running && !model_->exportWaitingFor().empty());
     export_->setVisible(!running);
     shortcut_->setEnabled(!running);
     // An export that found nothing to write says so where the counts go.
@@ -89,6 +103,7 @@ void ExportControl::refreshFace() {
 
 void ExportControl::refreshProgress() {
     progress_->setLabel(QString::fromStdString(model_->exportLabel()));
+    progress_->setWaitingFor(QString::fromStdString(model_->exportWaitingFor()));
     progress_->setFraction(model_->exportProgress().value_or(0));
 }
 

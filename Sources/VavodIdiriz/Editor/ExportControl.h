@@ -14,13 +14,15 @@ class EditorModel;
 namespace vi::ui {
 
 class AccentButton;
+class QuietButton;
 class ExportPopover;
 class ExportProgress;
 class ExportStatus;
 
 // The title bar's export control, in one of three faces taken from the model: the "Export"
-// button (idle); while a run goes, its progress; after a run, the "n exported" menu (show the
-// files, copy them) beside the button. Failures of the last run show as a red "n failed"
+// button (idle); while a run goes, its progress (while it waits for another export of its file,
+// that and "Cancel"); after a run, the "n exported" menu (show the files, copy them) beside the
+// button. Failures of the last run show as a red "n failed"
 // beside them. The button and Ctrl+E (on this control's window, only while the button shows)
 // open the export popover, which this control owns.
 class ExportControl : public QWidget {
@@ -35,6 +37,7 @@ public:
 
     AccentButton* exportButton() const { return export_; }
     ExportProgress* progress() const { return progress_; }
+    QuietButton* cancelButton() const { return cancel_; }
     ExportStatus* doneButton() const { return done_; }
     QMenu* doneMenu() const { return doneMenu_; }
     ExportStatus* failedLabel() const { return failed_; }
@@ -50,6 +53,7 @@ private:
 
     std::shared_ptr<EditorModel> model_;
     ExportProgress* progress_;
+    QuietButton* cancel_;
     ExportStatus* failed_;
     ExportStatus* done_;
     QMenu* doneMenu_;

@@ -73,7 +73,22 @@ ExportProgress::ExportProgress(QWidget* parent)
     setFraction(0);
 }
 
-void ExportProgress::setLabel(const QString& label) { label_->setText(QStringLiteral("Exporting ") + label); }
+void ExportProgress::setLabel(const QString& label) {
+    format_ = label;
+    showText();
+}
+
+void ExportProgress::setWaitingFor(const QString& file) {
+    waitingFor_ = file;
+    track_->setVisible(file.isEmpty());
+    percent_->setVisible(file.isEmpty());
+    showText();
+}
+
+void ExportProgress::showText() {
+    label_->setText(waitingFor_.isEmpty() ? QStringLiteral("Exporting ") + format_
+                                          : QStringLiteral("Waiting for another export of \u201c%1\u201d").arg(waitingFor_));
+}
 
 void ExportProgress::setFraction(double fraction) {
     track_->setFraction(fraction);

@@ -8,6 +8,7 @@ class ProgressTrack;
 
 // The export control's face while a run goes: "Exporting " and the format being written, a
 // slim bar and the whole percent done. A new fraction repaints the bar and the percent only.
+// While the run waits for another export of its file, it says so in place of all three.
 class ExportProgress : public QWidget {
 public:
     static constexpr int trackWidth = 140;
@@ -17,6 +18,8 @@ public:
     explicit ExportProgress(QWidget* parent = nullptr);
 
     void setLabel(const QString& label);
+    // The file whose other export the run waits for; empty: it waits for none.
+    void setWaitingFor(const QString& file);
     // Drawn clamped into 0...1; anything not a number counts as 0.
     void setFraction(double fraction);
 
@@ -28,7 +31,11 @@ public:
     static QString percent(double fraction);
 
 private:
+    void showText();
+
     class Text;
+    QString format_;
+    QString waitingFor_;
     Text* label_;
     ProgressTrack* track_;
     Text* percent_;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -101,6 +103,10 @@ TEST(HostileFiles, OpeningGivesAClearErrorNeverACrash)
     const Case cases[] = {
         {"missing", [&] { return dir / "nothing-here.mp4"; }, "it does not exist", Unreadable::missing},
         {"folder", [&] { return dir.path(); }, "it is a folder, not a file", Unreadable::notVideo},
+        // Opened for reading, a pipe waits for a writer for good, and a device gives endless bytes.
+        {"pipe", [&] { ::mkfifo((dir / "pipe.mp4").c_str(), 0600); return dir / "pipe.mp4"; },
+         "it is not a file that can be read", Unreadable::notVideo},
+        {"device", [] { return fs::path("/dev/zero"); }, "it is not a file that can be read", Unreadable::notVideo},
         {"empty", [&] { writeBytes(dir / "empty.mp4", ""); return dir / "empty.mp4"; }, "the file is empty", Unreadable::empty},
         {"text", [&] { writeBytes(dir / "notes.mp4", "These are my notes, not a video.\n"); return dir / "notes.mp4"; },
          "it is not a video or sound file that can be read", Unreadable::notVideo},

@@ -28,6 +28,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -323,6 +325,10 @@ TEST(ExportDriver, FileNames) {
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::youtube, 1), "Demo \u2013 YouTube.mp4");
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::shorts, 2), "Demo \u2013 Shorts 4K.mp4");
     EXPECT_EQ(EditorModel::exportFileName("Demo", OutputFormat::x, 1.0), "Demo \u2013 X.mp4");
+    // A title from a folder whose name begins with a dot would make hidden files.
+    EXPECT_EQ(EditorModel::exportFileName(".hidden rec", OutputFormat::youtube, 1), "hidden rec \u2013 YouTube.mp4");
+    EXPECT_EQ(EditorModel::exportFileName("..a.b.", OutputFormat::square, 2), "a.b. \u2013 Square 4K.mp4");
+    EXPECT_EQ(EditorModel::exportFileName("...", OutputFormat::x, 1), " \u2013 X.mp4");
     const std::size_t longest = EditorModel::longestFileName - media::temporaryNameExtra;
     for (const LongTitle& title : longTitles()) {
         for (const OutputFormat format : OutputFormat::allCases()) {
@@ -756,6 +762,49 @@ TEST(ExportDriver, QuittingDuringARunStopsItAndKeepsTheEarlierFile) {
     auto left = entries(f.folder.path());
     std::erase(left, fs::path(Autosave::fileName));
     EXPECT_EQ(left, names) << "no temporary file left";
+}
+
+// Another copy of the application exporting the same file holds the lock on its temporary file:
+// the run says whose file it waits for, Cancel ends the wait, and once the other lets go an
+// uncancelled run goes on.
+TEST(ExportDriver, AWaitForAnotherExportOfTheFileIsSaidAndCancelEndsIt) {
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "the other export ends");
+        ExportFixture f;
+        f.model->setExportFormats({OutputFormat::youtube, OutputFormat::x});
+        f.model->setExportFPS(30);
+        const std::string name = EditorModel::exportFileName("Demo", OutputFormat::youtube, 1);
+        const fs::path other = f.folder / (std::string(media::temporaryNamePrefix) + name + std::string(media::temporaryNameSuffix));
+        const int held = ::open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        ASSERT_EQ(::write(held, "the other copy's frames", 23), 23);
+
+        f.model->exportVideos();
+        ASSERT_TRUE(test::spinUntil([&] { return f.model->exportWaitingFor() == name; }, std::chrono::seconds(60)))
+            << "the run never said it waits";
+        EXPECT_TRUE(f.model->exportProgress());
+        EXPECT_NE(std::find(f.logged->begin(), f.logged->end(), "export: waiting for another export of " + f.target(OutputFormat::youtube).string()),
+                  f.logged->end());
+        if (cancel) {
+            f.model->cancelExport();
+        } else {
+            ::close(held); // the other export is done with it
+        }
+        f.waitForRun();
+        EXPECT_EQ(f.model->exportWaitingFor(), "");
+        EXPECT_TRUE(f.model->exportFailures().empty());
+        if (cancel) {
+            EXPECT_TRUE(f.model->exported().empty()) << "the format after it never starts";
+            EXPECT_FALSE(fs::exists(f.target(OutputFormat::youtube)));
+            EXPECT_FALSE(fs::exists(f.target(OutputFormat::x)));
+            EXPECT_EQ(bytesOf(other), "the other copy's frames") << "the other's file is left alone";
+            EXPECT_EQ(f.logged->back(), "export: cancelled with 0 of 2 videos written");
+            ::close(held);
+        } else {
+            EXPECT_EQ(f.model->exported(), (std::vector<fs::path>{f.target(OutputFormat::youtube), f.target(OutputFormat::x)}));
+        }
+    }
 }
 
 } // namespace vi

@@ -204,13 +204,21 @@ TEST(EditorLoad, TheActivityCacheIsUsedExactlyWhenItHoldsOrderedSamples) {
         std::filesystem::remove(dir / "rec" / KeptAnalysis::fileName); // an earlier case's analysis
         if (c.file) std::ofstream(dir / "rec" / "activity.json") << *c.file;
         ProgressLog progress;
+        std::vector<std::string> lines;
         auto request = requestFor(source, dir / "Library");
         request.folder = dir / "rec";
         request.progress = progress.callback();
+        request.environment.diagnostics = [&lines](const std::string& line) { lines.push_back(line); };
         auto result = test::loadNow(std::move(request));
         ASSERT_TRUE(result.model) << c.name << ": " << result.error;
         const auto samples = result.model->samples();
         test::release(std::move(result.model));
+        // A file that is there and not used is said in the log, and why; no file is nothing to say.
+        const auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("editor: ") && line.find("activity.json cannot be used (") != std::string::npos &&
+                   line.ends_with("; measured the activity again");
+        });
+        EXPECT_EQ(told, c.file && c.analyses ? 1 : 0) << c.name;
         std::lock_guard lock(progress.mutex);
         if (!c.analyses) {
             EXPECT_TRUE(progress.fractions.empty()) << c.name;

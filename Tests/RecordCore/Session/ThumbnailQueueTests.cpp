@@ -12,13 +12,18 @@
 #include <QObject>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace vi {
 namespace {
@@ -72,6 +77,40 @@ TEST(ThumbnailQueueTests, DestroyingTheQueueDropsWhatWaits) {
     // Its threads were joined as it went: anything they sent has been posted.
     test::deliverPosted();
     EXPECT_EQ(answers, 0) << "no answer arrives after the queue is gone";
+}
+
+// A library row whose video is a pipe (a FIFO someone made there) is answered as a file without a
+// picture, and leaves the thread free: the queue, and so a quit, never waits on it.
+TEST(ThumbnailQueueTests, AVideoThatIsAPipeIsAnsweredAndNeverHoldsTheQueue) {
+    test::TempDir dir;
+    const auto pipe = dir / "recording.mp4";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::optional<ThumbnailQueue::Preview> answer;
+    bool answered = false;
+    {
+        // In a failing run a writer comes and goes until the queue is gone: each lets a reader
+        // that waits on the pipe go, so the run still ends.
+        std::atomic<bool> gone{false};
+        std::jthread writers;
+        ThumbnailCache cache;
+        std::optional<ThumbnailQueue> queue(std::in_place, 1, cache);
+        queue->request(pipe, [&](const ThumbnailQueue::Preview& preview) { answer = preview; });
+        answered = test::spinUntil([&] { return answer.has_value(); }, 30s);
+        if (!answered) {
+            writers = std::jthread([&] {
+                while (!gone) {
+                    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (writer >= 0) ::close(writer);
+                    std::this_thread::sleep_for(10ms);
+                }
+            });
+        }
+        queue.reset();
+        gone = true;
+    }
+    ASSERT_TRUE(answered) << "the row was never answered";
+    EXPECT_FALSE(answer->thumbnail);
+    EXPECT_EQ(answer->duration, 0);
 }
 
 // Videos of one small recording under names of their own (hard links): each is a decode of its own.

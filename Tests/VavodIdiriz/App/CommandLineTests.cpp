@@ -8,6 +8,8 @@ namespace vi::app {
 
 // Readable failures: gtest prints a variant through its alternatives' PrintTo.
 void PrintTo(const WindowedStart&, std::ostream* out) { *out << "windowed"; }
+void PrintTo(const HelpRequest&, std::ostream* out) { *out << "help"; }
+void PrintTo(const UnknownOption& option, std::ostream* out) { *out << "unknown option " << option.word; }
 
 void PrintTo(const ToolRequest& request, std::ostream* out) {
     *out << request.flag;
@@ -43,7 +45,14 @@ TEST(CommandLineTests, DispatchFollowsTheFlagTable) {
     const std::vector<DispatchCase> cases = {
         {"nothing at all", {}, WindowedStart{}},
         {"only the executable", {"vavod-idiriz"}, WindowedStart{}},
-        {"unrelated words", {"vavod-idiriz", "--verbose", "movie.mp4"}, WindowedStart{}},
+        {"a file to open", {"vavod-idiriz", "movie.mp4"}, WindowedStart{}},
+        {"help", {"vavod-idiriz", "--help"}, HelpRequest{}},
+        {"help, short", {"vavod-idiriz", "movie.mp4", "-h"}, HelpRequest{}},
+        {"an unknown option", {"vavod-idiriz", "--verbose", "movie.mp4"}, UnknownOption{"--verbose"}},
+        {"the first option decides", {"vavod-idiriz", "-x", "--help"}, UnknownOption{"-x"}},
+        {"a flag short of its words is passed over", {"vavod-idiriz", "--film", "out", "--help"}, HelpRequest{}},
+        {"a tool takes help as its word", {"vavod-idiriz", "--selftest", "--help"},
+         tool(Tool::SelfTest, "--selftest", {cwd / "--help"})},
         {"self-test missing its word", {"vavod-idiriz", "--selftest"}, WindowedStart{}},
         {"self-test with a relative folder", {"vavod-idiriz", "--selftest", "out"},
          tool(Tool::SelfTest, "--selftest", {cwd / "out"})},
@@ -71,8 +80,8 @@ TEST(CommandLineTests, DispatchFollowsTheFlagTable) {
          tool(Tool::Film, "--film", {cwd / "a", cwd / "b"}, cwd / "--selftest")},
         {"precedence is the table's order", {"vavod-idiriz", "--film", "o", "v.mp4", "--selftest", "s"},
          tool(Tool::SelfTest, "--selftest", {cwd / "s"})},
-        {"case matters", {"vavod-idiriz", "--SELFTEST", "out"}, WindowedStart{}},
-        {"the whole word must match", {"vavod-idiriz", "--selftest=out", "x"}, WindowedStart{}},
+        {"case matters", {"vavod-idiriz", "--SELFTEST", "out"}, UnknownOption{"--SELFTEST"}},
+        {"the whole word must match", {"vavod-idiriz", "--selftest=out", "x"}, UnknownOption{"--selftest=out"}},
         {"the executable's own slot takes part", {"--selftest", "out"},
          tool(Tool::SelfTest, "--selftest", {cwd / "out"})},
     };

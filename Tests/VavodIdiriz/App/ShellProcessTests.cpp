@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -551,6 +553,119 @@ TEST(ShellProcessTests, WithoutADisplayItSaysSoAndEndsWithOne) {
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(process.readAllStandardError().toStdString(),
               "Vavod Idiriz needs an X11 display (DISPLAY is not set or does not answer).\n");
+}
+
+// The whole log, lines joined again: a message that holds a line feed spans two of them.
+std::string logText(const Home& home) {
+    std::string text;
+    for (const std::string& line : home.logLines()) text += line + "\n";
+    return text;
+}
+
+// Whatever bytes a path holds but NUL (line feeds, tabs, escapes, other control characters)
+// cross from a later launch to the running copy, which opens that very file.
+TEST(ShellProcessTests, AnyPathCrossesTheHandOverWhole) {
+    test::ProcessWindows windows;
+    Home home;
+    test::TempDir videos;
+    const fs::path folder = videos / "line1\nline2\t\x01\x1b[31m\x7f \u00e9nd";
+    fs::create_directories(folder);
+    const fs::path video = test::makeRecording(folder / "recording.mp4", {}).path;
+    App running(home);
+    ASSERT_NE(running.mainWindow(windows), XCB_WINDOW_NONE);
+    App second(home, {Home::path(video)});
+    EXPECT_EQ(second.finish(), 0) << second.output();
+    ASSERT_TRUE(openingSettles(home)) << "nothing opened";
+
+    const std::string log = logText(home);
+    EXPECT_NE(log.find("open: " + video.string() + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("editor: loading recording.mp4 from " + folder.string() + "\n"), std::string::npos) << log;
+    EXPECT_EQ(countOf(logMessages(home), "editor: failed"), 0u) << log;
+    EXPECT_GE(indexOf(logMessages(home), "editor: open"), 0) << log;
+    EXPECT_TRUE(running.running());
+}
+
+// Tells when some process has closed a file that it had opened for reading.
+class ReadingWatch {
+public:
+    explicit ReadingWatch(const fs::path& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, file.c_str(), IN_CLOSE_NOWRITE);
+    }
+    ~ReadingWatch() { ::close(fd_); }
+    ReadingWatch(const ReadingWatch&) = delete;
+    ReadingWatch& operator=(const ReadingWatch&) = delete;
+    bool closed() {
+        alignas(inotify_event) char events[4096];
+        closed_ = closed_ || ::read(fd_, events, sizeof events) > 0;
+        return closed_;
+    }
+
+private:
+    int fd_;
+    bool closed_ = false;
+};
+
+// A library folder whose "recording.mp4" is a pipe: its row is answered, Ctrl+Q ends the
+// process, and the next launch shows its window (rather than handing its request to a process
+// left hanging on the pipe).
+TEST(ShellProcessTests, APipeInTheLibraryHoldsNeitherTheQuitNorTheNextLaunch) {
+    test::ProcessWindows windows;
+    Home home;
+    const fs::path older = home.library() / "Recording 2025-03-01 at 10.00.00";
+    fs::create_directories(older);
+    const fs::path video = test::makeRecording(older / "recording.mp4", {}).path;
+    // Made after the older one's video, so the pipe's row is the newest and comes first.
+    const fs::path newer = home.library() / "Recording 2025-03-09 at 10.00.00";
+    fs::create_directories(newer);
+    ASSERT_EQ(::mkfifo((newer / "recording.mp4").c_str(), 0600), 0);
+    ReadingWatch olderRead(video);
+
+    App app(home);
+    const xcb_window_t window = app.mainWindow(windows);
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    // The rows are read in order: once the older one's video has been read, the pipe's has been
+    // taken up before it.
+    ASSERT_TRUE(test::waitUntil([&] { return olderRead.closed(); }, launchTimeout)) << "the rows were never read";
+    saveShot(windows, window, "shell-library-with-a-pipe.png");
+    test::FakeInput input;
+    input.focus(window);
+    input.press(input.keycodeOf(controlKey));
+    input.key(input.keycodeOf(qKey));
+    input.release(input.keycodeOf(controlKey));
+    EXPECT_EQ(app.finish(), 0) << "the process did not end";
+    EXPECT_EQ(home.lastLogMessage(), "quit");
+
+    App next(home);
+    EXPECT_NE(next.mainWindow(windows), XCB_WINDOW_NONE) << next.output();
+}
+
+// A running copy that takes a launch's request but neither answers nor works (here: stopped):
+// the launch says so, and how to end it, instead of leaving without a word.
+TEST(ShellProcessTests, ALaunchBesideACopyThatDoesNotAnswerSaysHowToEndIt) {
+    test::ProcessWindows windows;
+    Home home;
+    App stuck(home);
+    ASSERT_NE(stuck.mainWindow(windows), XCB_WINDOW_NONE);
+    stuck.signal(SIGSTOP);
+    App later(home);
+    xcb_window_t message = XCB_WINDOW_NONE;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = windows.shownWindowsOf(later.pid());
+            if (!shown.empty()) message = shown.front();
+            return message != XCB_WINDOW_NONE || !later.running();
+        },
+        launchTimeout));
+    ASSERT_NE(message, XCB_WINDOW_NONE) << "no word: " << later.output();
+    EXPECT_EQ(windows.title(message), "Vavod Idiriz");
+    saveShot(windows, message, "shell-silent-copy.png");
+    windows.askToClose(message);
+    EXPECT_EQ(later.finish(), 1);
+    EXPECT_NE(later.output().find("kill -9 " + std::to_string(stuck.pid())), std::string::npos) << later.output();
+    EXPECT_NE(logText(home).find("launch: the running copy (process " + std::to_string(stuck.pid()) +
+                                 ") does not answer"),
+              std::string::npos);
+    stuck.signal(SIGKILL);
 }
 
 } // namespace

@@ -70,6 +70,10 @@ TEST(WindowPlace, APlaceOnAScreenThatIsGoneComesBackOntoOneThatIsThere) {
         {"on its screen", {237, 151, 1250, 800}, {left, right}, QRect(237, 151, 1250, 800)},
         {"on the second screen", {2000, 100, 1200, 800}, {left, right}, QRect(2000, 100, 1200, 800)},
         {"half off its screen: its middle is on it", {1000, 500, 1320, 840}, {left}, QRect(1000, 500, 1320, 840)},
+        // Kept on a 1200-pixel-high screen, its middle on the 1080-pixel one it opens on now.
+        {"taller than its screen", {300, 40, 1320, 1170}, {left, right}, QRect(300, 0, 1320, 1050)},
+        {"wider and taller than its screen", {1800, 20, 1500, 1100}, {left, right}, QRect(1920, 0, 1280, 1024)},
+        {"taller than its screen and partly off its side", {1000, 60, 1320, 1100}, {left}, QRect(1000, 0, 1320, 1050)},
         {"the second screen is gone", {2000, 100, 1200, 800}, {left}, QRect(720, 100, 1200, 800)},
         {"off every screen", {5000, -3000, 1320, 840}, {left, right}, QRect(600, 0, 1320, 840)},
         {"mostly on the second of two", {1800, 700, 1320, 840}, {left, right}, QRect(1920, 184, 1280, 840)},
@@ -91,6 +95,24 @@ TEST(WindowPlace, ALaunchOpensAWindowLeftOffEveryScreenOnTheScreen) {
     showPlaced(window);
     EXPECT_EQ(window.size(), QSize(1200, 780));
     EXPECT_TRUE(screen.contains(window.geometry())) << "placed at " << window.x() << ", " << window.y();
+}
+
+// A place kept on a taller screen, its middle on this one: the window fits the screen's area
+// instead of reaching below its edge.
+TEST(WindowPlace, ALaunchOpensAWindowKeptOnATallerScreenWithinThisOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Store store;
+    const QRect kept(screen.x() + 100, screen.y() + 40, 1320, screen.height() + 120);
+    ASSERT_TRUE(screen.contains(kept.center()));
+    store.settings.setValue(QString::fromLatin1(WindowPlace::key), kept);
+    MainWindow window;
+    WindowPlace::restore(window, store.settings);
+    showPlaced(window);
+    EXPECT_EQ(window.width(), 1320);
+    EXPECT_LE(window.height(), screen.height());
+    EXPECT_GE(window.height(), MainWindow::minimumContentSize.height());
+    EXPECT_TRUE(screen.contains(window.geometry())) << "placed at " << window.x() << ", " << window.y() << " "
+                                                    << window.width() << "x" << window.height();
 }
 
 TEST(WindowPlace, WithoutAReadablePlaceTheWindowKeepsItsSize) {

@@ -9,6 +9,7 @@
 #include "Support/SyntheticRecording.h"
 #include "Support/Ui/FilesNoticeCheck.h"
 #include "Support/Ui/SnapshotCases.h"
+#include "Platform/Media/WriterSettings.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
 #include "VavodIdiriz/DesignSystem/ProgressTrack.h"
 #include "VavodIdiriz/DesignSystem/SegmentedControl.h"
@@ -27,6 +28,10 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -166,6 +171,21 @@ struct RunFixture {
     bool finished() { return test::spinUntil([&] { return !model->exportProgress(); }, 120s); }
 };
 
+// Another copy of the application writing the 16:9 file of "Demo": it holds the lock on the
+// file's temporary name until it goes.
+struct OtherExport {
+    int held = -1;
+    explicit OtherExport(const RunFixture& r) {
+        const std::string name = EditorModel::exportFileName("Demo", OutputFormat::youtube, 1);
+        const fs::path writing = r.folder / (std::string(media::temporaryNamePrefix) + name + std::string(media::temporaryNameSuffix));
+        held = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_EQ(::flock(held, LOCK_EX), 0);
+    }
+    ~OtherExport() { ::close(held); }
+};
+
+const QString waitingText = QStringLiteral("Waiting for another export of \u201cDemo \u2013 YouTube.mp4\u201d");
+
 TEST(ExportControl, ARunShowsProgressThenTwoExportedWhoseMenuShowsAndCopiesBoth) {
     RunFixture r;
     (void)fileManager();
@@ -270,6 +290,25 @@ TEST(ExportControl, AnEditThatLeavesNothingSaysNothingToExportUntilAnEditGivesSo
     EXPECT_FALSE(w.control->failedLabel()->isVisible());
 }
 
+TEST(ExportControl, AWaitForAnotherExportOfTheFileSaysSoAndCancelEndsIt) {
+    RunFixture r;
+    const OtherExport other(r);
+    ControlWindow w(r.model);
+    QTest::mouseClick(w.control->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(w.popover()->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return w.control->progress()->text() == waitingText; }, 60s))
+        << w.control->progress()->text().toStdString();
+    EXPECT_FALSE(w.control->progress()->track()->isVisible()) << "no bar stands still meanwhile";
+    ASSERT_TRUE(w.control->cancelButton()->isVisible());
+    QTest::mouseClick(w.control->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(r.finished()) << "Cancel did not end the wait";
+    EXPECT_FALSE(w.control->progress()->isVisible());
+    EXPECT_FALSE(w.control->cancelButton()->isVisible());
+    EXPECT_FALSE(w.control->doneButton()->isVisible());
+    EXPECT_FALSE(w.control->failedLabel()->isVisible()) << "a cancel is no failure";
+    EXPECT_TRUE(w.control->exportButton()->isVisible());
+}
+
 // The popover as a plain child, so the picture shows it where the board puts it.
 std::unique_ptr<QWidget> popoverPicture(const std::shared_ptr<EditorModel>& model) {
     auto popover = std::make_unique<ExportPopover>(model);
@@ -309,6 +348,10 @@ TEST(ExportControlGallery, PopoverProgressDoneAndFailedFacesPassTheStructureChec
     test::EditorFixture nothing;
     nothing.model->update(std::nullopt, [](Project& p) { p.cuts = {TimeRange{0, 60}}; });
     nothing.model->exportVideos();
+    RunFixture waiting;
+    const OtherExport other(waiting);
+    waiting.model->exportVideos();
+    ASSERT_TRUE(test::spinUntil([&] { return !waiting.model->exportWaitingFor().empty(); }, 60s));
     test::EditorFixture fourK;
     fourK.model->setExportScale(2);
     fourK.model->setExportFormats({OutputFormat::youtube, OutputFormat::x, OutputFormat::shorts, OutputFormat::square});
@@ -320,12 +363,15 @@ TEST(ExportControlGallery, PopoverProgressDoneAndFailedFacesPassTheStructureChec
             {QStringLiteral("export-popover-4k"), {ExportPopover::popoverWidth, popoverHeight}, [&] { return popoverPicture(fourK.model); }},
             {QStringLiteral("export-idle"), {360, 56}, [&] { return controlPicture(fourK.model); }},
             {QStringLiteral("export-progress-40"), {360, 56}, progressPicture},
+            {QStringLiteral("export-waiting"), {560, 56}, [&] { return controlPicture(waiting.model); }},
             {QStringLiteral("export-done"), {360, 56}, [&] { return controlPicture(done.model); }},
             {QStringLiteral("export-failed"), {360, 56}, [&] { return controlPicture(failed.model); }},
             {QStringLiteral("export-nothing"), {360, 56}, [&] { return controlPicture(nothing.model); }},
             {QStringLiteral("export-failed-popover"), {ExportPopover::popoverWidth, failedHeight},
              [&] { return popoverPicture(failed.model); }},
         });
+    waiting.model->cancelExport();
+    EXPECT_TRUE(waiting.finished());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/BackgroundWork.h"
 #include "Platform/Desktop/GuiThread.h"
+#include "Platform/Desktop/RegularFile.h"
 #include "RecordCore/Editor/EditorModel.h"
 #include "RecordCore/Edits/BackgroundImages.h"
 #include "VavodIdiriz/DesignSystem/PanelNote.h"
@@ -9,6 +10,7 @@
 #include "VavodIdiriz/Inspector/Panels/ImageDropTile.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -25,7 +27,9 @@ constexpr int previewHeight = 240;
 // The file decoded at a size that covers the preview, without decoding it whole first where
 // the format allows; a null image when it cannot be read.
 QImage decodePreview(const QString& path) {
-    QImageReader reader(path);
+    QFile file;
+    if (!platform::openRegular(file, path.toStdString())) return {};
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
