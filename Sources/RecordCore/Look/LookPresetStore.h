@@ -45,7 +45,6 @@ public:
 private:
     bool written() const;
 
-
     QSettings& settings_;
     Diagnostics diagnostics_;
 };
