@@ -85,8 +85,9 @@ public:
     // are handed on in the order asked and the bus keeps one sender's messages in order. False
     // when the marker's call never comes.
     bool receivedEverythingAskedBefore() {
-        const QString marker = QStringLiteral("file:///vi-test-marker/asked-last");
-        platform::FileManager::showItems({"/vi-test-marker/asked-last"});
+        // In a folder that is there: the files of a folder that is gone are not asked for.
+        const QString marker = QStringLiteral("file:///vi-test-marker-asked-last");
+        platform::FileManager::showItems({"/vi-test-marker-asked-last"});
         const bool came = spinUntil([&] { return !calls.empty() && calls.back() == QStringList{marker}; },
                                     std::chrono::seconds(30));
         if (came) calls.pop_back();

@@ -142,7 +142,7 @@ struct ComingBack : testing::Test {
         case Way::tray: ASSERT_TRUE(chooseFrom([&] { return trayMenu(); }, QStringLiteral("Stop Recording"))); break;
         case Way::fileMenu:
             // Without a tray the window comes back through a second launch, whose File menu stops.
-            shell->receive(QStringLiteral("reopen"));
+            shell->receive(QByteArrayLiteral("reopen"));
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell->window()));
             ASSERT_TRUE(chooseFrom([&] { return fileMenu(); }, QStringLiteral("Stop Recording")));
             break;
@@ -239,7 +239,7 @@ TEST_F(ComingBack, AfterEveryWayOfStoppingADiscardAndAHandOverTheWindowIsActiveA
         SCOPED_TRACE("a second launch hands over a recording while the user works in the other program");
         const auto before = openEditor();
         input.focus(other.id());
-        shell->receive(QStringLiteral("open ") + QString::fromStdString(firstRecording.string()));
+        shell->receive(QByteArrayLiteral("open ") + QByteArray::fromStdString(firstRecording.string()));
         ASSERT_NO_FATAL_FAILURE(spacePlaysInANewEditor(before));
     }
 }

@@ -64,6 +64,24 @@ void saveShot(test::ProcessWindows& windows, xcb_window_t window, const char* na
     windows.grab(windows.rectOnScreen(window)).save(Home::path(test::outputDirectory() / name));
 }
 
+// The log's messages without their time stamps, oldest first.
+std::vector<std::string> logMessages(const Home& home) {
+    std::vector<std::string> messages;
+    for (const std::string& line : home.logLines()) messages.push_back(line.size() < 21 ? std::string() : line.substr(21));
+    return messages;
+}
+
+// Where the first message that starts with `start` is in `messages`; -1 when none does.
+std::ptrdiff_t indexOf(const std::vector<std::string>& messages, const std::string& start) {
+    const auto found = std::ranges::find_if(messages, [&](const std::string& m) { return m.starts_with(start); });
+    return found == messages.end() ? -1 : found - messages.begin();
+}
+
+std::size_t countOf(const std::vector<std::string>& messages, const std::string& part) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(messages, [&](const std::string& m) { return m.find(part) != std::string::npos; }));
+}
+
 TEST(ShellProcessTests, TheWindowShowsTheLibraryOrWhereRecordingsWillBeKept) {
     test::ProcessWindows windows;
     {
@@ -116,24 +134,6 @@ TEST(ShellProcessTests, TwoLaunchesAtOnceLeaveOneRunning) {
     staying.signal(SIGINT);
     EXPECT_EQ(staying.finish(), 0);
     EXPECT_EQ(home.lastLogMessage(), "quit");
-}
-
-// The log's messages without their time stamps, oldest first.
-std::vector<std::string> logMessages(const Home& home) {
-    std::vector<std::string> messages;
-    for (const std::string& line : home.logLines()) messages.push_back(line.size() < 21 ? std::string() : line.substr(21));
-    return messages;
-}
-
-// Where the first message that starts with `start` is in `messages`; -1 when none does.
-std::ptrdiff_t indexOf(const std::vector<std::string>& messages, const std::string& start) {
-    const auto found = std::ranges::find_if(messages, [&](const std::string& m) { return m.starts_with(start); });
-    return found == messages.end() ? -1 : found - messages.begin();
-}
-
-std::size_t countOf(const std::vector<std::string>& messages, const std::string& part) {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(messages, [&](const std::string& m) { return m.find(part) != std::string::npos; }));
 }
 
 // The editor has had the opening's answer (or the opening failed).
