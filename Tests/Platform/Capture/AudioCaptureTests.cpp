@@ -109,7 +109,16 @@ TEST(AudioCapture, RecordsAMicrophoneAndTheSystemSoundAsContinuousStampedStreams
             played = tone.startedAt();
             serverHadIt = tone.serverHadItBy();
         }
-        std::this_thread::sleep_for(200ms);
+        // The server has played the whole tone by now, so every sample of it is stamped before
+        // this moment: once a chunk reaches past it, the capture has delivered all of the tone.
+        const double toneOver = HostClock::now();
+        ASSERT_TRUE(vi::test::waitUntil(
+            [&] {
+                const auto last = recorded.stamps().back();
+                return last.time + last.frames / double(AudioCapture::sampleRate) >= toneOver;
+            },
+            5s))
+            << c.sink;
         capture.stop();
         const auto stamps = recorded.stamps();
         capture.stop(); // twice is harmless

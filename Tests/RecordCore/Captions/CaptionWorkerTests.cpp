@@ -16,6 +16,8 @@ TEST(CaptionWorker, JobsRunOneAfterAnotherAndAQuitStopsTheRunningOneAndDropsTheR
     for (int i = 0; i < 3; ++i) {
         worker.post([&](const std::function<bool()>&) {
             mostAtOnce = std::max(mostAtOnce.load(), ++running);
+            // Stays running a moment, so that jobs run side by side would overlap in it; a worker
+            // that ran them so is caught in most runs, and no wait can make one that runs them in turn fail.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             --running;
             ++finished;

@@ -42,7 +42,8 @@ void settle(const std::shared_ptr<vi::EditorModel>& model) {
         vi::test::spin(std::chrono::milliseconds(2));
     } while (model.use_count() > 1 && std::chrono::steady_clock::now() < deadline);
     vi::Autosave::waitForWrites();
-    vi::test::spin(std::chrono::milliseconds(2));
+    // Each write posts its report before the writer counts it done: it is on its way here.
+    vi::test::deliverPosted();
 }
 
 } // namespace

@@ -72,7 +72,8 @@ struct EditorFixture {
             spin(std::chrono::milliseconds(2));
         } while (model.use_count() > 1 && std::chrono::steady_clock::now() < deadline);
         Autosave::waitForWrites();
-        spin(std::chrono::milliseconds(2));
+        // Each write posts its report before the writer counts it done: it is on its way here.
+        deliverPosted();
     }
 
     void planned() { waitForPlan(*model); }
