@@ -50,7 +50,7 @@ TEST(CommandLineTests, DispatchFollowsTheFlagTable) {
         {"help, short", {"vavod-idiriz", "movie.mp4", "-h"}, HelpRequest{}},
         {"an unknown option", {"vavod-idiriz", "--verbose", "movie.mp4"}, UnknownOption{"--verbose"}},
         {"the first option decides", {"vavod-idiriz", "-x", "--help"}, UnknownOption{"-x"}},
-        {"a flag short of its words is passed over", {"vavod-idiriz", "--film", "out", "--help"}, HelpRequest{}},
+        {"a flag short of its words is passed over", {"vavod-idiriz", "--film", "--help"}, HelpRequest{}},
         {"a tool takes help as its word", {"vavod-idiriz", "--selftest", "--help"},
          tool(Tool::SelfTest, "--selftest", {cwd / "--help"})},
         {"self-test missing its word", {"vavod-idiriz", "--selftest"}, WindowedStart{}},
