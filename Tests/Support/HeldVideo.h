@@ -1,28 +1,34 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "RecordCore/Session/ThumbnailQueue.h"
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <sys/syscall.h>
-#include <thread>
+#include <mutex>
 
 namespace vi::test {
 
-// A "video" that holds up whoever opens it (a named pipe) until released; from then on every
-// opening reads an empty file at once. Keeps a decoding thread busy for exactly as long as a
-// test needs.
+// A "video" whose decode a thumbnail queue holds up until released; from then on it reads as an
+// empty file. Keeps a decoding thread busy for exactly as long as a test needs. (The queue reads
+// only regular files, without waiting, so the hold is the queue's own hook, not the file.)
 class HeldVideo {
 public:
-    explicit HeldVideo(std::filesystem::path path) : path_(std::move(path)) { made_ = ::mkfifo(path_.c_str(), 0600) == 0; }
+    explicit HeldVideo(std::filesystem::path path) : path_(std::move(path)) {
+        made_ = std::ofstream(path_).good();
+        waiting() = false;
+        ThumbnailQueue::beforeDecode = [this](const std::filesystem::path& video) {
+            if (video != path_) return;
+            std::unique_lock lock(mutex_);
+            waiting() = true;
+            released_.wait(lock, [this] { return let_; });
+            waiting() = false;
+        };
+    }
     ~HeldVideo() {
-        stop_ = true;
-        if (writer_.joinable()) writer_.join();
+        release();
+        ThumbnailQueue::beforeDecode = nullptr;
     }
     HeldVideo(const HeldVideo&) = delete;
     HeldVideo& operator=(const HeldVideo&) = delete;
@@ -30,35 +36,29 @@ public:
     bool made() const { return made_; }
     const std::filesystem::path& path() const { return path_; }
 
-    // Whether a thread of this process is blocked opening a file, which in these tests is a reader
-    // waiting at this pipe: a test waits for it before it relies on the reader being held. Read from
-    // the kernel's view of each thread, since opening the pipe to ask would let the reader go.
-    static bool readerWaiting() {
-        std::error_code error;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-            std::ifstream call(task.path() / "syscall");
-            long number = -1;
-            if (call >> number && number == SYS_openat) return true;
-        }
-        return false;
-    }
+    // Whether a decoder waits at the held video: a test waits for it before it relies on the
+    // decoder being held.
+    static bool readerWaiting() { return waiting(); }
 
     void release() {
-        writer_ = std::thread([this] {
-            while (!stop_) {
-                // Succeeds only while a reader waits in its open, which then goes on to an empty file.
-                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) ::close(fd);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+        {
+            std::lock_guard lock(mutex_);
+            let_ = true;
+        }
+        released_.notify_all();
     }
 
 private:
+    static std::atomic<bool>& waiting() {
+        static std::atomic<bool> flag{false};
+        return flag;
+    }
+
     std::filesystem::path path_;
     bool made_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool let_ = false;
 };
 
 } // namespace vi::test

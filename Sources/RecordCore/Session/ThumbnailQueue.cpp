@@ -84,6 +84,7 @@ ThumbnailQueue::Preview ThumbnailQueue::make(const Job& job) {
         }
     }
     const auto cancelled = job.cancelled;
+    if (beforeDecode) beforeDecode(job.video);
     Preview preview;
     preview.thumbnail = Library::thumbnail(job.video, [cancelled] { return cancelled->load(); });
     if (!cancelled->load()) {

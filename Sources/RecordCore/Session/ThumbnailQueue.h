@@ -35,6 +35,10 @@ public:
     static constexpr int mostThreads = 4;
     static int defaultThreads();
 
+    // Runs on a decoder's thread before each video is decoded, when set: tests hold a decode there
+    // to keep the one decoder busy for exactly as long as they need. Set before any queue runs.
+    static inline std::function<void(const std::filesystem::path&)> beforeDecode;
+
     explicit ThumbnailQueue(int threads = defaultThreads(), ThumbnailCache& cache = ThumbnailCache::shared());
     // Drops what waits, cancels what runs and waits for the threads.
     ~ThumbnailQueue();

@@ -336,8 +336,15 @@ TEST_F(Session, AFailedStartSaysWhyAndLeavesNoEmptyFolder) {
     model->startRecording();
     ASSERT_TRUE(test::spinUntil([&] { return !model->isStarting(); }, sessionTimeout));
     EXPECT_FALSE(model->isRecording());
-    ASSERT_TRUE(model->problem());
-    EXPECT_EQ(*model->problem(), "Couldn't start recording: The screen cannot be captured.");
+    // The missing camera is told too; each problem waits its turn, so every one is read.
+    std::vector<QString> told;
+    while (model->problem()) {
+        told.push_back(*model->problem());
+        model->clearProblem();
+    }
+    EXPECT_NE(std::ranges::find(told, QStringLiteral("Couldn't start recording: The screen cannot be captured.")),
+              told.end())
+        << told.size() << " told, the first: " << (told.empty() ? std::string() : told.front().toStdString());
     EXPECT_FALSE(std::filesystem::exists(dir / "Recording 1"));
     EXPECT_EQ(linesStartingWith("record: failed ").size(), 1u);
     EXPECT_EQ(windows.count("countdown closed"), 1);

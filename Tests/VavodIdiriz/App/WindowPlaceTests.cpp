@@ -107,7 +107,10 @@ TEST(WindowPlace, ALaunchOpensAWindowKeptOnATallerScreenWithinThisOne) {
     store.settings.setValue(QString::fromLatin1(WindowPlace::key), kept);
     MainWindow window;
     WindowPlace::restore(window, store.settings);
-    showPlaced(window);
+    // The place asked for is what is ours to check: a window as tall as the screen is then framed
+    // by the window manager as it sees fit (its border may not fit), so its answer is not awaited.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.width(), 1320);
     EXPECT_LE(window.height(), screen.height());
     EXPECT_GE(window.height(), MainWindow::minimumContentSize.height());
