@@ -29,8 +29,12 @@ function(vi_test_precompiled_gtest)
   target_precompile_headers(vi_gtest_pch PRIVATE <gtest/gtest.h>)
 endfunction()
 
-# vi_test_compile(<target>): the test program's own sources are compiled as set above.
+# vi_test_compile(<target>): the test program's own sources are compiled as set above, and the
+# program is linked position-dependent: it starts once per test and once more to list them, and a
+# position-independent one relocates itself at every start (in a sanitizer build, hundreds of
+# thousands of relocations: about a quarter of its start).
 function(vi_test_compile target)
+  target_link_options(${target} PRIVATE -no-pie)
   if(VI_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${VI_TEST_OPTIMIZATION})
   endif()

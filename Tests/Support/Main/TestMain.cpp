@@ -1,4 +1,5 @@
 #include "RecordCore/Session/ProcessEnd.h"
+#include "Support/Main/TestListing.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    vi::test::listTestsAndEndIfAsked(argc, argv);
     // Text and image drawing need a GUI application object; tests never show a window,
     // so the offscreen platform serves unless a suite asked for a real display.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {

@@ -1,4 +1,5 @@
 #include "RecordCore/Session/ProcessEnd.h"
+#include "Support/Main/TestListing.h"
 #include "Support/QtWarnings.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 // The test main of suites that make widgets: as the plain one, with a QApplication, and a Qt
 // warning fails the test it came in.
 int main(int argc, char** argv) {
+    vi::test::listTestsAndEndIfAsked(argc, argv);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }

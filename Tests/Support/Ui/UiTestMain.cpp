@@ -1,4 +1,5 @@
 #include "RecordCore/Session/ProcessEnd.h"
+#include "Support/Main/TestListing.h"
 #include "Support/QtWarnings.h"
 #include "VavodIdiriz/Theme/Fonts.h"
 #include "VavodIdiriz/Theme/Motion.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    vi::test::listTestsAndEndIfAsked(argc, argv);
     // Pictures and layouts must not depend on the machine: no desktop theme, a fixed font
     // resolution, the offscreen platform unless the suite asked for the X display.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
