@@ -36,7 +36,11 @@ TonePlayer::TonePlayer(const std::string& sink, double frequency, double amplitu
     attributes.prebuf = 0; // play from the first sample on, so that its time is known
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_, sink.c_str(), &attributes, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+    // Held until the whole tone is in the server: a stream that plays before it has anything
+    // underruns, and on a busy machine the server then played only the tail of the tone once it
+    // came (the heard tone ended up to half a second early), so it is let go only once it is all there.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(stream_, sink.c_str(), &attributes, flags, nullptr, nullptr) < 0) {
         throw std::runtime_error("cannot play into " + sink);
     }
 }
@@ -57,8 +61,9 @@ void TonePlayer::onWrite(pa_stream* stream, std::size_t bytes, void* userdata) {
     auto* self = static_cast<TonePlayer*>(userdata);
     // The whole tone goes to the server at the first request, beyond what it asked for: it then
     // plays on at its own pace however long this process is kept from running, where topping up
-    // 20 ms at a time left holes in the tone on a busy machine. The server's small target latency
-    // still holds, so the tone starts as soon as it is written.
+    // 20 ms at a time left holes in the tone on a busy machine. The server takes requests in order,
+    // so the stream it is told to play after the tone holds all of it; the server's small target
+    // latency still holds, so the tone starts as soon as it is let go.
     static_cast<void>(bytes);
     const long frames = self->total_ - self->written_;
     if (frames <= 0) return;
@@ -69,10 +74,14 @@ void TonePlayer::onWrite(pa_stream* stream, std::size_t bytes, void* userdata) {
         samples[static_cast<std::size_t>(i) * 2] = value;
         samples[static_cast<std::size_t>(i) * 2 + 1] = value;
     }
-    if (self->written_ == 0) self->startedAt_ = capture::HostClock::now();
     pa_stream_write(stream, samples.data(), samples.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
-    // The server handles a stream's requests in order: its answer to this one shows it had the tone.
-    if (self->written_ == 0) pa_operation_unref(pa_stream_update_timing_info(stream, onFirstAnswered, self));
+    if (self->written_ == 0) {
+        self->startedAt_ = capture::HostClock::now();
+        pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
+        // The server handles a stream's requests in order: its answer to this one shows it had
+        // the tone and let it go.
+        pa_operation_unref(pa_stream_update_timing_info(stream, onFirstAnswered, self));
+    }
     self->written_ += frames;
     if (self->written_ >= self->total_) self->allWritten_ = true;
     if (self->written_ >= self->total_) pa_operation_unref(pa_stream_drain(stream, onDrained, self));

@@ -13,7 +13,7 @@ typedef struct pa_stream pa_stream;
 namespace vi::test {
 
 // Plays a sine tone into a sink of the private test sound server, from a stream of this process, and
-// notes on the host clock when its first sample went to the server and when the server had it (for
+// notes on the host clock when the server was told to play it and when the server had done so (for
 // the test server's virtual outputs, it shows up in their monitors in between).
 class TonePlayer {
 public:
@@ -24,7 +24,8 @@ public:
 
     // Waits until the tone has been played to its end.
     void wait();
-    // Host-clock time of the tone's first sample (after wait(), or once playing has begun).
+    // Host-clock time before which the tone cannot have started: when the server was told to play
+    // it (after wait(), or once playing has begun).
     double startedAt();
     // Host-clock time by which the server had taken the first sample: the answer to a request sent
     // right behind it. On a busy machine the server may take the sample well after it was sent;

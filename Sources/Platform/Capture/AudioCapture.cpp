@@ -7,11 +7,17 @@
 
 #include <pulse/error.h>
 #include <pulse/stream.h>
+#include <pulse/timeval.h>
+
+#include <optional>
 
 namespace vi::capture {
 
 namespace {
 constexpr int bytesPerFrame = AudioCapture::channels * static_cast<int>(sizeof(float));
+// How often the server is asked for a fresh account of the stream while it records (the library's
+// own updates come only every second or so).
+constexpr double accountInterval = 0.05;
 } // namespace
 
 AudioCapture::AudioCapture(std::string source, Delegate delegate)
@@ -108,15 +114,36 @@ void AudioCapture::read() {
         // A hole (data lost by the server) carries no samples but keeps its place in time.
         if (!data && frames > 0) clock_.skip(frames);
         if (data && frames > 0) {
-            // The chunk began as long ago as everything still unread lasts, plus the time the sound
-            // spent in the device's own buffer. The server's overall latency figure is not used: for
-            // monitors and virtual sources it counts output buffering that the captured sound never
-            // waited through.
+            // The chunk is placed by the server's latest account of the stream: how much it had
+            // received by when, and how long that had waited since it was captured (in the device,
+            // and within the server). The server's overall latency figure is not used: for monitors
+            // and virtual sources it counts output buffering that the captured sound never waited
+            // through.
             const double now = HostClock::now();
-            const double unread = static_cast<double>(pa_stream_readable_size(stream_)) / (bytesPerFrame * sampleRate);
             const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-            const double inDevice = timing ? static_cast<double>(timing->source_usec) * 1e-6 : 0.0;
-            const double time = clock_.stamp(frames, now - unread - inDevice);
+            std::optional<double> measured;
+            if (timing && !timing->read_index_corrupt) {
+                const double age = static_cast<double>(pa_timeval_age(&timing->timestamp)) * 1e-6;
+                const RecordAccount account{now - age, timing->write_index,
+                                            static_cast<double>(timing->source_usec) * 1e-6};
+                // The read index is this chunk's place in the stream: the library moves it on as
+                // chunks are dropped.
+                measured = capturedAt(account, timing->read_index, bytesPerFrame * sampleRate, now);
+                lastLatency_ = account.latency;
+                if (age > accountInterval && now - accountAsked_ > accountInterval) {
+                    accountAsked_ = now;
+                    if (pa_operation* asked = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+                        pa_operation_unref(asked);
+                }
+            }
+            if (!measured) {
+                // Without a recent account: as long ago as everything still unread lasts, and the
+                // latency last known.
+                const double unread =
+                    static_cast<double>(pa_stream_readable_size(stream_)) / (bytesPerFrame * sampleRate);
+                measured = now - unread - lastLatency_;
+            }
+            const double time = clock_.stamp(frames, *measured);
             if (delegate_.onAudio) delegate_.onAudio({static_cast<const float*>(data), frames, channels, time});
         }
         pa_stream_drop(stream_);

@@ -71,6 +71,8 @@ private:
     std::mutex mutex_;
     pa_stream* stream_ = nullptr;
     AudioClock clock_{sampleRate};
+    double lastLatency_ = 0;  // the source's latency in the latest account
+    double accountAsked_ = 0; // host time a fresh account was last asked for
     bool ready_ = false;
     // Last: its thread starts once everything above exists, and stops before any of it goes.
     std::unique_ptr<PulseContext> context_;

@@ -9,7 +9,18 @@ namespace {
 // settles in about half a second, which averages jitter of several milliseconds away while keeping
 // the lag behind a drift of 0.1 % under a millisecond.
 constexpr double correctionGain = 0.02;
+// Accounts are asked for far more often than this; an older one may predate a stop of the source.
+constexpr double longestAccountAge = 0.2;
 } // namespace
+
+std::optional<double> capturedAt(const RecordAccount& account, std::int64_t index, int bytesPerSecond,
+                                 double hostNow) {
+    if (account.received <= 0) return std::nullopt; // taken before the stream flowed
+    const double age = hostNow - account.hostTime;
+    if (age < 0 || age > longestAccountAge) return std::nullopt;
+    const double lastReceived = account.hostTime - account.latency;
+    return lastReceived + static_cast<double>(index - account.received) / bytesPerSecond;
+}
 
 void AudioClock::anchorAt(double measuredStart) {
     anchored_ = true;

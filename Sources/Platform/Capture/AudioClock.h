@@ -1,8 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace vi::capture {
+
+// The sound server's account of a record stream at one moment.
+struct RecordAccount {
+    double hostTime = 0;       // host time at which the account was current
+    std::int64_t received = 0; // bytes of the stream the server had taken from the source by then
+    // How long the last of those bytes had already waited since it was captured: in the device, and
+    // on its way inside the server while the server's own threads lag behind one another.
+    double latency = 0;
+};
+
+// When the first frame of the chunk at byte `index` of a record stream was captured, as measured
+// by the server's `account` of the stream: the frames follow one another at the sample rate, so
+// the account holds for every later chunk, however long after it the chunk is read. An account is
+// only believed while it is recent (a source that stopped meanwhile would break its count) and
+// once the stream flows; otherwise nothing (std::nullopt).
+//
+// The moment a chunk is read says little on a busy machine: the reading thread can be kept from
+// running for a tenth of a second while the sound waits in the socket, where nothing counts it, so
+// chunks measured by when they were read come out that much late, pull the stamps after them and
+// leave holes and overlaps in a recording. The account counts every byte wherever it waits.
+std::optional<double> capturedAt(const RecordAccount& account, std::int64_t index, int bytesPerSecond,
+                                 double hostNow);
 
 // Stamps a continuous sound stream on the host clock. The sound card's clock and the host clock
 // drift apart slowly, and each measurement of "when was this sample captured" jitters by a few

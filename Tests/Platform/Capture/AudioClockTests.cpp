@@ -89,3 +89,40 @@ TEST(AudioClock, TheFirstChunkIsStampedWhereItWasMeasured) {
     AudioClock clock(rate);
     EXPECT_DOUBLE_EQ(clock.stamp(chunk, 12.345), 12.345);
 }
+
+// The server's account places a chunk by how much of the stream it had received by when, so a
+// chunk read long after the account is placed where it was captured, and a latency the server
+// reported while it held sound back applies only to the moment of that account.
+TEST(AudioClock, AChunkIsPlacedByTheServersAccountOfTheStream) {
+    using vi::capture::capturedAt;
+    using vi::capture::RecordAccount;
+    constexpr int bytesPerSecond = rate * 8;
+    // The truth: the stream's byte i was captured at 100 s + i / bytesPerSecond.
+    auto truth = [](std::int64_t index) { return 100.0 + double(index) / bytesPerSecond; };
+    struct Case {
+        const char* what;
+        double accountAt;
+        double latency;   // what the server reports the last received byte had waited
+        double readAt;    // host time the chunk is read
+        std::int64_t chunk; // the chunk's first byte
+        bool believed;
+    };
+    const Case cases[] = {
+        {"a fresh account", 100.5, 0.002, 100.51, bytesPerSecond / 2, true},
+        // Under load the server held 16 ms back when it gave its account; the chunk is read once
+        // that has been handed over, and is still placed where it was captured.
+        {"an account during a backlog", 100.5, 0.0165, 100.62, bytesPerSecond / 2 + 4'000, true},
+        {"an account older than the chunk's read by far", 100.5, 0.002, 101.5, bytesPerSecond, false},
+    };
+    for (const auto& c : cases) {
+        const auto received = std::int64_t(std::llround((c.accountAt - c.latency - 100.0) * bytesPerSecond));
+        const RecordAccount account{c.accountAt, received, c.latency};
+        const auto placed = capturedAt(account, c.chunk, bytesPerSecond, c.readAt);
+        ASSERT_EQ(placed.has_value(), c.believed) << c.what;
+        if (placed) {
+            EXPECT_NEAR(*placed, truth(c.chunk), 1e-5) << c.what;
+        }
+    }
+    // An account taken before any sound came has nothing to place a chunk by.
+    EXPECT_FALSE(capturedAt(RecordAccount{100.0, 0, 0.0}, 0, bytesPerSecond, 100.05));
+}
