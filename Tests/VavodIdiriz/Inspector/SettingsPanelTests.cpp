@@ -58,15 +58,16 @@ struct Feed {
     test::LoopbackHttpServer server;
     KeyPair keys = makeKeyPair();
     test::Recorder driver;
+    // Offers the version installed: nothing newer.
+    const std::string noUpdate = test::feedJson({{"100", "1.0", "r/100.tar.zst", 10, 1 << 20, {}, {}}});
 
     // A stalled feed never answers: the check stays under way.
     explicit Feed(bool stall) {
         test::makeInstallTree(layout.root(), "100", "1.0");
-        const std::string feed = test::feedJson({{"100", "1.0", "r/100.tar.zst", 10, 1 << 20, {}, {}}});
-        auto answer = LoopbackResponse::ok(feed);
+        auto answer = LoopbackResponse::ok(noUpdate);
         answer.stall = stall;
         server.set("/feed.json", answer);
-        server.set("/feed.json.sig", LoopbackResponse::ok(encodeBase64(sign(feed, keys.secretKey))));
+        server.set("/feed.json.sig", LoopbackResponse::ok(encodeBase64(sign(noUpdate, keys.secretKey))));
     }
 
     app::Updater::EngineFactory factory() {
@@ -249,6 +250,13 @@ TEST(SettingsPanel, TabGoesThroughTheControlsInVisualOrder) {
     EXPECT_TRUE(h.updater->early());
 }
 
+// "Check for updates now" against a feed that now gives `answer`, until the check has ended.
+void checkAnswered(Harness& h, LoopbackResponse answer) {
+    h.feed->server.set("/feed.json", std::move(answer));
+    click(h.panel->checkButton());
+    EXPECT_TRUE(test::spinUntil([&] { return !h.updater->checking(); }, hangGuard)) << h.updater->status().toStdString();
+}
+
 TEST(SettingsPanel, Snapshots) {
     std::vector<std::unique_ptr<Harness>> kept; // the panels' models outlive the pictures
     auto make = [&kept](std::function<void(Harness&)> state, bool withFeed = false,
@@ -262,17 +270,32 @@ TEST(SettingsPanel, Snapshots) {
             return std::unique_ptr<QWidget>(panel);
         };
     };
+    // Each as the panel opens in its column: as wide as the column, and as tall as its rows need
+    // once the status card's lines are wrapped (the inspector scrolls it).
     test::renderSnapshotCases(QStringLiteral("settings-panel"),
-                              {{QStringLiteral("settings"), panelSize, make({})},
-                               {QStringLiteral("settings-keys-seen"), panelSize, make([](Harness& h) {
+                              {{QStringLiteral("settings"), QSize(), make({})},
+                               {QStringLiteral("settings-keys-seen"), QSize(), make([](Harness& h) {
                                     h.granted = true;
                                     h.keys.request();
                                     test::spinUntil([&] { return h.keys.seesKeys(); }, hangGuard);
                                 })},
-                               {QStringLiteral("settings-checking"), panelSize,
+                               {QStringLiteral("settings-checking"), QSize(),
                                 make([](Harness& h) { h.updater->checkNow(); }, true)},
-                               {QStringLiteral("settings-updating"), panelSize, make({}, true)},
-                               {QStringLiteral("settings-runs-from"), panelSize,
+                               {QStringLiteral("settings-updating"), QSize(), make({}, true)},
+                               {QStringLiteral("settings-up-to-date"), QSize(),
+                                make([](Harness& h) { checkAnswered(h, LoopbackResponse::ok(h.feed->noUpdate)); }, true)},
+                               {QStringLiteral("settings-check-failed"), QSize(),
+                                make([](Harness& h) { checkAnswered(h, LoopbackResponse::withStatus(503)); }, true)},
+                               {QStringLiteral("settings-update-ready"), QSize(), make([](Harness& h) {
+                                    // As the engine reports a newer version it has downloaded and staged.
+                                    UpdateItem item;
+                                    item.version = "110";
+                                    item.displayVersion = "1.1";
+                                    h.updater->didFindValidUpdate(item, SignatureStatus::valid);
+                                    h.updater->willInstallUpdateOnQuit(item);
+                                    h.updater->didFinishUpdateCycle(false, std::nullopt);
+                                })},
+                               {QStringLiteral("settings-runs-from"), QSize(),
                                 make({}, false,
                                      "This copy of Vavod Idiriz runs from /home/ada/src/vavod-idiriz/build/release, "
                                      "which updates cannot replace.")}});
