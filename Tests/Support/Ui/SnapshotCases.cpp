@@ -5,6 +5,7 @@
 #include "VavodIdiriz/Theme/Theme.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -18,8 +19,10 @@ namespace {
 
 constexpr double textFloor = 4.5;    // WCAG AA for body text
 constexpr double accentFloor = 2.8;  // what the palette's tertiary and accent texts reach, no less
-// Edges and text rasterise differently at 2x; the pictures must still agree on average.
-constexpr double largestScaledDifference = 6.0;
+// Edges and text rasterise differently at 2x; the pictures must still agree on average. A block
+// of wrapped text whose baselines land half a pixel apart at 2x (a message of six lines in a
+// small box) differs by about 6.1 without anything being out of place.
+constexpr double largestScaledDifference = 6.5;
 
 double linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
@@ -97,6 +100,15 @@ void expectMenuRowsWhole(const QMenu& menu, const ui::Snapshot& snapshot) {
     }
 }
 
+// The size a view opens at: a message box works out its size only as it is shown, so its size
+// hint before then is no measure of it.
+QSize openedSize(QWidget& view) {
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    return view.size();
+}
+
 QString appearanceWord(ui::Appearance appearance) {
     return appearance == ui::Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
@@ -172,10 +184,16 @@ void renderSnapshotCases(const QString& suite, const std::vector<SnapshotCase>& 
                 ui::Motion::setInstant(true);
                 const std::unique_ptr<QWidget> view = entry.make();
                 QString error;
-                const QSize size = entry.size.isValid() ? entry.size : view->sizeHint();
+                const QSize size = entry.size.isValid() ? entry.size : openedSize(*view);
                 const auto snapshot = ui::renderSnapshot(*view, {size, appearance, ratio}, &error);
                 ASSERT_TRUE(snapshot.has_value()) << error.toStdString();
                 EXPECT_EQ(snapshot->image.size(), size * ratio);
+                // A view pictured at its own size that sized itself otherwise as it was shown (a
+                // dialog fixes its own size) is cut off in the picture.
+                if (!entry.size.isValid()) {
+                    EXPECT_EQ(view->size(), size) << "the view is " << view->width() << "x" << view->height()
+                                                  << ", its picture " << size.width() << "x" << size.height();
+                }
                 EXPECT_FALSE(isBlank(snapshot->image, ui::Theme::ink.resolved(appearance)));
                 for (const ContrastProblem& problem : contrastProblems(*snapshot)) {
                     ADD_FAILURE() << "text \"" << problem.text.toStdString() << "\" in " << problem.colorName.toStdString()
