@@ -21,9 +21,14 @@ void tellSilentCopy(qint64 process) {
     std::fprintf(stderr, "vavod-idiriz: %s\n", message.toUtf8().constData());
     platform::Diag::log("launch: the running copy (process " + std::to_string(process) + ") does not answer");
     platform::Diag::flush();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vavod Idiriz"), message, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("silentCopy"));
-    box.exec();
+    makeSilentCopyNotice(process)->exec();
+}
+
+std::unique_ptr<QMessageBox> makeSilentCopyNotice(qint64 process) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Vavod Idiriz"),
+                                             silentCopyMessage(process), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("silentCopy"));
+    return box;
 }
 
 } // namespace vi::app

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
+
 namespace vi::app {
 
 // What a launch says when the copy that runs already took its request but neither answers nor
@@ -11,5 +15,7 @@ QString silentCopyMessage(qint64 process);
 // Says it on standard error, in the log, and in a dialog of its own; returns once the user has
 // closed the dialog.
 void tellSilentCopy(qint64 process);
+// That dialog, not yet shown.
+std::unique_ptr<QMessageBox> makeSilentCopyNotice(qint64 process);
 
 } // namespace vi::app

@@ -16,12 +16,14 @@
 #include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/App/RootView.h"
 #include "VavodIdiriz/App/ScreenFade.h"
+#include "VavodIdiriz/App/SilentCopyNotice.h"
 #include "VavodIdiriz/App/TrayIcon.h"
 #include "VavodIdiriz/App/WorkingScreen.h"
 #include "VavodIdiriz/DesignSystem/ToolButton.h"
 #include "VavodIdiriz/Editor/EditorTitleBar.h"
 #include "VavodIdiriz/Editor/EditorView.h"
 #include "RecordCore/Editor/EditorModel.h"
+#include "RecordCore/Editor/InterruptedFilm.h"
 #include "Support/SyntheticRecording.h"
 #include "VavodIdiriz/Home/HomeView.h"
 #include "VavodIdiriz/Home/RecentRow.h"
@@ -53,6 +55,9 @@ using namespace vi::app;
 using vi::ui::buildSourceMenu;
 
 const QSize windowSize{1320, 840};
+// A recording's project in a library kept deep in a home folder, as the opening notices name it.
+const QString longProjectPath =
+    QStringLiteral("/home/ada-lovelace/Documents/Screen recordings/Vavod Idiriz/Recording 2026-12-10 at 09.00.00/project.json");
 
 // A library with recordings whose videos are placeholders (their rows keep the placeholder look).
 std::filesystem::path libraryWith(const std::filesystem::path& root, const std::vector<std::string>& names) {
@@ -255,6 +260,22 @@ TEST(HomeScreenPictures, HomeLiveEmptyAndFilledCameraSourceMenuWorkingAlertAndTr
              return std::unique_ptr<QWidget>(RootView::makeProblemAlert(
                  QStringLiteral("Couldn't open that video: The file has no video track."), nullptr));
          }},
+        // What the editor says as a recording opens, with a path as long as a real one.
+        {QStringLiteral("problem-alert-damaged-project"), QSize(), [] {
+             return std::unique_ptr<QWidget>(RootView::makeProblemAlert(
+                 QString::fromStdString(EditorModel::damagedProjectFromDefaults) + longProjectPath + QStringLiteral(".bad"), nullptr));
+         }},
+        {QStringLiteral("problem-alert-edits-put-back"), QSize(), [] {
+             return std::unique_ptr<QWidget>(RootView::makeProblemAlert(
+                 QString::fromUtf8(InterruptedFilm::restoredNotice) + QString::fromUtf8(InterruptedFilm::replacedNotice) +
+                     longProjectPath + QStringLiteral(".bad"),
+                 nullptr));
+         }},
+        {QStringLiteral("problem-alert-reversed-trims"), QSize(), [] {
+             return std::unique_ptr<QWidget>(RootView::makeProblemAlert(
+                 QString::fromUtf8(EditorModel::reversedTrims) + QStringLiteral("0.5 s from 0:06."), nullptr));
+         }},
+        {QStringLiteral("silent-copy"), QSize(), [] { return std::unique_ptr<QWidget>(makeSilentCopyNotice(48213)); }},
         {QStringLiteral("file-menu"), QSize(), [&] {
              // The window keeps the menu's actions: it lives on while the menu is pictured.
              windows.push_back(std::make_unique<MainWindow>());
