@@ -10,10 +10,12 @@
 #include "VavodIdiriz/Theme/LogoMark.h"
 #include "VavodIdiriz/Theme/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vi::ui {
 
@@ -90,19 +92,31 @@ EditorTitleBar::EditorTitleBar(std::shared_ptr<EditorModel> model, QSettings& se
 
 void EditorTitleBar::resizeEvent(QResizeEvent*) { placeCentre(); }
 
+bool EditorTitleBar::event(QEvent* event) {
+    // The row's layout has answered by the time the bar sees the request: the trailing buttons
+    // moved (an export's text came or went), and the centre gives them their room.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) placeCentre();
+    return handled;
+}
+
 void EditorTitleBar::placeCentre() {
     const QRectF area(0, 0, width() - trailingPadding, height);
     const bool failing = !model_->saveProblem().empty();
     caption_->setVisible(!failing);
-    if (!failing) {
-        caption_->placeCentred(area);
-        return;
-    }
     // As wide as the buttons on either side leave it, the same on both sides of the centre.
     const double centre = area.center().x();
     const double left = redo_->geometry().right() + noticeMargin;
     const double right = presets_->geometry().left() - noticeMargin;
     const double room = 2 * std::max(0.0, std::min(centre - left, right - centre));
+    if (!failing) {
+        // In the middle of the bar while the buttons leave it room there; else in the middle of
+        // the space between them (the trailing ones widen while an export waits for another).
+        const bool fits = room >= std::min(TitleCaption::widest, std::ceil(caption_->naturalWidth()));
+        caption_->placeCentred(fits ? QRectF(centre - room / 2, area.top(), room, area.height())
+                                    : QRectF(left, area.top(), std::max(0.0, right - left), area.height()));
+        return;
+    }
     notice_->placeCentred(centre, room, height);
 }
 

@@ -55,10 +55,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The caption, or the save notice while there is one, centred over the bar.
+    // The caption, or the save notice while there is one, centred over the bar between the
+    // buttons on either side.
     void placeCentre();
 
     std::shared_ptr<EditorModel> model_;

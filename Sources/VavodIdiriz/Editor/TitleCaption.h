@@ -31,13 +31,13 @@ public:
 
     // Lays the caption centred over `area` of its parent, no wider than `widest`.
     void placeCentred(const QRectF& area);
+    // The width the dot, the whole title and the durations would take side by side.
+    double naturalWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The width the dot, the whole title and the durations would take side by side.
-    double naturalWidth() const;
 
     std::shared_ptr<EditorModel> model_;
 };

@@ -10,14 +10,19 @@
 #include "Support/Ui/FilesNoticeCheck.h"
 #include "Support/Ui/SnapshotCases.h"
 #include "Platform/Media/WriterSettings.h"
+#include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
 #include "VavodIdiriz/DesignSystem/ProgressTrack.h"
 #include "VavodIdiriz/DesignSystem/SegmentedControl.h"
+#include "VavodIdiriz/DesignSystem/ToolButton.h"
+#include "VavodIdiriz/Editor/EditorTitleBar.h"
 #include "VavodIdiriz/Editor/ExportControl.h"
 #include "VavodIdiriz/Editor/ExportPopover.h"
 #include "VavodIdiriz/Editor/ExportProgress.h"
 #include "VavodIdiriz/Editor/ExportStatus.h"
 #include "VavodIdiriz/Editor/FormatRow.h"
+#include "VavodIdiriz/Editor/PresetsMenu.h"
+#include "VavodIdiriz/Editor/TitleCaption.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSettings>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -146,16 +152,17 @@ TEST(ExportProgress, StartsWithAStubAtZeroAndShowsWholePercentsClamped) {
     EXPECT_EQ(progress.track()->sizeHint().height(), ExportProgress::trackHeight);
 }
 
-// A one-second 320x180 recording titled "Demo" with a real file to export, two formats chosen.
+// A one-second 320x180 recording titled "Demo" (or `title`) with a real file to export, two
+// formats chosen.
 struct RunFixture {
     test::TempDir folder;
     std::shared_ptr<EditorModel> model;
-    RunFixture() {
+    explicit RunFixture(const std::string& title = "Demo") {
         fileManager().calls.clear();
         test::RecordingSpec spec;
         spec.duration = 1;
         spec.motionStart = 0.3;
-        const auto recording = test::makeRecording(folder / "Demo.mp4", spec);
+        const auto recording = test::makeRecording(folder / (title + ".mp4"), spec);
         EditorModel::Contents contents;
         contents.source = recording.path;
         contents.folder = folder.path();
@@ -171,12 +178,12 @@ struct RunFixture {
     bool finished() { return test::spinUntil([&] { return !model->exportProgress(); }, 120s); }
 };
 
-// Another copy of the application writing the 16:9 file of "Demo": it holds the lock on the
-// file's temporary name until it goes.
+// Another copy of the application writing the 16:9 file of the recording: it holds the lock on
+// the file's temporary name until it goes.
 struct OtherExport {
     int held = -1;
     explicit OtherExport(const RunFixture& r) {
-        const std::string name = EditorModel::exportFileName("Demo", OutputFormat::youtube, 1);
+        const std::string name = EditorModel::exportFileName(r.model->title(), OutputFormat::youtube, 1);
         const fs::path writing = r.folder / (std::string(media::temporaryNamePrefix) + name + std::string(media::temporaryNameSuffix));
         held = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         EXPECT_EQ(::flock(held, LOCK_EX), 0);
@@ -307,6 +314,33 @@ TEST(ExportControl, AWaitForAnotherExportOfTheFileSaysSoAndCancelEndsIt) {
     EXPECT_FALSE(w.control->doneButton()->isVisible());
     EXPECT_FALSE(w.control->failedLabel()->isVisible()) << "a cancel is no failure";
     EXPECT_TRUE(w.control->exportButton()->isVisible());
+}
+
+// The waiting text names the file, so a recording's long title widens the title bar's trailing
+// buttons: in the narrowest window the caption in the middle gives way to them instead of lying
+// under them.
+TEST(ExportControl, TheWaitingTextOfALongTitleLeavesTheTitleBarsCaptionClear) {
+    RunFixture r("Recording 2026-12-10 at 09.00.00");
+    const OtherExport other(r);
+    QSettings settings(QString::fromStdString((r.folder / "settings.ini").string()), QSettings::IniFormat);
+    const int narrowest = app::MainWindow::minimumContentSize.width();
+    EditorTitleBar bar(r.model, settings);
+    bar.resize(narrowest, EditorTitleBar::height);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    r.model->exportVideos();
+    ASSERT_TRUE(test::spinUntil([&] { return bar.exportControl()->cancelButton()->isVisible(); }, 60s));
+    test::deliverPosted(); // the layout the longer text asked for
+    const QRect caption = bar.caption()->geometry();
+    EXPECT_LE(caption.right(), bar.presets()->geometry().left() - EditorTitleBar::noticeMargin)
+        << "the caption ends at " << caption.right() << ", the presets begin at " << bar.presets()->geometry().left();
+    EXPECT_GE(caption.left(), bar.redoButton()->geometry().right() + EditorTitleBar::noticeMargin);
+    EXPECT_GT(caption.width(), EditorTitleBar::buttonSide) << "the title still shows, if shortened";
+    test::renderSnapshotCases(QStringLiteral("ExportControl"),
+                              {{QStringLiteral("title-bar-export-waiting"), {narrowest, EditorTitleBar::height},
+                                [&] { return std::make_unique<EditorTitleBar>(r.model, settings); }}});
+    r.model->cancelExport();
+    EXPECT_TRUE(r.finished());
 }
 
 // The popover as a plain child, so the picture shows it where the board puts it.
