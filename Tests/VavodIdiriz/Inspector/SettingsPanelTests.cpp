@@ -294,7 +294,7 @@ TEST(SettingsPanel, Snapshots) {
                                     h.updater->didFindValidUpdate(item, SignatureStatus::valid);
                                     h.updater->willInstallUpdateOnQuit(item);
                                     h.updater->didFinishUpdateCycle(false, std::nullopt);
-                                })},
+                                }, true)},
                                {QStringLiteral("settings-runs-from"), QSize(),
                                 make({}, false,
                                      "This copy of Vavod Idiriz runs from /home/ada/src/vavod-idiriz/build/release, "
