@@ -19,12 +19,12 @@
 namespace vi {
 
 struct Autosave::Files {
-    std::mutex mutex;
+    // The writer thread's alone: every save of a session runs there, one after another.
     std::filesystem::path folder;
     bool backupKept = false; // the file the session found is safe in "project.json.bak"
     bool damaged = false;    // "project.json" cannot be used: set aside before writing
-    // What the GUI thread asks while a write may hang in the kernel: a lock of its own, never
-    // held across a write.
+    // What the GUI thread asks while a write may hang in the kernel: under a lock never held
+    // across a write, so asking never waits for a disk.
     std::mutex progress;
     std::condition_variable settled;
     std::optional<std::string> lastProblem;
@@ -33,13 +33,14 @@ struct Autosave::Files {
 
     // On the writer thread: the whole save, or the step that failed.
     platform::WriteResult write(const std::string& bytes) {
-        std::lock_guard lock(mutex);
         const auto file = folder / fileName;
         std::error_code error;
         if (damaged) {
             if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-                setAsideAs = platform::setAside(file);
-                if (!setAsideAs) return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
+                const auto kept = platform::setAside(file);
+                if (!kept) return {false, std::string("set the damaged project aside: ") + std::strerror(errno), errno};
+                std::lock_guard lock(progress);
+                setAsideAs = kept;
             }
             damaged = false;
             backupKept = true; // nothing good to keep
@@ -145,7 +146,7 @@ bool Autosave::waitForOwnWrites(std::chrono::milliseconds bound) const {
 }
 
 std::optional<std::filesystem::path> Autosave::takeSetAside() {
-    std::lock_guard lock(files_->mutex);
+    std::lock_guard lock(files_->progress);
     return std::exchange(files_->setAsideAs, std::nullopt);
 }
 

@@ -63,15 +63,23 @@ std::string copyAll(int from, int to) {
     }
 }
 
-// A short reason why Qt cannot use the file as an image, or empty when it can.
-std::string imageProblem(const std::filesystem::path& source) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(source, error)) {
-        return std::filesystem::exists(source, error) ? "it is not a file" : "the file is missing";
+// Why the file could not be opened as a regular file, in the user's words.
+std::string openingProblem(const platform::RegularFile& opened) {
+    switch (opened.problem()) {
+    case platform::RegularFile::Problem::missing:
+        return "the file is missing";
+    case platform::RegularFile::Problem::notRegular:
+        return "it is not a file";
+    default:
+        return "the file cannot be read";
     }
-    // Never waits on a pipe or device given in a picture's place.
+}
+
+// A short reason why Qt cannot use the opened file as an image, or empty when it can. Reads
+// from where the descriptor stands, and leaves it wherever the reader stopped.
+std::string imageProblem(int descriptor) {
     QFile file;
-    if (!platform::openRegular(file, source)) {
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         return "the file cannot be read";
     }
     QImageReader reader(&file);
@@ -107,17 +115,19 @@ std::string copyName(const std::filesystem::path& source, const std::string& ran
 }
 
 Result importImage(const std::filesystem::path& source, const std::filesystem::path& folder) {
-    if (const std::string problem = imageProblem(source); !problem.empty()) {
-        return {std::nullopt, problem};
-    }
+    // Opened once, never waiting on a pipe or device given in a picture's place: what is copied
+    // is the very file that was found to be an image.
     platform::RegularFile opened(source);
-    if (opened.problem() == platform::RegularFile::Problem::notRegular) {
-        return {std::nullopt, "it is not a file"};
-    }
     if (!opened.isOpen()) {
-        return {std::nullopt, "the file cannot be read (" + errorText(opened.error()) + ")"};
+        return {std::nullopt, openingProblem(opened)};
     }
     Descriptor from{opened.release()};
+    if (const std::string problem = imageProblem(from.fd); !problem.empty()) {
+        return {std::nullopt, problem};
+    }
+    if (::lseek(from.fd, 0, SEEK_SET) != 0) {
+        return {std::nullopt, "the file cannot be read (" + errorText(errno) + ")"};
+    }
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         const std::filesystem::path target = folder / copyName(source, Uuid::random().string());
         Descriptor to{::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace vi {
 namespace {
@@ -46,6 +47,9 @@ TEST(BackgroundImport, CopiesBesideTheOthersWithoutTouchingThem) {
     EXPECT_FALSE(refused.reason.empty());
     const auto missing = BackgroundImport::importImage(folder / "gone.png", folder.path());
     EXPECT_EQ(missing.reason, "the file is missing");
+    // A pipe in a picture's place is refused without waiting for a writer that never comes.
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    EXPECT_EQ(BackgroundImport::importImage(folder / "pipe.png", folder.path()).reason, "it is not a file");
     const auto intoNowhere = BackgroundImport::importImage(source, folder / "no such folder");
     EXPECT_FALSE(intoNowhere.copy);
     EXPECT_NE(intoNowhere.reason.find("cannot be made"), std::string::npos) << intoNowhere.reason;
