@@ -88,7 +88,7 @@ std::optional<std::filesystem::path> fileToOpen(const std::vector<std::string>& 
                                                 const std::filesystem::path& workingDirectory) {
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& word = arguments[index];
-        if (!word.empty() && word.front() != '-') {
+        if (!word.empty() && !looksLikeOption(word)) {
             return absolute(word, workingDirectory);
         }
     }

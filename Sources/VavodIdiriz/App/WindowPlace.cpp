@@ -16,10 +16,6 @@ long long overlap(const QRect& a, const QRect& b) {
     return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
 }
 
-} // namespace
-
-namespace {
-
 // Where a side of `length` starting at `start` lies on a screen's side from `low` of `room`: as it
 // was, or pulled in to fit whole when it reaches over (from `low` when it is longer).
 int pulledIn(int start, int length, int low, int room) { return std::clamp(start, low, std::max(low, low + room - length)); }

@@ -56,20 +56,19 @@ ExportControl::ExportControl(std::shared_ptr<EditorModel> model, QWidget* parent
     connect(model_.get(), &EditorModel::exportProgressChanged, this, [this] {
         // Only a start or an end of a run changes the face; values in between touch the bar.
         if (model_->exportProgress().has_value() == progress_->isHidden()) refreshFace();
-        refreshProgress();
+        refreshFraction();
     });
-    connect(model_.get(), &EditorModel::exportLabelChanged, this, [this] {
+    // The texts change with their own signals, never with each new fraction.
+    const auto refreshAll = [this] {
         refreshFace();
-        refreshProgress();
-    });
+        refreshText();
+    };
+    connect(model_.get(), &EditorModel::exportLabelChanged, this, refreshAll);
+    connect(model_.get(), &EditorModel::exportWaitingForChanged, this, refreshAll);
     connect(model_.get(), &EditorModel::exportedChanged, this, &ExportControl::refreshFace);
     connect(model_.get(), &EditorModel::exportFailuresChanged, this, &ExportControl::refreshFace);
-    connect(model_.get(), &EditorModel::exportWaitingForChanged, this, [this] {
-        refreshFace();
-        refreshProgress();
-    });
-    refreshFace();
-    refreshProgress();
+    refreshAll();
+    refreshFraction();
 }
 
 ExportControl::~ExportControl() = default;
@@ -101,10 +100,11 @@ void ExportControl::refreshFace() {
     if (running) popover_->hide();
 }
 
-void ExportControl::refreshProgress() {
+void ExportControl::refreshText() {
     progress_->setLabel(QString::fromStdString(model_->exportLabel()));
     progress_->setWaitingFor(QString::fromStdString(model_->exportWaitingFor()));
-    progress_->setFraction(model_->exportProgress().value_or(0));
 }
+
+void ExportControl::refreshFraction() { progress_->setFraction(model_->exportProgress().value_or(0)); }
 
 } // namespace vi::ui

@@ -49,7 +49,9 @@ public:
 
 private:
     void refreshFace();
-    void refreshProgress();
+    // The progress face's texts: the format being written, or the file the run waits for.
+    void refreshText();
+    void refreshFraction();
 
     std::shared_ptr<EditorModel> model_;
     ExportProgress* progress_;

@@ -6,15 +6,14 @@
 
 namespace vi::ui::timeline {
 
-// What a trim or block-edge drag holds from its start: its key (also its undo label), the plan
-// of that moment (so the mapping stays put while every change replans) and two start values,
-// which each drag chooses.
+// What a trim or block-edge drag holds from its start: its key (also its undo label), the
+// mapping of that moment's plan (so it stays put while every change replans) and two start
+// values, which each drag chooses.
 struct DragOrigin {
     std::string key;
-    Plan plan;
-    PlanLookup lookup; // of `plan`
-    // Of `plan` with the title and end cards' holds played at their source length: the trim
-    // handles measure the pointer's travel through the recording, not through a card, which
+    PlanLookup lookup;
+    // Of the same plan with the title and end cards' holds played at their source length: the
+    // trim handles measure the pointer's travel through the recording, not through a card, which
     // holds a few hundredths of a second of it for seconds.
     PlanLookup clip;
     double a = 0;

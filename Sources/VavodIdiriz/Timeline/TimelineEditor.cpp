@@ -116,7 +116,7 @@ void TimelineEditor::setScrolls(bool scrolls) {
 const TimelineEditor::DragOrigin& TimelineEditor::holdOrigin(const std::string& key, double a, double b, bool freeze) {
     if (!origin_ || origin_->key != key) {
         const Plan& plan = model_->plan();
-        origin_ = DragOrigin{key, plan, PlanLookup(plan), PlanLookup(withHoldsAtSourceLength(plan)), a, b};
+        origin_ = DragOrigin{key, PlanLookup(plan), PlanLookup(withHoldsAtSourceLength(plan)), a, b};
         if (freeze) frozenPPS_ = pps_;
     }
     return *origin_;
