@@ -12,11 +12,10 @@
 namespace vi::platform {
 namespace {
 
+// The threads start with the first job: a process that never has one (most tools, many tests)
+// starts none, and its end does not start them only to stop them.
 class Workers {
 public:
-    Workers() {
-        for (unsigned i = 0; i < backgroundWorkers; ++i) threads_.emplace_back([this] { run(); });
-    }
     ~Workers() { finish(); }
 
     void add(std::function<void()> job) {
@@ -24,19 +23,24 @@ public:
             std::lock_guard lock(mutex_);
             if (quit_) return; // dropped, with what it holds, on the caller's thread
             waiting_.push_back(std::move(job));
+            if (threads_.empty()) {
+                for (unsigned i = 0; i < backgroundWorkers; ++i) threads_.emplace_back([this] { run(); });
+            }
         }
         wake_.notify_one();
     }
 
     void finish() {
         std::deque<std::function<void()>> dropped;
+        std::vector<std::thread> threads;
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
             dropped.swap(waiting_);
+            threads.swap(threads_);
         }
         wake_.notify_all();
-        for (auto& thread : threads_)
+        for (auto& thread : threads)
             if (thread.joinable()) thread.join();
     }
 
@@ -63,7 +67,7 @@ private:
     std::deque<std::function<void()>> waiting_;
     // Set under the lock, so a waiting worker never misses it; read bare by `stopping`.
     std::atomic<bool> quit_{false};
-    std::vector<std::thread> threads_; // last: they start once the rest exists
+    std::vector<std::thread> threads_; // started under the lock, with the first job
 };
 
 Workers& workers() {

@@ -1,7 +1,5 @@
 #include "Platform/Desktop/RegularFile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,14 +36,5 @@ RegularFile::~RegularFile() {
 }
 
 int RegularFile::release() { return std::exchange(descriptor_, -1); }
-
-bool openRegular(QFile& device, const std::filesystem::path& path) {
-    RegularFile file(path);
-    if (!file.isOpen()) return false;
-    const int descriptor = file.release();
-    if (device.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
-    ::close(descriptor);
-    return false;
-}
 
 } // namespace vi::platform
