@@ -3,11 +3,11 @@
 #include "Platform/Desktop/ExitDeadline.h"
 #include "Platform/Desktop/ReadFile.h"
 
+#include "Support/ProgramRun.h"
 #include "Support/TestOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <sys/stat.h>
@@ -37,15 +37,11 @@ TEST(ExitDeadlineTests, AJoinOnAThreadStuckInTheKernelEndsTheProcessAtTheDeadlin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const fs::path state = root / c.arguments.front().toStdString();
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(state.string()));
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(VI_EXIT_DEADLINE_CHILD), c.arguments);
-        // No limit of its own: a child that hangs is stopped by the suite's timeout.
-        child.waitForFinished(-1);
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), c.status);
+        const test::ProgramRun child =
+            test::runProgram(QStringLiteral(VI_EXIT_DEADLINE_CHILD), c.arguments, root.path(), environment);
+        EXPECT_EQ(child.status, c.status) << "-1: it did not exit normally; " << child.errors;
         const std::string log = readWholeFile(state / "Vavod Idiriz" / "tevri-record.log").value_or("");
         ASSERT_GE(log.size(), 21u) << "nothing logged";
         EXPECT_EQ(log.substr(21), c.lastLine) << "one line, after its time stamp";

@@ -1,4 +1,5 @@
 #include "MediaTestReading.h"
+#include "Platform/Desktop/ReadFile.h"
 #include "Platform/Media/AssetWriter.h"
 #include "Support/FrameBarcode.h"
 #include "Support/SyntheticSound.h"
@@ -9,9 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,12 +93,6 @@ std::vector<PlacedPacket> packetsInFileOrder(const std::filesystem::path& file)
     return packets;
 }
 
-std::string contents(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A file written whole is laid out by its media alone: the same frames and sound given in any
 // order, whichever track runs ahead, make the same bytes, and in the file each half second of
 // media (all of its picture, then all of its sound) comes before the next.
@@ -157,10 +150,10 @@ TEST(WriterLayout, TheSameMediaMakeTheSameFileWhateverOrderTheTracksAreFedIn)
         all(sound);
         pictures.join();
     });
-    const std::string expected = contents(alternating);
+    const std::string expected = platform::readWholeFile(alternating).value_or("");
     ASSERT_FALSE(expected.empty());
     for (const auto& other : {soundFirst, pictureFirst, twoThreads})
-        EXPECT_TRUE(contents(other) == expected) << other.filename() << " differs from the file fed alternately";
+        EXPECT_TRUE(platform::readWholeFile(other) == expected) << other.filename() << " differs from the file fed alternately";
 
     constexpr double kSpan = 0.5;
     const std::vector<PlacedPacket> packets = packetsInFileOrder(alternating);

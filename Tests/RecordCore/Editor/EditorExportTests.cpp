@@ -1,3 +1,4 @@
+#include "Support/AnotherExport.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/GuiEvents.h"
@@ -28,8 +29,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -774,11 +773,8 @@ TEST(ExportDriver, AWaitForAnotherExportOfTheFileIsSaidAndCancelEndsIt) {
         f.model->setExportFormats({OutputFormat::youtube, OutputFormat::x});
         f.model->setExportFPS(30);
         const std::string name = EditorModel::exportFileName("Demo", OutputFormat::youtube, 1);
-        const fs::path other = f.folder / (std::string(media::temporaryNamePrefix) + name + std::string(media::temporaryNameSuffix));
-        const int held = ::open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
-        ASSERT_EQ(::write(held, "the other copy's frames", 23), 23);
+        test::AnotherExport other(f.target(OutputFormat::youtube), "the other copy's frames");
+        ASSERT_TRUE(other.holding());
 
         f.model->exportVideos();
         ASSERT_TRUE(test::spinUntil([&] { return f.model->exportWaitingFor() == name; }, std::chrono::seconds(60)))
@@ -789,7 +785,7 @@ TEST(ExportDriver, AWaitForAnotherExportOfTheFileIsSaidAndCancelEndsIt) {
         if (cancel) {
             f.model->cancelExport();
         } else {
-            ::close(held); // the other export is done with it
+            other.done();
         }
         f.waitForRun();
         EXPECT_EQ(f.model->exportWaitingFor(), "");
@@ -798,9 +794,8 @@ TEST(ExportDriver, AWaitForAnotherExportOfTheFileIsSaidAndCancelEndsIt) {
             EXPECT_TRUE(f.model->exported().empty()) << "the format after it never starts";
             EXPECT_FALSE(fs::exists(f.target(OutputFormat::youtube)));
             EXPECT_FALSE(fs::exists(f.target(OutputFormat::x)));
-            EXPECT_EQ(bytesOf(other), "the other copy's frames") << "the other's file is left alone";
+            EXPECT_EQ(bytesOf(other.file()), "the other copy's frames") << "the other's file is left alone";
             EXPECT_EQ(f.logged->back(), "export: cancelled with 0 of 2 videos written");
-            ::close(held);
         } else {
             EXPECT_EQ(f.model->exported(), (std::vector<fs::path>{f.target(OutputFormat::youtube), f.target(OutputFormat::x)}));
         }

@@ -3,6 +3,7 @@
 // clock and both cards, exported with one, two and the most composing threads, twice each, and
 // once beside loops that keep every core busy, gives one file, byte for byte.
 #include "ExportTestProject.h"
+#include "Platform/Desktop/ReadFile.h"
 #include "RecordCore/Export/Exporter.h"
 #include "Support/SyntheticRecording.h"
 #include "Support/TestOutput.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,12 +20,6 @@ namespace {
 
 using Reason = SpeedSegment::Reason;
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Every core kept busy for as long as it lives.
 class BusyLoops {
@@ -94,7 +87,7 @@ TEST(ExportBytes, TheSameEditExportsTheSameBytesWhateverTheThreadsAndTheLoad)
         chosen.composeThreads = composeThreads;
         const fs::path out = dir / (name + ".mp4");
         Exporter::exportVideo(recording.path, plan, chosen, out);
-        return contents(out);
+        return platform::readWholeFile(out).value_or("");
     };
 
     const std::string first = exported("first", 1);

@@ -1,11 +1,11 @@
 // The executable asked for its usage, or given an option it does not know: it answers on the
 // terminal and ends, and never starts the application (no display is given, so a start would end
 // with its "needs an X11 display" line instead).
+#include "Support/ProgramRun.h"
 #include "Support/TestOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -13,25 +13,6 @@
 
 namespace vi {
 namespace {
-
-struct Launched {
-    int status = -1;
-    std::string output;
-    std::string errors;
-};
-
-Launched launch(const QStringList& arguments, const std::filesystem::path& folder) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QString::fromStdString(folder.string()));
-    process.start(QStringLiteral(VI_APP_EXECUTABLE), arguments);
-    // No limit of its own: a launch that hangs is stopped by the suite's timeout.
-    process.waitForFinished(-1);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-}
 
 TEST(EntryProcessTests, HelpPrintsTheUsageAndAnUnknownOptionIsSaid) {
     const struct {
@@ -44,10 +25,12 @@ TEST(EntryProcessTests, HelpPrintsTheUsageAndAnUnknownOptionIsSaid) {
         {{"-h", "movie.mp4"}, 0, "usage: vavod-idiriz [FILE]\n", ""},
         {{"--verbose"}, 2, "", "vavod-idiriz: unknown option '--verbose'\nTry 'vavod-idiriz --help' for the usage.\n"},
     };
+    QProcessEnvironment withoutDisplay = QProcessEnvironment::systemEnvironment();
+    withoutDisplay.remove(QStringLiteral("DISPLAY"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         test::TempDir folder;
-        const Launched run = launch(c.arguments, folder.path());
+        const test::ProgramRun run = test::runProgram(QStringLiteral(VI_APP_EXECUTABLE), c.arguments, folder.path(), withoutDisplay);
         EXPECT_EQ(run.status, c.status) << run.errors;
         EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
         if (c.status == 0) {

@@ -1,6 +1,7 @@
 // The export control and its popover on a real editor model: the choices, the keys, the faces
 // of a real run (progress, done, failed), the done menu's reveal and copy, and their pictures.
 #include "RecordCore/Editor/EditorModel.h"
+#include "Support/AnotherExport.h"
 #include "Support/Editor/EditorFixture.h"
 #include "Support/GuiEvents.h"
 #include "Support/DesktopOpener.h"
@@ -9,7 +10,6 @@
 #include "Support/SyntheticRecording.h"
 #include "Support/Ui/FilesNoticeCheck.h"
 #include "Support/Ui/SnapshotCases.h"
-#include "Platform/Media/WriterSettings.h"
 #include "VavodIdiriz/App/MainWindow.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
 #include "VavodIdiriz/DesignSystem/ProgressTrack.h"
@@ -34,10 +34,6 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -178,17 +174,12 @@ struct RunFixture {
     bool finished() { return test::spinUntil([&] { return !model->exportProgress(); }, 120s); }
 };
 
-// Another copy of the application writing the 16:9 file of the recording: it holds the lock on
-// the file's temporary name until it goes.
-struct OtherExport {
-    int held = -1;
-    explicit OtherExport(const RunFixture& r) {
-        const std::string name = EditorModel::exportFileName(r.model->title(), OutputFormat::youtube, 1);
-        const fs::path writing = r.folder / (std::string(media::temporaryNamePrefix) + name + std::string(media::temporaryNameSuffix));
-        held = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        EXPECT_EQ(::flock(held, LOCK_EX), 0);
+// Another copy of the application writing the 16:9 file of the recording, until it goes.
+struct OtherExport : test::AnotherExport {
+    explicit OtherExport(const RunFixture& r)
+        : AnotherExport(r.folder / EditorModel::exportFileName(r.model->title(), OutputFormat::youtube, 1)) {
+        EXPECT_TRUE(holding());
     }
-    ~OtherExport() { ::close(held); }
 };
 
 const QString waitingText = QStringLiteral("Waiting for another export of \u201cDemo \u2013 YouTube.mp4\u201d");
