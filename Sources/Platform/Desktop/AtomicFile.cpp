@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,26 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+constexpr int kNamelessFileUnavailable = -2;
+
+// Makes the temporary file at `temp` already locked: made without a name in `folder`, locked, then
+// named. A file made by name is unlocked until the lock comes, and an opening of the folder in
+// between takes it for one a killed writer left. Returns the descriptor, -1 with errno set when
+// the name cannot be given (EEXIST: taken), or kNamelessFileUnavailable where the file system
+// makes no nameless files or /proc is missing: the caller then makes it by name.
+int createLockedTemporary(const std::filesystem::path& folder, const std::string& temp) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, documentMode);
+    if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kNamelessFileUnavailable : -1;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    } // a file system without locks is written without
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return error == EEXIST ? -1 : kNamelessFileUnavailable;
+}
+
 } // namespace
 
 WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
@@ -60,13 +81,17 @@ WriteResult writeFileAtomically(const std::filesystem::path& file, std::string_v
         name.insert(0, 1, '.');
         name += suffix;
         temp = (folder / name).string();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, documentMode);
-        if (fd < 0 && errno != EEXIST) break;
-        // Held until the rename, so an opening of the folder meanwhile leaves it alone.
-        if (fd >= 0 && !lockWhileWriting(fd, temp)) {
-            ::close(fd);
-            fd = -1;
+        fd = createLockedTemporary(folder, temp);
+        if (fd == kNamelessFileUnavailable) {
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, documentMode);
+            // Held until the rename, so an opening of the folder meanwhile leaves it alone.
+            if (fd >= 0 && !lockWhileWriting(fd, temp)) {
+                ::close(fd);
+                fd = -1;
+                errno = EEXIST; // removed before the lock came: another name
+            }
         }
+        if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return failure("create a temporary file");
 
