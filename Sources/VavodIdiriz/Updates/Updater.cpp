@@ -123,6 +123,7 @@ void Updater::checkNow() {
     if (!controller_) {
         return;
     }
+    lastCheckFailed_ = false;
     setChecking(true);
     setStatus(UpdaterText::checking);
     controller_->checkForUpdates();
@@ -175,8 +176,9 @@ void Updater::didNotFindUpdate(const std::string&) {
 }
 
 void Updater::didFinishUpdateCycle(bool, const std::optional<UpdateError>& error) {
+    lastCheckFailed_ = error && !error->cancelled;
     setChecking(false);
-    if (error && !error->cancelled) {
+    if (lastCheckFailed_) {
         platform::Diag::log("update: " + error->text);
         setStatus(QStringLiteral("Couldn't update · ") + QString::fromStdString(error->text));
     } else {

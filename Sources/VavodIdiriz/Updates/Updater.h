@@ -41,6 +41,9 @@ public:
     bool doesNotUpdate() const { return doesNotUpdate_; }
 
     bool checking() const { return checking_; }
+    // The last update cycle ended in an error (its words are in the status) and no check has
+    // started since.
+    bool lastCheckFailed() const { return lastCheckFailed_; }
     const QString& status() const { return status_; }
     bool automatic() const { return automatic_; }
     bool early() const { return early_; }
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<platform::updates::UpdateController> controller_;
     bool checking_ = false;
     bool doesNotUpdate_ = false;
+    bool lastCheckFailed_ = false;
     QString status_;
     bool automatic_;
     bool early_;

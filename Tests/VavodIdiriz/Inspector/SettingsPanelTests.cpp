@@ -202,6 +202,25 @@ TEST(SettingsPanel, ACheckShowsCheckingAtOnceThenTheFeedsAnswer) {
     EXPECT_EQ(h.feed->server.requestsFor("/feed.json"), 1u);
 }
 
+void checkAnswered(Harness& h, LoopbackResponse answer) {
+    h.feed->server.set("/feed.json", std::move(answer));
+    click(h.panel->checkButton());
+    EXPECT_TRUE(test::spinUntil([&] { return !h.updater->checking(); }, hangGuard)) << h.updater->status().toStdString();
+}
+
+// A check whose feed fails says so in words and in its badge; the next check that succeeds
+// brings the check mark back.
+TEST(SettingsPanel, AFailedCheckIsNotMarkedAsASuccess) {
+    Harness h(true);
+    UpdateStatusCard* card = h.panel->statusCard();
+    checkAnswered(h, LoopbackResponse::withStatus(503));
+    EXPECT_TRUE(card->statusLine().startsWith(QStringLiteral("Couldn't update"))) << card->statusLine().toStdString();
+    EXPECT_EQ(card->badgeSymbol().toStdString(), "xmark");
+    checkAnswered(h, LoopbackResponse::ok(h.feed->noUpdate));
+    EXPECT_FALSE(card->statusLine().startsWith(QStringLiteral("Couldn't"))) << card->statusLine().toStdString();
+    EXPECT_EQ(card->badgeSymbol().toStdString(), "checkmark");
+}
+
 TEST(SettingsPanel, AgentModeTurnsOnWhenKeysAreSeenAndStaysOffAfterSixtyReadings) {
     Harness h(false);
     SwitchRow* agent = h.panel->agentRow();
@@ -251,11 +270,6 @@ TEST(SettingsPanel, TabGoesThroughTheControlsInVisualOrder) {
 }
 
 // "Check for updates now" against a feed that now gives `answer`, until the check has ended.
-void checkAnswered(Harness& h, LoopbackResponse answer) {
-    h.feed->server.set("/feed.json", std::move(answer));
-    click(h.panel->checkButton());
-    EXPECT_TRUE(test::spinUntil([&] { return !h.updater->checking(); }, hangGuard)) << h.updater->status().toStdString();
-}
 
 TEST(SettingsPanel, Snapshots) {
     std::vector<std::unique_ptr<Harness>> kept; // the panels' models outlive the pictures

@@ -57,7 +57,9 @@ bool UpdateStatusCard::showsSpinner() const { return !spinner_->isHidden(); }
 
 QString UpdateStatusCard::badgeSymbol() const {
     if (updater_.checking()) return {};
-    return updater_.doesNotUpdate() ? QStringLiteral("minus") : QStringLiteral("checkmark");
+    if (updater_.doesNotUpdate()) return QStringLiteral("minus");
+    // A check that failed is not shown with the mark of one that succeeded.
+    return updater_.lastCheckFailed() ? QStringLiteral("xmark") : QStringLiteral("checkmark");
 }
 
 void UpdateStatusCard::follow() {
@@ -102,7 +104,10 @@ void UpdateStatusCard::paintEvent(QPaintEvent*) {
 
     const QRectF circle = badge();
     painter.setPen(Qt::NoPen);
-    const ThemeColor& fill = updater_.checking() ? Theme::blue : updater_.doesNotUpdate() ? Theme::faint : Theme::green;
+    const ThemeColor& fill = updater_.checking()        ? Theme::blue
+                             : updater_.doesNotUpdate()   ? Theme::faint
+                             : updater_.lastCheckFailed() ? Theme::red
+                                                          : Theme::green;
     painter.setBrush(fill.resolved());
     painter.drawEllipse(circle);
     if (const QString symbol = badgeSymbol(); !symbol.isEmpty()) {
