@@ -18,8 +18,7 @@ namespace vi::test {
 class AnotherExport {
 public:
     explicit AnotherExport(const std::filesystem::path& target, std::string_view frames = {})
-        : file_(target.parent_path() /
-                (std::string(media::temporaryNamePrefix) + target.filename().string() + std::string(media::temporaryNameSuffix))),
+        : file_(media::temporaryPathFor(target)),
           held_(::open(file_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) {
         holding_ = held_ >= 0 && ::flock(held_, LOCK_EX) == 0 &&
                    ::write(held_, frames.data(), frames.size()) == static_cast<ssize_t>(frames.size());

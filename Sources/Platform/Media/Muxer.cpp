@@ -32,15 +32,6 @@ constexpr std::size_t kMostWaitingBytes = std::size_t(64) << 20;
 constexpr double kLongestFragmentSeconds = 1.0;
 constexpr double kShortestFragmentSeconds = 0.05;
 
-std::filesystem::path temporaryPathFor(const std::filesystem::path& destination)
-{
-    // Appended piece by piece: GCC's optimiser misreads `prefix + name + suffix` as an overlapping copy.
-    std::string name(temporaryNamePrefix);
-    name += destination.filename().string();
-    name += temporaryNameSuffix;
-    return destination.parent_path() / name;
-}
-
 } // namespace
 
 MediaError writeError(const std::string& step, int result)

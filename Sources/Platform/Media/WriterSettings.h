@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,7 @@ struct WriterOptions {
 inline constexpr std::string_view temporaryNamePrefix = ".";
 inline constexpr std::string_view temporaryNameSuffix = ".writing";
 inline constexpr std::size_t temporaryNameExtra = temporaryNamePrefix.size() + temporaryNameSuffix.size();
+// The temporary file `destination` is written as, beside it.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& destination);
 
 } // namespace vi::media
