@@ -4,8 +4,11 @@
 #include "Platform/Media/MediaError.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
@@ -20,6 +23,33 @@ constexpr int kLargestSide = 8192;
 constexpr int kRateDenominatorLimit = 1001000;
 
 const char* defaultPreset(VideoCodec codec) { return codec == VideoCodec::h264 ? "veryfast" : "superfast"; }
+
+// The instruction sets x264 may use, in its own names, where it must be held back; empty where
+// it may choose for itself. On a busy machine its AVX-512 routines now and then gave other
+// bytes for the same pictures, so that two exports of one edit differed from the first
+// disagreeing frame to the next key frame; with the sets below AVX-512 the bytes never changed.
+std::string x264InstructionSets()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const int flags = av_get_cpu_flags();
+    if (!(flags & AV_CPU_FLAG_AVX512))
+        return {};
+    static constexpr std::pair<int, const char*> kBelowAvx512[] = {
+        {AV_CPU_FLAG_MMXEXT, "MMX2"}, {AV_CPU_FLAG_SSE2, "SSE2"},   {AV_CPU_FLAG_SSE3, "SSE3"},
+        {AV_CPU_FLAG_SSSE3, "SSSE3"}, {AV_CPU_FLAG_SSE4, "SSE4.1"}, {AV_CPU_FLAG_SSE42, "SSE4.2"},
+        {AV_CPU_FLAG_AVX, "AVX"},     {AV_CPU_FLAG_XOP, "XOP"},     {AV_CPU_FLAG_FMA4, "FMA4"},
+        {AV_CPU_FLAG_FMA3, "FMA3"},   {AV_CPU_FLAG_BMI1, "BMI1"},   {AV_CPU_FLAG_BMI2, "BMI2"},
+        {AV_CPU_FLAG_AVX2, "AVX2"}};
+    std::string sets;
+    for (const auto& [flag, name] : kBelowAvx512) {
+        if (flags & flag)
+            sets += (sets.empty() ? "" : ",") + std::string(name);
+    }
+    return sets;
+#else
+    return {};
+#endif
+}
 
 } // namespace
 
@@ -83,10 +113,13 @@ void VideoEncoderTrack::open()
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", settings_.preset.empty() ? defaultPreset(settings_.codec) : settings_.preset.c_str(), 0);
-    if (h264)
+    if (h264) {
         av_dict_set(&options, "profile", "high", 0);
-    else
+        if (const std::string sets = x264InstructionSets(); !sets.empty())
+            av_dict_set(&options, "x264-params", ("asm=" + sets).c_str(), 0);
+    } else {
         av_dict_set(&options, "x265-params", "log-level=error", 0);
+    }
     int result = avcodec_open2(c, encoder, &options);
     av_dict_free(&options);
     if (result < 0)
