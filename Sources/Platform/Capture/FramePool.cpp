@@ -29,8 +29,8 @@ void FramePool::giveBack(ShmImage* image) {
     free_.push_back(image);
 }
 
-ScreenFramePtr FramePool::publish(ShmImage* image, double time) {
-    auto frame = new ScreenFrame{image->data(), width_, height_, width_ * 4, time};
+ScreenFramePtr FramePool::publish(ShmImage* image, double time, bool repeated) {
+    auto frame = new ScreenFrame{image->data(), width_, height_, width_ * 4, time, repeated};
     // The frame keeps the pool (and so the images and their connection) alive.
     return ScreenFramePtr(frame, [pool = shared_from_this(), image](const ScreenFrame* released) {
         delete released;

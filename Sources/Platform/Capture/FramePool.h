@@ -23,7 +23,7 @@ public:
     // A free image, or nullptr when every image is held by a consumer.
     ShmImage* acquire();
     // Wraps a filled image as a frame; the image returns to the pool when the frame is released.
-    ScreenFramePtr publish(ShmImage* image, double time);
+    ScreenFramePtr publish(ShmImage* image, double time, bool repeated = false);
     // Returns an image taken by acquire() that will not be published.
     void giveBack(ShmImage* image);
 

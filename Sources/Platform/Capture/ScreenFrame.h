@@ -13,6 +13,9 @@ struct ScreenFrame {
     int height = 0;
     int stride = 0; // bytes per row
     double time = 0;
+    // The source had not changed since the frame before: the same picture, taken again only because
+    // the stream was asked to repeat a still picture (see ScreenStream::repeatStillPicture).
+    bool repeated = false;
 };
 
 // A frame lives in a buffer of the capture's small pool; the buffer goes back to the pool when

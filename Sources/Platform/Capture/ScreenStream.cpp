@@ -70,6 +70,10 @@ ScreenStream::~ScreenStream() {
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
+void ScreenStream::repeatStillPicture(std::chrono::nanoseconds interval) {
+    repeatAfter_ = std::max<std::int64_t>(0, interval.count());
+}
+
 void ScreenStream::start() {
     if (thread_.joinable()) return;
     thread_ = std::thread([this] { run(); });
@@ -128,6 +132,7 @@ void ScreenStream::run() {
             if (!ended_ && readEvents()) noteChange(HostClock::nowNanoseconds());
             if (!ended_ && grabber_->takeSeenInGrab()) noteChangeBeforeGrab();
             if (!ended_ && pendingSince_ && lookAgain == 0) lookAgain = pacer.earliest();
+            if (!ended_ && !pendingSince_ && lookAgain == 0 && repeatAfter_ > 0) lookAgain = lastGrab_ + repeatAfter_;
         }
         waitForNews(lookAgain);
         lock.lock();
@@ -176,14 +181,16 @@ void ScreenStream::noteChangeBeforeGrab() {
 }
 
 std::int64_t ScreenStream::capture(FramePacer& pacer, bool first) {
-    if (!first && !pendingSince_) return 0;
+    // Without a change, only a still picture that is due to be taken again.
+    const bool repeat = !first && !pendingSince_;
     const std::int64_t now = HostClock::nowNanoseconds();
+    if (repeat && (repeatAfter_ == 0 || now < lastGrab_ + repeatAfter_)) return 0;
     if (now < pacer.earliest()) return pacer.earliest();
     ShmImage* image = pool_->acquire();
     if (!image) {
         // The consumer still holds every buffer: the change waits, and is looked at again soon, since
         // a buffer coming back does not wake this thread.
-        ++statistics_.poolExhausted;
+        if (!repeat) ++statistics_.poolExhausted;
         return now + pacer.period() / bufferRetriesPerPeriod;
     }
     const double time = HostClock::now();
@@ -196,8 +203,8 @@ std::int64_t ScreenStream::capture(FramePacer& pacer, bool first) {
     lastGrab_ = now;
     lastGrabbedChange_ = pendingSince_ ? std::optional(lastChangeSeen_) : std::nullopt;
     pendingSince_.reset();
-    ++statistics_.frames;
-    if (delegate_.onFrame) delegate_.onFrame(pool_->publish(image, time));
+    if (!repeat) ++statistics_.frames;
+    if (delegate_.onFrame) delegate_.onFrame(pool_->publish(image, time, repeat));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Capture/ScreenFrame.h"
 #include "Platform/Capture/ScreenSource.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,7 +22,8 @@ class XConnection;
 
 // The capture thread ("vi.capture") of one recording: it sleeps until the X server reports that the
 // source changed and then grabs a frame, at once or as soon as the frame rate allows, and hands it to
-// `onFrame`. A still screen delivers nothing. The thread also runs work posted to it (the sound of the
+// `onFrame`. A still screen delivers nothing, unless the stream is asked to take its picture again
+// now and then (repeatStillPicture). The thread also runs work posted to it (the sound of the
 // same recording), so a consumer sees every kind of sample on one thread, in order, without locks.
 class ScreenStream {
 public:
@@ -34,7 +36,7 @@ public:
     };
 
     struct Statistics {
-        std::int64_t frames = 0;        // delivered frames
+        std::int64_t frames = 0;        // delivered frames, not counting a still picture taken again
         // Pictures the source showed and the stream never grabbed: a change that was replaced by a
         // later one, more than half a frame period after it, before a frame could be taken.
         std::int64_t lostPictures = 0;
@@ -57,6 +59,12 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int queueDepth() const { return queueDepth_; }
+
+    // Takes the picture again whenever the source has not changed for `interval` since the last
+    // frame, and delivers it marked `repeated`: a consumer that writes a file as it goes (a
+    // recording that a crash must not lose) then gets a frame at least that often while nothing
+    // moves. Before start(); without it a still source delivers nothing.
+    void repeatStillPicture(std::chrono::nanoseconds interval);
 
     void start();
     // Stops capture, runs the work already posted, and joins the thread. After it returns no
@@ -91,6 +99,8 @@ private:
     int fps_;
     // Changes closer together than this (ns) are one picture drawn in several steps.
     std::int64_t sameChangeWithin_ = 0;
+    // After this long (ns) without a change the picture is taken again; 0: never.
+    std::int64_t repeatAfter_ = 0;
     int width_ = 0;
     int height_ = 0;
     int queueDepth_ = 0;

@@ -16,12 +16,6 @@ namespace vi {
 namespace {
 constexpr int stereo = 2;
 constexpr double sampleRate = 48'000;
-// How much nicer than the rest of the process the encoder runs. A grab that comes late loses a
-// frame for good, an encode that comes late only lengthens the queue; so when the cores are
-// scarce the capture thread (and the display server it asks) must win. Five steps give the
-// capture thread three times the encoder's share without starving the encoder beside a busy
-// build at normal priority.
-constexpr int encoderNicenessStep = 5;
 constexpr int nicestNiceness = 19;
 
 // Lowers the calling thread's priority; the threads it starts from now on inherit it. Any process
@@ -32,7 +26,7 @@ void yieldToCapture() {
     errno = 0;
     const int current = getpriority(PRIO_PROCESS, thread);
     if (errno != 0) return;
-    setpriority(PRIO_PROCESS, thread, std::min(nicestNiceness, current + encoderNicenessStep));
+    setpriority(PRIO_PROCESS, thread, std::min(nicestNiceness, current + RecordingWriter::encoderNicenessStep));
 }
 } // namespace
 
@@ -78,7 +72,9 @@ bool RecordingWriter::appendVideo(int track, capture::ScreenFramePtr frame) {
         std::lock_guard lock(mutex_);
         if (failure_ || draining_) return false;
         if (queuedFrames_ >= maxQueuedFrames_) {
-            ++droppedFrames_;
+            // A still picture taken again shows nothing new: the frames that keep the writer busy
+            // already carry the file on, and none of the screen's pictures is lost.
+            if (!frame->repeated) ++droppedFrames_;
             return false;
         }
         ++queuedFrames_;

@@ -34,7 +34,8 @@ public:
     // All on one producer thread, after the writer has started.
     void startSession(double hostTime);
     // A captured frame, written at its capture time; its buffer is held until it has been encoded.
-    // False when the frame was dropped because the writer is behind.
+    // False when the frame was dropped because the writer is behind (a repeated still picture is
+    // not counted among the dropped frames).
     bool appendVideo(int track, capture::ScreenFramePtr frame);
     void appendAudio(int track, std::vector<std::int16_t> samples, double hostTime);
 
@@ -51,6 +52,13 @@ public:
     // Frames waiting for the encoder at most, when the caller does not say: rides out an encoder
     // hiccup of a few frames.
     static constexpr int defaultMaxQueuedFrames = 4;
+
+    // How much nicer than the rest of the process the writing thread (and the encoder's threads)
+    // runs. A grab that comes late loses a frame for good, an encode that comes late only
+    // lengthens the queue; so when the cores are scarce the capture thread (and the display server
+    // it asks) must win. Five steps give the capture thread three times the encoder's share
+    // without starving the encoder beside a busy build at normal priority.
+    static constexpr int encoderNicenessStep = 5;
 
 private:
     struct Item {

@@ -27,9 +27,16 @@ constexpr const char* videoPreset = "ultrafast";
 // frames); at half the rate that frame falls to 0.969 / 34 dB.
 constexpr std::int64_t minimumBitRate = 12'000'000;
 constexpr double bitsPerPixelAndFrame = 0.044;
-// Fragments cut by duration (also while a still screen writes no frames): a killed recording loses
-// at most this much.
+// Fragments cut by duration: a killed recording loses what its last fragment would have held.
 constexpr double fragmentSeconds = 0.5;
+// A still screen is taken again this often. The writer gives a picture to the file only once the
+// next one tells how long it lasts, and the file holds nothing until every track has something:
+// without new pictures a killed recording of a still screen would lose everything since the last
+// change, or all of it. A whole number of them fills a fragment, which is cut when a picture comes
+// that would make it longer (and that picture is itself held for the next): a killed recording of a
+// still screen then loses at most a fragment and two of these (0.75 s) and what a busy machine adds.
+// x264 writes an unchanged picture in a few dozen bytes.
+constexpr auto stillPictureRepeat = std::chrono::duration<double>(fragmentSeconds / 4);
 constexpr int buffersNotQueued = 2;
 constexpr double sampleRate = capture::AudioCapture::sampleRate;
 constexpr int channels = capture::AudioCapture::channels;
@@ -105,6 +112,7 @@ void ScreenRecorder::start(const Setup& setup, const std::filesystem::path& file
     writer_ = std::move(writer);
     stream_ = std::move(stream);
     startSound(setup);
+    stream_->repeatStillPicture(std::chrono::duration_cast<std::chrono::nanoseconds>(stillPictureRepeat));
     stream_->start();
 }
 
@@ -118,11 +126,12 @@ void ScreenRecorder::startSound(const Setup& setup) {
                     onSound(track, std::move(samples), time);
                 });
             },
-            [this, what](const std::string& reason) {
+            [this, track, what](const std::string& reason) {
                 note(std::string(what) + ": " + reason);
                 // When, on the file's clock: the capture thread owns the first frame's time.
                 const double now = capture::HostClock::now();
-                stream_->post([this, what, now] {
+                stream_->post([this, track, what, now] {
+                    silentTracks_.push_back(track);
                     const double at = firstFrameTime_ ? std::max(0.0, now - *firstFrameTime_) : 0.0;
                     std::lock_guard lock(diagnosticsMutex_);
                     lostInputs_.push_back({what, at});
@@ -133,7 +142,8 @@ void ScreenRecorder::startSound(const Setup& setup) {
             capture->start();
             return capture;
         } catch (const capture::CaptureError& error) {
-            // The track stays and is filled with silence at stop: a missing input never breaks the file.
+            // The track stays, silent: a missing input never breaks the file.
+            silentTracks_.push_back(track);
             note(std::string(what) + " not recorded: " + error.what());
             std::lock_guard lock(diagnosticsMutex_);
             unrecordedInputs_.push_back({what, error.what()});
@@ -159,6 +169,11 @@ void ScreenRecorder::onFrame(const capture::ScreenFramePtr& frame) {
     // The frame's buffer goes to the writing thread, which converts it straight into the encoder's
     // picture: the capture thread only reads the screen and keeps its schedule.
     writer_->appendVideo(0, frame);
+    // Silence up to the frame, so that the file never waits for a track that gets no sound.
+    for (int track : silentTracks_) writer_->appendAudio(track, {}, frame->time);
+    // A still picture taken again is no activity, and the grid must not count it among the screen's
+    // pictures: it tells flicker from work by how often a place changes from picture to picture.
+    if (frame->repeated) return;
     activity_.add(PixelView{frame->pixels, frame->width, frame->height, frame->stride, false},
                   frame->time - *firstFrameTime_);
 }

@@ -29,7 +29,8 @@ class AudioCapture;
 // capture thread and go to the encoder thread; sound joins the capture thread's order, so that
 // sound from before the first frame is left out. The file is written in fragments of at most half a
 // second, so a crash loses little, and is given a complete index at stop, so it opens and seeks like
-// a plain MP4.
+// a plain MP4. A still screen is taken again a few times a second and a sound track without an input
+// is kept in silence as the recording goes, so that the fragments go on whatever happens on the screen.
 class ScreenRecorder {
 public:
     using Source = capture::ScreenSource;
@@ -113,6 +114,8 @@ private:
     std::unique_ptr<capture::AudioCapture> microphone_;
     int systemTrack_ = -1;
     int microphoneTrack_ = -1;
+    // Sound tracks whose input could not be opened or has gone; capture thread once it runs.
+    std::vector<int> silentTracks_;
     bool started_ = false; // capture thread
     std::int64_t lostFrames_ = 0;
     std::optional<double> firstFrameTime_;

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -36,6 +37,7 @@ public:
                     std::lock_guard lock(mutex_);
                     ++count_;
                     times_.push_back(frame->time);
+                    repeated_.push_back(frame->repeated);
                     stride_ = frame->stride;
                     last_.assign(frame->pixels, frame->pixels + static_cast<std::ptrdiff_t>(frame->stride) * frame->height);
                 },
@@ -60,6 +62,11 @@ public:
         std::lock_guard lock(mutex_);
         return times_;
     }
+    // Whether each frame, in order, was a still picture taken again.
+    std::vector<bool> repeated() {
+        std::lock_guard lock(mutex_);
+        return repeated_;
+    }
     // Waits for a frame newer than the ones counted so far in which (x, y) has `colour`.
     bool waitForPixel(int x, int y, std::uint32_t colour) {
         return waitUntil([&] { return count() > 0 && pixel(x, y) == colour; }, 3s);
@@ -71,6 +78,7 @@ private:
     int stride_ = 0;
     std::vector<std::uint8_t> last_;
     std::vector<double> times_;
+    std::vector<bool> repeated_;
     std::optional<std::string> stopped_;
 };
 
@@ -125,6 +133,46 @@ TEST(ScreenStream, ADisplayDeliversAFrameOnlyWhenSomethingChanged) {
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     EXPECT_LE(times.back(), HostClock::now());
     EXPECT_EQ(stream.statistics().frames, frames.count());
+}
+
+// Asked to, the stream takes a still picture again after each interval without a change, marked as
+// such and not counted among the frames; a change is delivered as ever, and the interval starts
+// again from it.
+TEST(ScreenStream, AStillPictureIsTakenAgainWhenAsked) {
+    X11TestWindow window({{100, 100, 320, 180}, red});
+    const auto at = boundsOf(window);
+    Collector frames;
+    ScreenStream stream(ScreenSource::display(at), testFps, frames.delegate());
+    constexpr auto interval = 150ms;
+    stream.repeatStillPicture(interval);
+    stream.start();
+    const auto repeats = [&] {
+        const auto flags = frames.repeated();
+        return std::count(flags.begin(), flags.end(), true);
+    };
+    ASSERT_TRUE(waitUntil([&] { return repeats() >= 3; }, 10s));
+    EXPECT_EQ(frames.pixel(160, 90), red);
+    window.fill(blue);
+    ASSERT_TRUE(frames.waitForPixel(160, 90, blue));
+    const int changedAt = frames.count();
+    ASSERT_TRUE(waitUntil([&] { return frames.count() >= changedAt + 3; }, 10s));
+    stream.stop();
+
+    const auto times = frames.times();
+    const auto repeated = frames.repeated();
+    EXPECT_FALSE(repeated.front()) << "the first frame";
+    // The change comes as a changed frame (a repeat may have caught it first, before the server's
+    // report of it was read), and then the still blue picture again.
+    const auto change = static_cast<std::size_t>(changedAt - 1);
+    EXPECT_FALSE(repeated[change] && repeated[change + 1]) << "the change";
+    EXPECT_TRUE(repeated.back());
+    EXPECT_EQ(frames.pixel(160, 90), blue);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        if (repeated[i]) {
+            EXPECT_GE(times[i] - times[i - 1], 0.9 * std::chrono::duration<double>(interval).count()) << i;
+        }
+    }
+    EXPECT_EQ(stream.statistics().frames, frames.count() - static_cast<int>(repeats()));
 }
 
 TEST(ScreenStream, AWindowIsRecordedWhileCoveredAndWhileItMoves) {

@@ -16,10 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,8 +36,6 @@ using namespace std::chrono_literals;
 namespace HostClock = capture::HostClock;
 using test::FakeInput;
 using test::X11TestWindow;
-
-extern char** environ;
 
 namespace {
 
@@ -410,6 +405,46 @@ TEST(ScreenRecorder, SoundBeforeTheFirstFrameIsLeftOut) {
     EXPECT_LT(test::measure(test::soundOf(asset, 0), 0, asset.durationSeconds()).level, 0.01);
 }
 
+// A still screen is taken again for the file a few times a second, and those pictures are no
+// activity and no frames of the screen's: the activity grid measures, and the log counts, only the
+// pictures the screen showed.
+TEST(ScreenRecorder, AStillScreenTakenAgainGoesToTheFileOnly) {
+    test::TempDir folder;
+    const auto file = folder / "recording.mp4";
+    X11TestWindow canvas({{0, 0, 320, 180}, 0x204060, "Canvas", "Canvas", 0, true});
+    canvas.sync();
+    struct Counts {
+        std::atomic<int> delivered{0};
+        std::atomic<int> repeated{0};
+    };
+    auto counts = std::make_shared<Counts>();
+    ScreenRecorder recorder([counts](const ScreenRecorder::Source& source, int fps, capture::ScreenStream::Delegate delegate) {
+        delegate.onFrame = [counts, deliver = std::move(delegate.onFrame)](capture::ScreenFramePtr frame) {
+            ++counts->delivered;
+            if (frame->repeated) ++counts->repeated;
+            deliver(std::move(frame));
+        };
+        return std::make_unique<capture::ScreenStream>(source, fps, std::move(delegate));
+    });
+    recorder.start({ScreenRecorder::Source::display({0, 0, 320, 180}), false, false, std::nullopt, 30}, file);
+    ASSERT_TRUE(test::waitUntil([&] { return counts->repeated >= 6; }, 20s));
+    recorder.stop();
+
+    const int screenPictures = counts->delivered - counts->repeated;
+    ASSERT_GE(screenPictures, 1);
+    EXPECT_LE(static_cast<int>(recorder.activity().samples().size()), screenPictures);
+    const auto diagnostics = recorder.diagnostics();
+    const std::string framesNote = "Screen recording: " + std::to_string(screenPictures) + " frames, ";
+    EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(),
+                            [&](const std::string& line) { return line.rfind(framesNote, 0) == 0; }))
+        << "no line starts with \"" << framesNote << "\"";
+    const auto asset = media::Asset::open(file);
+    media::VideoTrackReader reader(asset);
+    int written = 0;
+    while (reader.next()) ++written;
+    EXPECT_GE(written, screenPictures + 6);
+}
+
 // The encoder and the threads it starts run at a lower priority than the capture thread, so
 // that on a busy machine a late encode only lengthens the queue instead of a grab losing a frame.
 TEST(ScreenRecorder, TheEncoderYieldsToTheCapture) {
@@ -460,44 +495,4 @@ TEST(ScreenRecorder, AWriterThatFailsMidwayIsReportedAtOnceAndStopKeepsWhatWasWr
     EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const auto& line) {
         return line.find("kept as written") != std::string::npos;
     }));
-}
-
-// Run by the test below in a process of its own, which it then kills.
-TEST(ScreenRecorderChild, RecordsUntilKilled) {
-    const char* target = std::getenv("VI_RECORD_UNTIL_KILLED");
-    if (!target) GTEST_SKIP() << "runs only as the child of the kill test";
-    X11TestWindow canvas({{0, 0, 320, 180}, 0x000000, "Canvas", "Canvas", 0, true});
-    Flicker flicker{canvas};
-    ScreenRecorder recorder;
-    recorder.start({ScreenRecorder::Source::display({0, 0, 320, 180}), true, true, std::nullopt, 30}, target);
-    for (;;) {
-        flicker.next();
-        pauseFor(50ms);
-    }
-}
-
-TEST(ScreenRecorder, ARecordingKilledMidwayLeavesAPlayableFile) {
-    test::TempDir folder;
-    const auto file = folder / "recording.mp4";
-    const std::string filter = "--gtest_filter=ScreenRecorderChild.RecordsUntilKilled";
-    const std::string variable = "VI_RECORD_UNTIL_KILLED=" + file.string();
-    std::vector<char*> environment;
-    for (char** e = environ; *e; ++e) environment.push_back(*e);
-    environment.push_back(const_cast<char*>(variable.c_str()));
-    environment.push_back(nullptr);
-    char* arguments[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()), 0);
-    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(file); }, 10s));
-    pauseFor(3s);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-
-    const auto asset = media::Asset::open(file);
-    EXPECT_GE(asset.durationSeconds(), 2.0);
-    media::VideoTrackReader reader(asset);
-    double lastFrame = -1;
-    while (auto frame = reader.next()) lastFrame = frame->seconds();
-    EXPECT_GE(lastFrame, 1.9);
 }

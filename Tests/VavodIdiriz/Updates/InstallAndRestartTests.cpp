@@ -178,6 +178,8 @@ public:
         const QDeadlineTimer deadline(hangGuardMs);
         while (!condition()) {
             if (deadline.hasExpired() || process_.waitForFinished(pollMs)) {
+                // What the program said so far, for the message of a failed wait.
+                output_ += process_.readAll().toStdString();
                 return condition();
             }
         }
