@@ -71,7 +71,8 @@ std::string openingProblem(const platform::RegularFile& opened) {
     case platform::RegularFile::Problem::notRegular:
         return "it is not a file";
     default:
-        return "the file cannot be read";
+        // The system's reason (a refused permission, a loop of links) is what the user can act on.
+        return "the file cannot be read (" + errorText(opened.error()) + ")";
     }
 }
 

@@ -50,6 +50,10 @@ TEST(BackgroundImport, CopiesBesideTheOthersWithoutTouchingThem) {
     // A pipe in a picture's place is refused without waiting for a writer that never comes.
     ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
     EXPECT_EQ(BackgroundImport::importImage(folder / "pipe.png", folder.path()).reason, "it is not a file");
+    // Any other failure to open says the system's reason.
+    std::filesystem::create_symlink("loop.png", folder / "loop.png");
+    EXPECT_EQ(BackgroundImport::importImage(folder / "loop.png", folder.path()).reason,
+              "the file cannot be read (Too many levels of symbolic links)");
     const auto intoNowhere = BackgroundImport::importImage(source, folder / "no such folder");
     EXPECT_FALSE(intoNowhere.copy);
     EXPECT_NE(intoNowhere.reason.find("cannot be made"), std::string::npos) << intoNowhere.reason;
