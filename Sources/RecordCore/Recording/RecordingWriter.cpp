@@ -1,5 +1,6 @@
 #include "RecordCore/Recording/RecordingWriter.h"
 
+#include "Platform/Capture/HostClock.h"
 #include "Platform/Media/MediaError.h"
 
 #include <pthread.h>
@@ -74,9 +75,16 @@ bool RecordingWriter::appendVideo(int track, capture::ScreenFramePtr frame) {
         if (queuedFrames_ >= maxQueuedFrames_) {
             // A still picture taken again shows nothing new: the frames that keep the writer busy
             // already carry the file on, and none of the screen's pictures is lost.
-            if (!frame->repeated) ++droppedFrames_;
+            if (!frame->repeated) {
+                ++droppedFrames_;
+                lastPictureDropped_ = true;
+            }
             return false;
         }
+        // A still picture taken again shows the last picture grabbed: when that one was dropped, it
+        // reaches the file now, late by at most the repeat's interval, and is not lost.
+        if (frame->repeated && lastPictureDropped_) --droppedFrames_;
+        lastPictureDropped_ = false;
         ++queuedFrames_;
         const double time = frame->time;
         items_.push_back({Item::Kind::video, track, time, std::move(frame), {}});
@@ -118,6 +126,11 @@ std::int64_t RecordingWriter::droppedFrames() const {
     return droppedFrames_;
 }
 
+double RecordingWriter::longestFrameWait() const {
+    std::lock_guard lock(mutex_);
+    return longestFrameWait_;
+}
+
 void RecordingWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -128,7 +141,10 @@ void RecordingWriter::run() {
         }
         Item item = std::move(items_.front());
         items_.pop_front();
-        if (item.kind == Item::Kind::video) --queuedFrames_;
+        if (item.kind == Item::Kind::video) {
+            --queuedFrames_;
+            longestFrameWait_ = std::max(longestFrameWait_, capture::HostClock::now() - item.time);
+        }
         if (failure_) continue;
         lock.unlock();
         std::optional<std::string> failed;

@@ -34,8 +34,9 @@ public:
     // All on one producer thread, after the writer has started.
     void startSession(double hostTime);
     // A captured frame, written at its capture time; its buffer is held until it has been encoded.
-    // False when the frame was dropped because the writer is behind (a repeated still picture is
-    // not counted among the dropped frames).
+    // False when the frame was dropped because the writer is behind. A repeated still picture is
+    // not counted among the dropped frames, and one that is queued takes back the count of the
+    // dropped picture it repeats.
     bool appendVideo(int track, capture::ScreenFramePtr frame);
     void appendAudio(int track, std::vector<std::int16_t> samples, double hostTime);
 
@@ -46,6 +47,9 @@ public:
     // Seconds of sound given to each track (after drain).
     double audioSeconds(int track) const;
     std::int64_t droppedFrames() const;
+    // The longest a frame waited, from its capture until the writing thread took it up (seconds): how
+    // far behind the screen the writer fell, which a kill or a full disk would have cost on top.
+    double longestFrameWait() const;
 
     media::AssetWriter& writer() { return *writer_; }
 
@@ -83,6 +87,9 @@ private:
     std::optional<std::string> failure_;
     std::vector<double> audioSeconds_;
     std::int64_t droppedFrames_ = 0;
+    double longestFrameWait_ = 0;
+    // The last of the screen's pictures given was dropped, and no frame has reached the queue since.
+    bool lastPictureDropped_ = false;
     std::thread thread_;
 };
 

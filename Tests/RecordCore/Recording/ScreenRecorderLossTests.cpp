@@ -1,7 +1,9 @@
 #include "Platform/Capture/Displays.h"
 #include "Platform/Capture/XConnection.h"
 #include "Platform/Media/Asset.h"
+#include "Platform/Media/AssetWriter.h"
 #include "Platform/Media/VideoTrackReader.h"
+#include "RecordCore/Recording/RecordingWriter.h"
 #include "RecordCore/Recording/ScreenRecorder.h"
 #include "Support/FrameBarcode.h"
 #include "Support/NumberedPictures.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -21,6 +25,9 @@ using namespace vi;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Far more than a look at the server's events takes on a loaded machine under the sanitizers.
+constexpr auto captureGuard = std::chrono::seconds(30);
 
 // The real capture of the screen, whose frames a stalled consumer keeps: while stalled, every frame
 // delivered is held back from the capture's buffers, as a writer that stopped writing would hold it,
@@ -36,8 +43,31 @@ public:
                 }
                 deliver(std::move(frame));
             };
-            return std::make_unique<capture::ScreenStream>(source, fps, std::move(delegate));
+            auto stream = std::make_unique<capture::ScreenStream>(source, fps, std::move(delegate));
+            std::lock_guard lock(state->mutex);
+            state->stream = stream.get();
+            return stream;
         };
+    }
+    // Returns once the capture thread has read every change the X server reported before the call.
+    // Work posted to the stream runs at the top of its loop, before it reads the server's events, so
+    // the second of two posted jobs runs after a whole look at them. A capture thread kept from its
+    // core sees two pictures shown meanwhile as one change, which no count of losses can tell apart:
+    // the pictures must each be seen to be counted.
+    bool waitUntilTheCaptureLooked() {
+        capture::ScreenStream* stream = nullptr;
+        {
+            std::lock_guard lock(state_->mutex);
+            stream = state_->stream;
+        }
+        if (!stream) return false;
+        for (int pass = 0; pass < 2; ++pass) {
+            auto ran = std::make_shared<std::promise<void>>();
+            auto looked = ran->get_future();
+            stream->post([ran] { ran->set_value(); });
+            if (looked.wait_for(captureGuard) != std::future_status::ready) return false;
+        }
+        return true;
     }
     void stall() {
         std::lock_guard lock(state_->mutex);
@@ -54,6 +84,7 @@ private:
         std::mutex mutex;
         bool stalled = false;
         std::vector<capture::ScreenFramePtr> held;
+        capture::ScreenStream* stream = nullptr; // owned by the recorder, until it stops
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -78,24 +109,30 @@ TEST(ScreenRecorderLosses, PicturesLostBehindAStalledWriterAreCountedAsTheFileLa
     capture::XConnection x;
     const auto display = capture::listDisplays(x).front();
     test::NumberedPictures pictures(display.frame.width, display.frame.height);
-    // Slow enough for the capture to take each picture while it has buffers, even on a busy machine.
+    StallingConsumer consumer;
+    // Each picture stays at least this long after the capture saw it: far more than the half frame
+    // period within which two changes count as one picture, and than the frame period the capture
+    // may wait before it grabs. A picture replaced sooner is lost all the same, and counted.
     const auto pause = 100ms;
     auto show = [&](int count) {
         for (int i = 0; i < count; ++i) {
             pictures.showNext();
+            if (!consumer.waitUntilTheCaptureLooked()) return false;
             std::this_thread::sleep_for(pause);
         }
+        return true;
     };
-    show(1);
+    const auto notLooked = "the capture did not look at a picture within its guard";
+    pictures.showNext();
 
-    StallingConsumer consumer;
     ScreenRecorder recorder(consumer.factory());
     recorder.start({ScreenRecorder::Source::display(display.frame, {}), false, false, std::nullopt, 30}, file);
-    show(8);
+    ASSERT_TRUE(show(8)) << notLooked;
+    const int lastStalled = pictures.shown() + 19;
     consumer.stall();
-    show(20);
+    ASSERT_TRUE(show(20)) << notLooked;
     consumer.resume();
-    show(8);
+    ASSERT_TRUE(show(8)) << notLooked;
     recorder.stop();
 
     const auto numbers = numbersIn(file);
@@ -109,5 +146,47 @@ TEST(ScreenRecorderLosses, PicturesLostBehindAStalledWriterAreCountedAsTheFileLa
     }
     EXPECT_GT(recorder.lostFrames(), 0);
     EXPECT_EQ(recorder.lostFrames(), lacking) << "the file lacks" << which << "; stalled from 9 to 28";
-    EXPECT_EQ(*numbers.rbegin(), pictures.shown() - 1);
+    // Pictures are taken again once the writer lets go; the last ones are in the file, or counted
+    // above when a writer that fell behind dropped them.
+    EXPECT_GT(*numbers.rbegin(), lastStalled);
+}
+
+// A picture the writer dropped for being behind is lost, unless the screen then stood still and
+// the picture taken again reached the file: it was shown late, not lost.
+TEST(RecordingWriterLosses, ADroppedPictureIsLostUnlessItsRepeatReachesTheFile) {
+    constexpr int width = 1920;
+    constexpr int height = 1080;
+    constexpr int bytesPerPixel = 4;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * bytesPerPixel, 0x40);
+    double time = 0;
+    const auto frame = [&](bool repeated) {
+        time += 1.0 / 30;
+        return std::make_shared<const capture::ScreenFrame>(
+            capture::ScreenFrame{pixels.data(), width, height, width * bytesPerPixel, time, repeated});
+    };
+    for (const bool thenRepeated : {true, false}) {
+        SCOPED_TRACE(thenRepeated ? "the screen stands still after the drop" : "the screen changes after the drop");
+        test::TempDir folder;
+        auto file = std::make_unique<media::AssetWriter>(folder / "recording.mp4", media::WriterOptions{true, 0.5});
+        file->addVideoTrack({media::VideoCodec::h264, width, height, 8'000'000, 30});
+        RecordingWriter writer(std::move(file), nullptr, 2);
+        writer.startSession(0);
+        // Given back to back, far faster than pictures of this size encode: the queue fills, and
+        // the last pictures are dropped.
+        int dropped = 0;
+        for (int i = 0; i < 8; ++i) dropped += writer.appendVideo(0, frame(false)) ? 0 : 1;
+        ASSERT_GT(dropped, 0) << "the writer kept up with pictures given back to back";
+        // The next frame is given again, as the capture would give later ones, until there is room.
+        const auto giveUpAt = std::chrono::steady_clock::now() + captureGuard;
+        bool queued = false;
+        while (!queued && std::chrono::steady_clock::now() < giveUpAt) {
+            queued = writer.appendVideo(0, frame(thenRepeated));
+            if (!queued && !thenRepeated) ++dropped;
+            if (!queued) std::this_thread::sleep_for(1ms); // a poll for room: the state is checked each time
+        }
+        ASSERT_TRUE(queued) << "the writer never had room again";
+        writer.drain();
+        EXPECT_FALSE(writer.failure()) << *writer.failure();
+        EXPECT_EQ(writer.droppedFrames(), thenRepeated ? dropped - 1 : dropped);
+    }
 }
