@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace vi {
 
@@ -48,6 +50,13 @@ std::vector<std::int16_t> toSixteenBit(const capture::AudioChunk& chunk) {
         samples[i] = static_cast<std::int16_t>(std::lrint(value * 32767.0f));
     }
     return samples;
+}
+
+// Seconds to the millisecond, for the recorder's notes.
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
 }
 
 } // namespace
@@ -231,7 +240,8 @@ void ScreenRecorder::stop() {
         lostFrames_ = statistics.lostPictures + writer->droppedFrames();
         note("Screen recording: " + std::to_string(statistics.frames) + " frames, " + std::to_string(lostFrames_) +
              " pictures lost (" + std::to_string(statistics.lostPictures) + " painted over before they could be grabbed, " +
-             std::to_string(writer->droppedFrames()) + " dropped by the encoder)");
+             std::to_string(writer->droppedFrames()) + " dropped by the encoder; frames waited up to " +
+             secondsText(writer->longestFrameWait()) + " s for it)");
     }
     if (!started_) {
         writer->writer().cancel();

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace vi {
@@ -107,6 +109,21 @@ struct Session : testing::Test {
         std::string text;
         for (const auto& line : lines) text += line + "\n";
         return text;
+    }
+
+    // The longest the recorder said a frame waited for its encoder, in seconds; nothing when it did
+    // not say. Read by hand, as isFramesNote.
+    std::optional<double> longestWaitForTheEncoder() const {
+        const std::string before = " frames waited up to ";
+        const std::string after = " s for it)";
+        for (const auto& line : linesStartingWith("record: Screen recording: ")) {
+            const auto start = line.rfind(before);
+            if (start == std::string::npos || line.size() < after.size() ||
+                line.compare(line.size() - after.size(), after.size(), after) != 0) continue;
+            const auto number = line.substr(start + before.size(), line.size() - after.size() - start - before.size());
+            return std::stod(number);
+        }
+        return std::nullopt;
     }
 
     bool startAndWait() {
@@ -286,27 +303,46 @@ TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
     const auto never = [] { return false; };
     paintUntil(std::chrono::steady_clock::now() + beforeFull, never);
     // The file's header waits for its first fragment, which a starved encoder or writer may not
-    // have made yet: the disk fills only once the file holds something to keep.
-    const auto holdsAFragment = [&] { return std::filesystem::file_size(folder / "recording.mp4") > 0; };
-    paintUntil(std::chrono::steady_clock::now() + sessionTimeout, holdsAFragment);
+    // have made yet, and the first fragment for every track's first sound, which a busy sound
+    // server may give late: the first write can come later than the recording's pace. The disk
+    // fills once the file is written as the recording goes, when it grows after its first write.
+    std::uintmax_t firstWrite = 0;
+    const auto writtenAsItGoes = [&] {
+        const auto size = std::filesystem::file_size(folder / "recording.mp4");
+        if (firstWrite == 0) firstWrite = size;
+        return firstWrite > 0 && size > firstWrite;
+    };
+    paintUntil(std::chrono::steady_clock::now() + sessionTimeout, writtenAsItGoes);
     ASSERT_TRUE(model->isRecording());
-    ASSERT_TRUE(holdsAFragment()) << "nothing was written in " << sessionTimeout.count() << " s";
+    ASSERT_TRUE(writtenAsItGoes()) << "the file was not written as the recording went for " << sessionTimeout.count()
+                                   << " s (" << firstWrite << " bytes)";
     double filledAt = 0;
+    std::uintmax_t onTheDisk = 0;
     {
         // The disk is full with what the recording has written so far: its next write fails.
-        test::FileSizeLimit limit(std::filesystem::file_size(folder / "recording.mp4"));
+        onTheDisk = std::filesystem::file_size(folder / "recording.mp4");
+        test::FileSizeLimit limit(onTheDisk);
         filledAt = capture::HostClock::now();
         paintUntil(std::chrono::steady_clock::now() + sessionTimeout, never);
         ASSERT_FALSE(model->isRecording());
-        // The disk is still full while the stop writes the small files: they fit all the same.
+        // The disk is still full while the stop writes the small files.
         ASSERT_TRUE(test::spinUntil([&] { return model->screen() == AppModel::Screen::home(); }, sessionTimeout));
     }
     ASSERT_TRUE(model->problem());
     EXPECT_TRUE(model->problem()->startsWith("Recording stopped: Could not write the video: ")) << model->problem()->toStdString();
+    EXPECT_GE(std::filesystem::file_size(folder / "recording.mp4"), onTheDisk) << "what reached the disk is kept";
     const auto asset = media::Asset::open(folder / "recording.mp4");
     ASSERT_EQ(asset.videoTracks().size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(folder / "input.json"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "activity.json"));
+    // The stop writes the small files all the same. The limit that stands in for the full disk
+    // refuses any file larger than the video was when it filled, as a full disk would refuse them
+    // all: one that grew larger (the pointer log, while other programs move the pointer) must then
+    // have been tried, and its failure said in the log.
+    for (const std::string name : {"input.json", "activity.json"}) {
+        if (std::filesystem::exists(folder / name)) continue;
+        const auto said = linesStartingWith("record: " + name + " not written: ");
+        ASSERT_EQ(said.size(), 1u) << name << " was neither written nor said to fail:\n" << logText();
+        EXPECT_NE(said[0].find(std::strerror(EFBIG)), std::string::npos) << said[0];
+    }
     EXPECT_GE(recentsReloads, 2) << "the kept recording is listed";
 
     // What is lost begins with the first change the video does not show. The write failed no sooner
@@ -318,10 +354,16 @@ TEST_F(Session, AFullDiskStopsTheRecordingAndKeepsWhatReachedIt) {
     const double first = firstScreenFrame;
     ASSERT_GT(first, 0);
     const auto lostFrom = std::upper_bound(changes.begin(), changes.end(), first + lastFrame);
+    // The writer runs below the capture's priority, so beside busy work of the machine's own it may
+    // fall behind, which the recorder says: the frames waiting for it had not reached the disk when
+    // it filled, however long ago they were shown. What reached the disk is kept either way (above).
+    const auto waitedForTheEncoder = longestWaitForTheEncoder();
+    ASSERT_TRUE(waitedForTheEncoder) << "the recorder did not say how far its writer fell behind:\n" << logText();
     if (lostFrom != changes.end()) {
-        EXPECT_LE(filledAt - *lostFrom, mostLost + probe.longestLateness())
+        EXPECT_LE(filledAt - *lostFrom, mostLost + *waitedForTheEncoder + probe.longestLateness())
             << "the disk filled at " << filledAt - first << " s, the video ends at " << lastFrame
-            << " s, threads waited up to " << probe.longestLateness() << " s";
+            << " s, threads waited up to " << probe.longestLateness() << " s; the session said:\n"
+            << logText();
     }
 }
 
