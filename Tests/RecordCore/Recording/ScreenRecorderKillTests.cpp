@@ -104,13 +104,27 @@ public:
         if (!test::waitUntil([&] { return std::filesystem::exists(report); }, 30s)) return std::nullopt;
         double first = 0;
         std::ifstream(report) >> first;
-        test::waitUntil([&] { return HostClock::now() >= first + seconds(); }, 60s);
+        test::waitUntil([&] { noteGrowth(first); return HostClock::now() >= first + seconds(); }, 60s);
         const double killedAt = HostClock::now();
         kill();
         return killedAt - first;
     }
 
+    // When the file grew while the child recorded (seconds from its first frame, and bytes): where a
+    // kill took more than it should, whether the child stopped writing or wrote and lost it.
+    const std::string& growth() const { return growth_; }
+
 private:
+    void noteGrowth(double first) {
+        std::error_code unreadable;
+        const auto size = std::filesystem::file_size(file_, unreadable);
+        if (unreadable || size == lastSize_) return;
+        lastSize_ = size;
+        char step[48];
+        std::snprintf(step, sizeof step, " %.2f:%llu", HostClock::now() - first, static_cast<unsigned long long>(size));
+        growth_ += step;
+    }
+
     void kill() {
         if (child_ <= 0) return;
         ::kill(child_, SIGKILL);
@@ -121,6 +135,8 @@ private:
 
     std::filesystem::path file_;
     pid_t child_ = 0;
+    std::uintmax_t lastSize_ = 0;
+    std::string growth_;
 };
 
 // Measures how late a thread as nice as the recorder's writing thread wakes on this machine: on a
@@ -210,7 +226,8 @@ TEST(ScreenRecorder, AStillScreenKilledMidwayLeavesAllButItsLastSecond) {
         ASSERT_EQ(asset->tracks().size(), 1 + soundTracksOf(inputs));
         for (const auto& track : asset->tracks()) {
             std::printf(" %.3f s", track.duration.seconds());
-            EXPECT_GE(track.duration.seconds(), kept) << "track " << track.streamIndex << " of " << *recorded << " s";
+            EXPECT_GE(track.duration.seconds(), kept)
+                << "track " << track.streamIndex << " of " << *recorded << " s; the file grew at" << recording.growth();
         }
         std::printf("\n");
 

@@ -77,6 +77,26 @@ private:
     TempDir dir_;
 };
 
+// Each thread of process `pid`: its name, its state and the kernel function it waits in, from /proc.
+inline std::string threadsOf(std::int64_t pid) {
+    std::string threads;
+    std::error_code unreadable;
+    const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+    for (const auto& task : fs::directory_iterator(tasks, unreadable)) {
+        const auto firstLine = [&](const char* name) {
+            std::ifstream input(task.path() / name);
+            std::string line;
+            std::getline(input, line);
+            return line;
+        };
+        const std::string stat = firstLine("stat");
+        const auto stateAt = stat.rfind(") ");
+        threads += "  " + firstLine("comm") + " " + (stateAt == std::string::npos ? "?" : stat.substr(stateAt + 2, 1)) +
+                   " " + firstLine("wchan") + "\n";
+    }
+    return threads;
+}
+
 // One run of the application.
 class App {
 public:
@@ -102,9 +122,12 @@ public:
         return process_.state() == QProcess::Running;
     }
 
-    // The exit status, or -1 when it did not end in time (or crashed).
+    // The exit status, or -1 when it did not end in time (or crashed). A process that did not end
+    // leaves what it printed so far and where each of its threads waits in output().
     int finish(std::chrono::milliseconds timeout = launchTimeout) {
         if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(static_cast<int>(timeout.count()))) {
+            output_ += process_.readAll().toStdString();
+            output_ += "still running after " + std::to_string(timeout.count()) + " ms; its threads:\n" + threadsOf(pid());
             return -1;
         }
         output_ += process_.readAll().toStdString();
