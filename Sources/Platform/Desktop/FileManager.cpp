@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <deque>
+#include <mutex>
+#include <utility>
+
 namespace vi::platform::FileManager {
 
 namespace {
@@ -83,23 +87,68 @@ void ask(const std::vector<std::filesystem::path>& files, bool busConnected, con
     });
 }
 
+// The requests not yet taken to the GUI thread. They are taken one at a time, oldest first, by one
+// worker, so that they reach the file manager in the order asked: the files asked for last are
+// the ones shown last, on top.
+struct Requests {
+    struct Request {
+        std::vector<std::filesystem::path> files;
+        NotShown notShown;
+    };
+    std::mutex mutex;
+    std::deque<Request> queue;
+    bool taken = false; // a worker is taking them
+};
+
+// Never destroyed: a worker may still take requests while the process ends.
+Requests& requests() {
+    static auto* shared = new Requests;
+    return *shared;
+}
+
+// On a worker: the folder is looked at, and the session bus first used (without an address
+// libdbus may start a bus of its own and wait for it), never on the GUI thread.
+void lookAndAsk(const std::vector<std::filesystem::path>& files, const NotShown& notShown) {
+    const std::filesystem::path folder = files.front().parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        const std::string why = error ? error.message() : std::string("not a folder");
+        runOnGuiThread([notShown, why] { tell(notShown, NotShownReason::Kind::folderGone, {}, "the folder is gone (" + why + ")"); });
+        return;
+    }
+    const bool connected = QDBusConnection::sessionBus().isConnected();
+    runOnGuiThread([files, connected, notShown] { ask(files, connected, notShown); });
+}
+
+void takeRequests() {
+    auto& waiting = requests();
+    for (;;) {
+        Requests::Request next;
+        {
+            std::lock_guard lock(waiting.mutex);
+            if (waiting.queue.empty()) {
+                waiting.taken = false;
+                return;
+            }
+            next = std::move(waiting.queue.front());
+            waiting.queue.pop_front();
+        }
+        lookAndAsk(next.files, next.notShown);
+    }
+}
+
 } // namespace
 
 void showItems(const std::vector<std::filesystem::path>& files, NotShown notShown) {
     if (files.empty()) return;
-    // The folder is looked at, and the session bus first used (without an address libdbus may
-    // start a bus of its own and wait for it), on a worker, never on the GUI thread.
-    runInBackground([files, notShown = std::move(notShown)] {
-        const std::filesystem::path folder = files.front().parent_path();
-        std::error_code error;
-        if (!std::filesystem::is_directory(folder, error)) {
-            const std::string why = error ? error.message() : std::string("not a folder");
-            runOnGuiThread([notShown, why] { tell(notShown, NotShownReason::Kind::folderGone, {}, "the folder is gone (" + why + ")"); });
-            return;
-        }
-        const bool connected = QDBusConnection::sessionBus().isConnected();
-        runOnGuiThread([files, connected, notShown] { ask(files, connected, notShown); });
-    });
+    auto& waiting = requests();
+    bool takeThem = false;
+    {
+        std::lock_guard lock(waiting.mutex);
+        waiting.queue.push_back({files, std::move(notShown)});
+        takeThem = !std::exchange(waiting.taken, true);
+    }
+    if (takeThem) runInBackground(takeRequests);
 }
 
 } // namespace vi::platform::FileManager

@@ -29,7 +29,7 @@ using NotShown = std::function<void(const NotShownReason& reason)>;
 // (xdg-open); when their folder is gone, or the opener is missing or fails (however long it ran
 // before it did), tells `notShown`. Nothing for an empty list. Returns at once: the folder is
 // looked at and the bus reached from a worker, and the answers are awaited in the event loop.
-// Call on the GUI thread.
+// Requests reach the file manager in the order they were asked. Call on the GUI thread.
 void showItems(const std::vector<std::filesystem::path>& files, NotShown notShown = {});
 
 // The bus name and call the file managers answer to.

@@ -52,6 +52,30 @@ TEST(FileManager, ShowsTheFilesInOrderThroughTheBus) {
     QDBusConnection::sessionBus().unregisterService(platform::FileManager::service);
 }
 
+// Requests asked one after the other reach the file manager in that order, so that the files
+// asked for last are shown last, on top, however the workers that look at the folders run.
+TEST(FileManager, RequestsReachTheFileManagerInTheOrderAsked) {
+    ASSERT_TRUE(onTheDisplay);
+    test::FileManagerRecorder recorder;
+    ASSERT_TRUE(recorder.registerOnBus());
+    const test::TempDir videos;
+    // Enough requests in a row that workers taking them side by side would pass one another.
+    constexpr int requests = 40;
+    std::vector<std::string> asked;
+    for (int i = 0; i < requests; ++i) {
+        asked.push_back("export " + std::to_string(i) + ".mp4");
+        platform::FileManager::showItems({videos / asked.back()});
+    }
+    waitFor([&] { return recorder.calls.size() >= asked.size(); });
+    std::vector<std::string> shown;
+    for (const auto& call : recorder.calls) {
+        for (const auto& item : call) shown.push_back(QUrl(item).fileName().toStdString());
+    }
+    EXPECT_EQ(shown, asked);
+    QDBusConnection::sessionBus().unregisterObject(platform::FileManager::objectPath);
+    QDBusConnection::sessionBus().unregisterService(platform::FileManager::service);
+}
+
 // When no file manager answers the call, the folder of the first file is opened with the
 // desktop's opener instead, once; when one answers, nothing else is opened; when the folder is
 // gone, nothing is asked; when the opener is missing or fails too (however long after it
