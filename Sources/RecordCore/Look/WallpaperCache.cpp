@@ -36,7 +36,7 @@ std::filesystem::path folder() {
     return path;
 }
 
-std::optional<std::filesystem::path> url(std::string_view id) {
+std::optional<std::filesystem::path> url(std::string_view id, const Cancelled& cancelled) {
     // Only catalogue ids name files: an id read from a document can never point elsewhere.
     if (find(id) == nullptr) {
         return std::nullopt;
@@ -52,9 +52,9 @@ std::optional<std::filesystem::path> url(std::string_view id) {
     if (isCached(file)) {
         return file; // another caller wrote it while this one waited
     }
-    std::optional<raster::Image> image = render(id, cachedWidth, cachedHeight);
-    if (!image) {
-        return std::nullopt;
+    std::optional<raster::Image> image = render(id, cachedWidth, cachedHeight, cancelled);
+    if (!image || (cancelled && cancelled())) {
+        return std::nullopt; // given up before anything was written
     }
     // A hidden name in the same folder, renamed into place only when complete.
     const std::filesystem::path temporary = dir / ("." + name + "-" + Uuid::random().string() + ".jpg");

@@ -30,13 +30,17 @@ constexpr double kRepeatedBlobSize = 0.7;
 
 } // namespace
 
-std::optional<raster::Image> waves(double width, double height, Seeded& rng, const WavesPalette& palette) {
+std::optional<raster::Image> waves(double width, double height, Seeded& rng, const WavesPalette& palette,
+                                   const Wallpapers::Cancelled& cancelled) {
     auto painted = wallpaper::paintCanvas(width, height, [&](QPainter& painter, double w, double h) {
         const std::vector<raster::GradientStop> background = {{0, palette.sky}, {1, palette.bands[0]}};
         raster::drawLinearGradient(painter, {0, h}, {0, 0.4 * h},
                                    wallpaper::ramp(background, wallpaper::Extend::after));
 
         for (std::size_t i = 0; i < palette.bands.size(); ++i) {
+            if (cancelled()) {
+                return; // each band's soft shadow is a large blur
+            }
             const double a1 = (0.06 + 0.06 * rng.next()) * h;
             const double f1 = 0.6 + 0.6 * rng.next();
             const double phase1 = 6.28 * rng.next();
@@ -67,13 +71,14 @@ std::optional<raster::Image> waves(double width, double height, Seeded& rng, con
             painter.restore();
         }
     });
-    if (!painted) {
+    if (!painted || cancelled()) {
         return std::nullopt;
     }
     return Wallpapers::blur(*painted, kWaveSoftening);
 }
 
-std::optional<raster::Image> mesh(double width, double height, Seeded& rng, const MeshPalette& palette) {
+std::optional<raster::Image> mesh(double width, double height, Seeded& rng, const MeshPalette& palette,
+                                  const Wallpapers::Cancelled& cancelled) {
     auto painted = wallpaper::paintCanvas(width, height, [&](QPainter& painter, double w, double h) {
         painter.fillRect(QRectF(0, 0, w, h), raster::toQColor(palette.background));
 
@@ -90,6 +95,9 @@ std::optional<raster::Image> mesh(double width, double height, Seeded& rng, cons
             blobs.push_back({palette.blobs[i], kRepeatedBlobSize});
         }
         for (const Blob& blob : blobs) {
+            if (cancelled()) {
+                return;
+            }
             const double x = w * (0.05 + 0.9 * rng.next());
             const double y = h * (0.05 + 0.9 * rng.next());
             const double radius = w * (0.32 + 0.28 * rng.next()) * blob.size;
@@ -98,7 +106,7 @@ std::optional<raster::Image> mesh(double width, double height, Seeded& rng, cons
             raster::drawRadialGradient(painter, {x, y}, 0, radius, wallpaper::ramp(glow, wallpaper::Extend::none));
         }
     });
-    if (!painted) {
+    if (!painted || cancelled()) {
         return std::nullopt;
     }
     return Wallpapers::blur(*painted, kMeshSofteningPerWidth * std::trunc(width));

@@ -22,11 +22,15 @@ constexpr double kOrbitSoftening = 1.2;
 
 } // namespace
 
-std::optional<raster::Image> orbit(double width, double height, Seeded& rng, bool dawn) {
+std::optional<raster::Image> orbit(double width, double height, Seeded& rng, bool dawn,
+                                   const Wallpapers::Cancelled& cancelled) {
     auto painted = wallpaper::paintCanvas(width, height, [&](QPainter& painter, double w, double h) {
         const std::vector<raster::GradientStop> space = {{0, {0, 0.01, 0.04}}, {1, {0.02, 0.04, 0.10}}};
         raster::drawLinearGradient(painter, {0, h}, {0, 0}, wallpaper::ramp(space, wallpaper::Extend::none));
         wallpaper::starField(painter, rng, 1600, w, h, h);
+        if (cancelled()) {
+            return;
+        }
 
         // The planet is so large that only its cap shows; its top edge lies at k H.
         const double radius = 1.25 * w;
@@ -77,7 +81,7 @@ std::optional<raster::Image> orbit(double width, double height, Seeded& rng, boo
         const std::vector<raster::GradientStop> core = {{0, {1, 1, 1, 1}}, {1, warm.withAlpha(0)}};
         raster::drawRadialGradient(painter, {sx, sy}, 0, 0.035 * h, wallpaper::ramp(core, wallpaper::Extend::none));
     });
-    if (!painted) {
+    if (!painted || cancelled()) {
         return std::nullopt;
     }
     return Wallpapers::blur(*painted, kOrbitSoftening);

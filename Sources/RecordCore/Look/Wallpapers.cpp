@@ -60,17 +60,18 @@ const MeshPalette& meshPalette(std::string_view id) {
     return nebula;
 }
 
-std::optional<raster::Image> paint(std::string_view id, double width, double height, Seeded& rng) {
+std::optional<raster::Image> paint(std::string_view id, double width, double height, Seeded& rng,
+                                   const Cancelled& cancelled) {
     namespace P = WallpaperPainters;
-    if (id == "orbit") return P::orbit(width, height, rng, false);
-    if (id == "orbit-dawn") return P::orbit(width, height, rng, true);
+    if (id == "orbit") return P::orbit(width, height, rng, false, cancelled);
+    if (id == "orbit-dawn") return P::orbit(width, height, rng, true, cancelled);
     if (id == "eclipse") return P::eclipse(width, height, rng);
     if (id == "peaks-dusk") return P::peaks(width, height, rng, PeaksVariant::dusk);
     if (id == "peaks-dawn") return P::peaks(width, height, rng, PeaksVariant::dawn);
     if (id == "fjord") return P::peaks(width, height, rng, PeaksVariant::fjord);
     if (id == "dunes") return P::dunes(width, height, rng);
-    if (id.starts_with("wave-")) return P::waves(width, height, rng, wavesPalette(id));
-    return P::mesh(width, height, rng, meshPalette(id));
+    if (id.starts_with("wave-")) return P::waves(width, height, rng, wavesPalette(id), cancelled);
+    return P::mesh(width, height, rng, meshPalette(id), cancelled);
 }
 
 } // namespace
@@ -105,16 +106,20 @@ const Item* find(std::string_view id) {
     return found == items.end() ? nullptr : &*found;
 }
 
-std::optional<raster::Image> render(std::string_view id, double width, double height) {
+std::optional<raster::Image> render(std::string_view id, double width, double height, const Cancelled& cancelled) {
     if (find(id) == nullptr) {
         return std::nullopt;
     }
-    Seeded rng(id);
-    std::optional<raster::Image> painted = paint(id, width, height, rng);
-    if (!painted) {
+    const Cancelled asked = cancelled ? cancelled : Cancelled([] { return false; });
+    if (asked()) {
         return std::nullopt;
     }
-    return grain(*painted, id.starts_with("mesh") ? kMeshGrain : kGrain);
+    Seeded rng(id);
+    std::optional<raster::Image> painted = paint(id, width, height, rng, asked);
+    if (!painted || asked()) {
+        return std::nullopt;
+    }
+    return grain(*painted, id.starts_with("mesh") ? kMeshGrain : kGrain, asked);
 }
 
 } // namespace vi::Wallpapers

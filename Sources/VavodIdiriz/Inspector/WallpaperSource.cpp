@@ -15,7 +15,7 @@ constexpr const char* thumbSuffix = "-v1-thumb.png";
 
 } // namespace
 
-WallpaperSource WallpaperSource::builtIn() {
+WallpaperSource WallpaperSource::builtIn(std::function<bool()> quitting) {
     WallpaperSource source;
     for (const Wallpapers::Item& item : Wallpapers::all()) {
         source.ids.push_back(item.id);
@@ -25,7 +25,8 @@ WallpaperSource WallpaperSource::builtIn() {
         // A copy: the view shares the image's memory, which goes with `image`.
         return image ? raster::qimageView(*image).copy() : QImage();
     };
-    source.fillCache = [](const std::string& id) { (void)Wallpapers::url(id); };
+    // The next run makes a file given up at a quit.
+    source.fillCache = [quitting = std::move(quitting)](const std::string& id) { (void)Wallpapers::url(id, quitting); };
     source.folder = Wallpapers::folder();
     return source;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Desktop/BackgroundWork.h"
+
 #include <QImage>
 
 #include <filesystem>
@@ -24,8 +26,9 @@ struct WallpaperSource {
     static constexpr int thumbWidth = 288;
     static constexpr int thumbHeight = 180;
 
-    // The built-in catalogue, drawn and cached in the wallpaper folder.
-    static WallpaperSource builtIn();
+    // The built-in catalogue, drawn and cached in the wallpaper folder. A full-size render
+    // takes seconds: it is given up, and nothing written, once `quitting` answers true.
+    static WallpaperSource builtIn(std::function<bool()> quitting = platform::backgroundWorkStopping);
 
     // The file a thumbnail is kept in. The version changes whenever the drawing does, so a
     // thumbnail of an older drawing is never shown.

@@ -82,5 +82,17 @@ TEST_F(WallpaperCacheTests, ConcurrentCallersShareOneFullSizeFile) {
     EXPECT_EQ(decoded->height(), Wallpapers::cachedHeight);
 }
 
+TEST_F(WallpaperCacheTests, AFillGivenUpPartWayWritesNothing) {
+    // The third question comes while the grain is laid, after the whole picture is painted.
+    int asked = 0;
+    EXPECT_FALSE(Wallpapers::url("eclipse", [&] { return ++asked >= 3; }));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(cachedFiles(), std::vector<std::filesystem::path>{}) << "no file, no temporary";
+
+    const std::optional<std::filesystem::path> made = Wallpapers::url("eclipse", [] { return false; });
+    ASSERT_TRUE(made.has_value()) << "the next ask makes it";
+    EXPECT_EQ(cachedFiles(), std::vector<std::filesystem::path>{"eclipse-v1.jpg"});
+}
+
 } // namespace
 } // namespace vi

@@ -161,6 +161,38 @@ TEST(WallpaperTests, UnknownIdsAndEmptySizesGiveNothing) {
     EXPECT_FALSE(Wallpapers::render("orbit", std::nan(""), 40));
 }
 
+// A cancel that answers true from its `from`-th question on, counting every question.
+struct CancelAt {
+    int from = 0; // 0: never
+    int asked = 0;
+    Wallpapers::Cancelled check() {
+        return [this] { return ++asked >= from && from > 0; };
+    }
+};
+
+TEST(WallpaperTests, ACancelGivesTheRenderUpWhereverItIsAsked) {
+    // Tall enough for the grain to be laid in several bands, each one a question; narrow, as
+    // every wallpaper is rendered once for each question it asks.
+    constexpr double width = 96;
+    constexpr double height = 490;
+    for (const auto& item : Wallpapers::all()) {
+        SCOPED_TRACE(item.id);
+        CancelAt none;
+        const std::optional<Image> whole = Wallpapers::render(item.id, width, height, none.check());
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_TRUE(samePixels(*whole, *Wallpapers::render(item.id, width, height))) << "asking changes nothing";
+        // Before painting, after it, and between the grain's three bands at least.
+        ASSERT_GE(none.asked, 5);
+        for (int from = 1; from <= none.asked; ++from) {
+            SCOPED_TRACE(from);
+            CancelAt cancel{from};
+            EXPECT_FALSE(Wallpapers::render(item.id, width, height, cancel.check()));
+            // A painter that stops mid-layer looks once more on its way out; no more work follows.
+            EXPECT_LE(cancel.asked, from + 1) << "it went on after it was told to stop";
+        }
+    }
+}
+
 TEST(WallpaperTests, OnlyRidgesTakeMoreDrawsOnWiderCanvases) {
     namespace P = WallpaperPainters;
     auto drawsAt = [](int width, auto paint) {
@@ -170,11 +202,12 @@ TEST(WallpaperTests, OnlyRidgesTakeMoreDrawsOnWiderCanvases) {
     };
     const P::WavesPalette waves{{1, 1, 1}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}}}};
     const P::MeshPalette mesh{{0, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}}};
-    auto orbit = [](double w, double h, Seeded& r) { P::orbit(w, h, r, false); };
+    const Wallpapers::Cancelled never = [] { return false; };
+    auto orbit = [&](double w, double h, Seeded& r) { P::orbit(w, h, r, false, never); };
     auto eclipse = [](double w, double h, Seeded& r) { P::eclipse(w, h, r); };
     auto dunes = [](double w, double h, Seeded& r) { P::dunes(w, h, r); };
-    auto wave = [&](double w, double h, Seeded& r) { P::waves(w, h, r, waves); };
-    auto glow = [&](double w, double h, Seeded& r) { P::mesh(w, h, r, mesh); };
+    auto wave = [&](double w, double h, Seeded& r) { P::waves(w, h, r, waves, never); };
+    auto glow = [&](double w, double h, Seeded& r) { P::mesh(w, h, r, mesh, never); };
     auto ridges = [](double w, double h, Seeded& r) { P::peaks(w, h, r, P::PeaksVariant::dawn); };
 
     EXPECT_EQ(drawsAt(96, orbit), 1600 * 3 + 500 * 4);

@@ -3,7 +3,9 @@
 // thumbnail files kept between runs (reused, or drawn again when damaged).
 #include "Support/BackgroundDrain.h"
 #include "Support/GuiEvents.h"
+#include "Support/ScopedEnvironment.h"
 #include "Support/TestOutput.h"
+#include "RecordCore/Look/Wallpapers.h"
 #include "VavodIdiriz/Inspector/WallpaperStore.h"
 
 #include <QImageReader>
@@ -182,6 +184,40 @@ TEST(WallpaperStore, KeptThumbnailsAreReusedAndDamagedOnesDrawnAgain) {
         EXPECT_EQ(reader.read().size(), QSize(288, 180)) << name;
     }
     EXPECT_EQ(filesIn(folder.path()).size(), 18u);
+}
+
+TEST(WallpaperStore, AQuitGivesUpTheFullSizeRenderUnderWayAndWritesNoPart) {
+    // The real catalogue in an empty data folder: every thumbnail, then full-size files of
+    // seconds each, in catalogue order.
+    test::TempDir home;
+    test::ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", home.path().string());
+    std::atomic<bool> quitting{false};
+    WallpaperStore store(WallpaperSource::builtIn([&] { return quitting.load(); }));
+    store.load();
+    const std::filesystem::path folder = Wallpapers::folder();
+    const auto fullSizeFiles = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& name : filesIn(folder)) {
+            if (name.extension() == ".jpg") {
+                files.push_back(name);
+            }
+        }
+        return files;
+    };
+    // The first file is in: the second is being rendered.
+    constexpr int fillWaitMs = 180000; // 18 thumbnails and a full-size render on a loaded sanitizer build
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fullSizeFiles().empty(); }, fillWaitMs));
+    quitting = true;
+    ASSERT_TRUE(finishes(store));
+
+    const auto made = fullSizeFiles();
+    // The render under way and every one after it are given up; a file is whole or absent.
+    EXPECT_LT(made.size(), Wallpapers::all().size() - 1) << "the fill ran on after the quit";
+    for (const auto& name : made) {
+        EXPECT_NE(name.string().front(), '.') << "a part-written file was left: " << name;
+    }
+    EXPECT_EQ(store.thumbCount(), int(Wallpapers::all().size()));
 }
 
 } // namespace
