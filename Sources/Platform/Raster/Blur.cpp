@@ -19,6 +19,28 @@ constexpr double kReachInSigmas = 3.0;
 constexpr int kStripLanes = 64;
 // The intermediate rows keep eight fractional bits so that the two passes do not band.
 constexpr float kIntermediateScale = 256.0f;
+// A blur that may be given up works each pass in this many batches, with a look at its cancel
+// between two: a full-size picture's pass then stops within a sixteenth of its time.
+constexpr int kCancellableBatches = 16;
+
+// Runs body over [0, count) on the pool: at once when nothing can cancel it, otherwise in
+// batches with `cancelled` asked on this thread before each. False once it answered true.
+bool forEachBatch(WorkerPool& pool, int count, const std::function<void(int begin, int end)>& body,
+                  const std::function<bool()>* cancelled) {
+    if (cancelled == nullptr) {
+        pool.parallelFor(count, body);
+        return true;
+    }
+    const int batch = std::max(1, (count + kCancellableBatches - 1) / kCancellableBatches);
+    for (int start = 0; start < count; start += batch) {
+        if ((*cancelled)()) {
+            return false;
+        }
+        const int stop = std::min(count, start + batch);
+        pool.parallelFor(stop - start, [&](int begin, int end) { body(start + begin, start + end); });
+    }
+    return true;
+}
 
 struct BlurPlan {
     bool exact = true;
@@ -136,10 +158,10 @@ bool blackOfAnyOpacity(const Image& image) {
 
 int blurReach(double sigma) { return sigma > 0 ? int(std::ceil(kReachInSigmas * sigma)) : 0; }
 
-Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& pool) {
-    if (image.isNull() || !(sigma > 0) || !std::isfinite(sigma)) {
-        return image;
-    }
+namespace {
+
+std::optional<Image> blurred(const Image& image, double sigma, Edges edges, WorkerPool& pool,
+                             const std::function<bool()>* cancelled) {
     const BlurPlan plan = makePlan(sigma);
     const bool clamp = edges == Edges::clamp;
     const IntRect source = image.extent();
@@ -153,7 +175,7 @@ Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& po
     // Horizontal pass into 16-bit rows of the output extent.
     const std::size_t midStride = std::size_t(out.width) * std::size_t(channels);
     std::vector<std::uint16_t> middle(midStride * std::size_t(out.height));
-    pool.parallelFor(out.height, [&](int begin, int end) {
+    const bool rowsDone = forEachBatch(pool, out.height, [&](int begin, int end) {
         const int n = out.width + 2 * reach;
         std::vector<float> line(std::size_t(n) * std::size_t(channels)), scratch(line.size()), sums;
         for (int y = begin; y < end; ++y) {
@@ -185,13 +207,16 @@ Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& po
                 dst[i] = std::uint16_t(std::clamp(result[i] * kIntermediateScale + 0.5f, 0.0f, 65535.0f));
             }
         }
-    });
+    }, cancelled);
+    if (!rowsDone) {
+        return std::nullopt;
+    }
 
     // Vertical pass, a strip of columns at a time so that each row read is contiguous.
     Bitmap result(out);
     const int stripColumns = kStripLanes / channels;
     const int strips = (out.width + stripColumns - 1) / stripColumns;
-    pool.parallelFor(strips, [&](int begin, int end) {
+    const bool columnsDone = forEachBatch(pool, strips, [&](int begin, int end) {
         const int n = out.height + 2 * reach;
         const int lanes = kStripLanes;
         std::vector<float> line(std::size_t(n) * lanes), scratch(line.size()), sums;
@@ -234,8 +259,31 @@ Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& po
                 }
             }
         }
-    });
+    }, cancelled);
+    if (!columnsDone) {
+        return std::nullopt;
+    }
     return std::move(result).freeze();
+}
+
+} // namespace
+
+Image gaussianBlur(const Image& image, double sigma, Edges edges, WorkerPool& pool) {
+    if (image.isNull() || !(sigma > 0) || !std::isfinite(sigma)) {
+        return image;
+    }
+    return *blurred(image, sigma, edges, pool, nullptr);
+}
+
+std::optional<Image> gaussianBlur(const Image& image, double sigma, Edges edges,
+                                  const std::function<bool()>& cancelled, WorkerPool& pool) {
+    if (cancelled && cancelled()) {
+        return std::nullopt;
+    }
+    if (image.isNull() || !(sigma > 0) || !std::isfinite(sigma)) {
+        return image;
+    }
+    return blurred(image, sigma, edges, pool, cancelled ? &cancelled : nullptr);
 }
 
 } // namespace vi::raster

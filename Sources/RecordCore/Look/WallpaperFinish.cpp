@@ -22,12 +22,14 @@ constexpr std::uint64_t kGrainSeed = 0x5EED0F11A7E5ULL;
 constexpr int kGrainBandRows = 240;
 } // namespace
 
-raster::Image blur(const raster::Image& image, double sigma) {
+raster::Image blur(const raster::Image& image, double sigma) { return blur(image, sigma, {}).value_or(image); }
+
+std::optional<raster::Image> blur(const raster::Image& image, double sigma, const Cancelled& cancelled) {
     if (image.isNull() || !(sigma > 0) || !std::isfinite(sigma)) {
         return image;
     }
     try {
-        return raster::gaussianBlur(image, sigma, raster::Edges::clamp);
+        return raster::gaussianBlur(image, sigma, raster::Edges::clamp, cancelled);
     } catch (const std::bad_alloc&) {
         return image;
     } catch (const std::length_error&) {

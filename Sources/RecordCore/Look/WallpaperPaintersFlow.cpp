@@ -71,10 +71,10 @@ std::optional<raster::Image> waves(double width, double height, Seeded& rng, con
             painter.restore();
         }
     });
-    if (!painted || cancelled()) {
+    if (!painted) {
         return std::nullopt;
     }
-    return Wallpapers::blur(*painted, kWaveSoftening);
+    return Wallpapers::blur(*painted, kWaveSoftening, cancelled);
 }
 
 std::optional<raster::Image> mesh(double width, double height, Seeded& rng, const MeshPalette& palette,
@@ -106,10 +106,10 @@ std::optional<raster::Image> mesh(double width, double height, Seeded& rng, cons
             raster::drawRadialGradient(painter, {x, y}, 0, radius, wallpaper::ramp(glow, wallpaper::Extend::none));
         }
     });
-    if (!painted || cancelled()) {
+    if (!painted) {
         return std::nullopt;
     }
-    return Wallpapers::blur(*painted, kMeshSofteningPerWidth * std::trunc(width));
+    return Wallpapers::blur(*painted, kMeshSofteningPerWidth * std::trunc(width), cancelled);
 }
 
 } // namespace vi::WallpaperPainters

@@ -81,10 +81,10 @@ std::optional<raster::Image> orbit(double width, double height, Seeded& rng, boo
         const std::vector<raster::GradientStop> core = {{0, {1, 1, 1, 1}}, {1, warm.withAlpha(0)}};
         raster::drawRadialGradient(painter, {sx, sy}, 0, 0.035 * h, wallpaper::ramp(core, wallpaper::Extend::none));
     });
-    if (!painted || cancelled()) {
+    if (!painted) {
         return std::nullopt;
     }
-    return Wallpapers::blur(*painted, kOrbitSoftening);
+    return Wallpapers::blur(*painted, kOrbitSoftening, cancelled);
 }
 
 std::optional<raster::Image> eclipse(double width, double height, Seeded& rng) {

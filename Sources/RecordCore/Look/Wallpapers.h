@@ -59,6 +59,8 @@ std::filesystem::path folder();
 // outward, so borders do not darken. grain: grey film noise of the given strength laid over
 // the picture with a soft-light blend. Both give the picture unchanged when they cannot work.
 raster::Image blur(const raster::Image& image, double sigma);
+// The same blur, given up (none) once `cancelled` answers true: at full size it takes seconds.
+std::optional<raster::Image> blur(const raster::Image& image, double sigma, const Cancelled& cancelled);
 raster::Image grain(const raster::Image& image, double amount);
 // The same grain, laid band by band with `cancelled` asked between the bands; none once it
 // answers true.

@@ -124,6 +124,38 @@ TEST(RasterBlur, ABlackShapeGetsTheCoverageOfTheSameShapeInWhite) {
     }
 }
 
+// A blur that may be given up is worked in batches: it gives the plain blur's pixels while it
+// is let run, and nothing once its cancel says stop, however far it had come.
+TEST(RasterBlur, ACancellableBlurGivesThePlainPixelsOrNothing) {
+    const Image noise = makeImage(97, 61, [](int x, int y) {
+        const auto v = std::uint8_t((x * 73 + y * 151) % 256);
+        return Pixel{v, std::uint8_t(v / 2), std::uint8_t(255 - v), 255};
+    }, {5, -2});
+    WorkerPool several(3);
+    for (const double sigma : {3.0, 15.0}) { // the exact kernel, then the box passes
+        for (const Edges edges : {Edges::clamp, Edges::transparent}) {
+            SCOPED_TRACE(testing::Message() << "sigma " << sigma << (edges == Edges::clamp ? " clamp" : " transparent"));
+            const Image plain = gaussianBlur(noise, sigma, edges, several);
+            int asked = 0;
+            const std::optional<Image> let = gaussianBlur(noise, sigma, edges, [&] { return ++asked < 0; }, several);
+            ASSERT_TRUE(let.has_value());
+            ASSERT_EQ(let->extent(), plain.extent());
+            for (int y = plain.extent().y; y < plain.extent().bottom(); ++y) {
+                for (int x = plain.extent().x; x < plain.extent().right(); ++x) {
+                    ASSERT_EQ(let->at(x, y), plain.at(x, y)) << "at " << x << "," << y;
+                }
+            }
+            // Asked before it starts and between batches of both passes.
+            ASSERT_GT(asked, 8);
+            for (int from = 1; from <= asked; ++from) {
+                int seen = 0;
+                EXPECT_FALSE(gaussianBlur(noise, sigma, edges, [&] { return ++seen >= from; }, several)) << from;
+                EXPECT_EQ(seen, from) << "it went on after it was told to stop";
+            }
+        }
+    }
+}
+
 TEST(RasterBlur, NothingToDoGivesTheSameImage) {
     const Image image = makeImage(3, 3, [](int, int) { return opaque(1, 2, 3); });
     EXPECT_TRUE(gaussianBlur(image, 0).sharesPixelsWith(image));

@@ -173,16 +173,16 @@ struct CancelAt {
 TEST(WallpaperTests, ACancelGivesTheRenderUpWhereverItIsAsked) {
     // Tall enough for the grain to be laid in several bands, each one a question; narrow, as
     // every wallpaper is rendered once for each question it asks.
-    constexpr double width = 96;
-    constexpr double height = 490;
+    constexpr double width = 64;
+    constexpr double height = 250;
     for (const auto& item : Wallpapers::all()) {
         SCOPED_TRACE(item.id);
         CancelAt none;
         const std::optional<Image> whole = Wallpapers::render(item.id, width, height, none.check());
         ASSERT_TRUE(whole.has_value());
         EXPECT_TRUE(samePixels(*whole, *Wallpapers::render(item.id, width, height))) << "asking changes nothing";
-        // Before painting, after it, and between the grain's three bands at least.
-        ASSERT_GE(none.asked, 5);
+        // Before painting, after it, and before each of the grain's two bands at least.
+        ASSERT_GE(none.asked, 4);
         for (int from = 1; from <= none.asked; ++from) {
             SCOPED_TRACE(from);
             CancelAt cancel{from};
