@@ -39,7 +39,7 @@ std::optional<raster::Image> waves(double width, double height, Seeded& rng, con
 
         for (std::size_t i = 0; i < palette.bands.size(); ++i) {
             if (cancelled()) {
-                return; // each band's soft shadow is a large blur
+                return;
             }
             const double a1 = (0.06 + 0.06 * rng.next()) * h;
             const double f1 = 0.6 + 0.6 * rng.next();
