@@ -1,5 +1,6 @@
 #include "Platform/Media/FileReading.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <sys/stat.h>
@@ -19,13 +20,22 @@ constexpr int bufferBytes = 32 * 1024;
 
 struct Source {
     int descriptor;
+    std::optional<std::int64_t> end; // where the file is taken to end, when not at its real end
 };
 
 int readPacket(void* opaque, uint8_t* buffer, int size)
 {
-    const int descriptor = static_cast<Source*>(opaque)->descriptor;
+    const auto* source = static_cast<Source*>(opaque);
+    if (source->end) {
+        const off_t at = ::lseek(source->descriptor, 0, SEEK_CUR);
+        if (at < 0)
+            return AVERROR(errno);
+        if (at >= *source->end)
+            return AVERROR_EOF;
+        size = static_cast<int>(std::min<std::int64_t>(size, *source->end - at));
+    }
     for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, static_cast<size_t>(size));
+        const ssize_t got = ::read(source->descriptor, buffer, static_cast<size_t>(size));
         if (got > 0)
             return static_cast<int>(got);
         if (got == 0)
@@ -37,20 +47,27 @@ int readPacket(void* opaque, uint8_t* buffer, int size)
 
 int64_t seek(void* opaque, int64_t offset, int whence)
 {
-    const int descriptor = static_cast<Source*>(opaque)->descriptor;
-    if (whence & AVSEEK_SIZE) {
+    const auto* source = static_cast<Source*>(opaque);
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE || (whence == SEEK_END && source->end)) {
         struct stat status {};
-        return ::fstat(descriptor, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+        if (::fstat(source->descriptor, &status) != 0)
+            return AVERROR(errno);
+        const int64_t size = source->end ? std::min<int64_t>(status.st_size, *source->end) : status.st_size;
+        if (whence == AVSEEK_SIZE)
+            return size;
+        offset += size;
+        whence = SEEK_SET;
     }
-    const off_t at = ::lseek(descriptor, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    const off_t at = ::lseek(source->descriptor, static_cast<off_t>(offset), whence);
     return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
 }
 
 } // namespace
 
-AVIOContext* readingContext(int descriptor)
+AVIOContext* readingContext(int descriptor, std::optional<std::int64_t> readableBytes)
 {
-    auto* source = new Source{descriptor};
+    auto* source = new Source{descriptor, readableBytes};
     auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
     AVIOContext* context = buffer ? avio_alloc_context(buffer, bufferBytes, 0, source, &readPacket, nullptr, &seek) : nullptr;
     if (!context) {

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/RegularFile.h"
 #include "Platform/Media/FileReading.h"
 #include "Platform/Media/MediaError.h"
+#include "Platform/Media/WholeBoxes.h"
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -69,6 +71,33 @@ bool knownContainer(const std::filesystem::path& path)
     return format != nullptr && score > AVPROBE_SCORE_EXTENSION;
 }
 
+// FFmpeg's opening of the file, read as ending after `readableBytes` when given; FFmpeg's result,
+// with `opened` set on success.
+int openFormat(const std::filesystem::path& path, std::optional<std::int64_t> readableBytes, AVFormatContext** opened)
+{
+    // FFmpeg reads what was opened and checked; the path still names the file for its probe.
+    AVIOContext* reading = readingContext(openFile(path), readableBytes);
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        closeReadingContext(reading);
+        throw std::bad_alloc();
+    }
+    raw->pb = reading;
+    const int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (result < 0) {
+        closeReadingContext(reading); // a failed opening frees the format, never the reading
+        return result;
+    }
+    *opened = raw;
+    return result;
+}
+
+std::optional<std::int64_t> endOfWholeBoxesIn(const std::filesystem::path& path)
+{
+    const platform::RegularFile file(path);
+    return file.isOpen() ? endOfWholeBoxes(file.descriptor()) : std::nullopt;
+}
+
 } // namespace
 
 InputFormat openInput(const std::filesystem::path& path)
@@ -76,17 +105,15 @@ InputFormat openInput(const std::filesystem::path& path)
     quietenFFmpegLog();
     checkFile(path);
 
-    // FFmpeg reads what was opened and checked; the path still names the file for its probe.
-    AVIOContext* reading = readingContext(openFile(path));
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) {
-        closeReadingContext(reading);
-        throw std::bad_alloc();
+    AVFormatContext* raw = nullptr;
+    int result = openFormat(path, std::nullopt, &raw);
+    if (result < 0 && result != AVERROR(EACCES) && result != AVERROR(EPERM) && result != AVERROR(EIO)) {
+        // FFmpeg refuses a whole MP4 whose last fragment was cut off within its header, as a full
+        // disk or a crash leaves a recording: what comes before that fragment is the recording.
+        if (const auto wholeBytes = endOfWholeBoxesIn(path); wholeBytes && openFormat(path, wholeBytes, &raw) >= 0)
+            result = 0;
     }
-    raw->pb = reading;
-    int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (result < 0) {
-        closeReadingContext(reading); // a failed opening frees the format, never the reading
         // The caller names the file: the detail says only what FFmpeg found.
         const std::string detail = ffmpegDetail("avformat_open_input", result);
         if (result == AVERROR(EACCES) || result == AVERROR(EPERM))

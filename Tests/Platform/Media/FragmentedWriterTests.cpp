@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,10 +39,32 @@ std::pair<pid_t, int> startChild(const std::filesystem::path& output, int readyA
     return {pid, pipeEnds[0]};
 }
 
-// The types of a file's top-level boxes, in order.
-std::vector<std::string> topLevelBoxes(const std::filesystem::path& path)
+// Runs the writer child until it has handed `readyAfter` frames to the writer, then kills it;
+// false when it ended before it was ready.
+bool killWriterWhenReady(const std::filesystem::path& output, int readyAfter)
 {
-    std::vector<std::string> types;
+    const auto [pid, fromChild] = startChild(output, readyAfter);
+    if (pid <= 0)
+        return false;
+    char line[16] = {};
+    const ssize_t got = read(fromChild, line, sizeof line - 1);
+    close(fromChild);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+struct Box {
+    std::string type;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+
+// A file's top-level boxes, in order; the last may run past the end of the file.
+std::vector<Box> topLevelBoxSpans(const std::filesystem::path& path)
+{
+    std::vector<Box> boxes;
     std::ifstream in(path, std::ios::binary);
     const auto size = static_cast<uint64_t>(std::filesystem::file_size(path));
     for (uint64_t at = 0; at + 8 <= size;) {
@@ -51,12 +75,29 @@ std::vector<std::string> topLevelBoxes(const std::filesystem::path& path)
         if (length == 1)
             for (int i = 8; i < 16; ++i)
                 length = (i == 8 ? 0 : length << 8) | header[i];
-        types.emplace_back(reinterpret_cast<const char*>(header + 4), 4);
+        boxes.push_back({std::string(reinterpret_cast<const char*>(header + 4), 4), at, length});
         if (length < 8)
             break;
         at += length;
     }
+    return boxes;
+}
+
+// The types of a file's top-level boxes, in order.
+std::vector<std::string> topLevelBoxes(const std::filesystem::path& path)
+{
+    std::vector<std::string> types;
+    for (const auto& box : topLevelBoxSpans(path))
+        types.push_back(box.type);
     return types;
+}
+
+// The first `length` bytes of `source`, written to `target`.
+void writeStart(const std::filesystem::path& source, uint64_t length, const std::filesystem::path& target)
+{
+    std::vector<char> bytes(length);
+    std::ifstream(source, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(length));
+    std::ofstream(target, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(length));
 }
 
 TEST(FragmentedWriter, AKilledWriterLeavesAPlayableFileUpToItsLastFragment)
@@ -64,16 +105,7 @@ TEST(FragmentedWriter, AKilledWriterLeavesAPlayableFileUpToItsLastFragment)
     test::TempDir dir;
     const auto output = dir / "recording.mp4";
     constexpr int kReadyAfter = 90; // 3 s of media handed to the writer
-    const auto [pid, fromChild] = startChild(output, kReadyAfter);
-    ASSERT_GT(pid, 0);
-    char line[16] = {};
-    const ssize_t got = read(fromChild, line, sizeof line - 1);
-    close(fromChild);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_GT(got, 0) << "the writer child ended before it was ready";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(killWriterWhenReady(output, kReadyAfter)) << "the writer child ended before it was ready";
 
     const Asset asset = Asset::open(output);
     ASSERT_TRUE(asset.hasVideo());
@@ -91,6 +123,38 @@ TEST(FragmentedWriter, AKilledWriterLeavesAPlayableFileUpToItsLastFragment)
     const auto sound = test::readAllSound(asset);
     EXPECT_GE(static_cast<double>(sound.frames()) / 48000, (kReadyAfter - 45) / 30.0);
     EXPECT_NEAR(test::measuredFrequency(sound, 0.1, 1.9), 440, 2);
+}
+
+// A full disk stops a recording anywhere in a fragment, within its header too: the file then
+// opens with every frame of the fragments before that one.
+TEST(FragmentedWriter, AFileCutOffWithinAFragmentOpensWithTheFragmentsBeforeIt)
+{
+    test::TempDir dir;
+    const auto output = dir / "recording.mp4";
+    ASSERT_TRUE(killWriterWhenReady(output, 60)) << "the writer child ended before it was ready";
+    const auto fileSize = static_cast<uint64_t>(std::filesystem::file_size(output));
+    const auto cut = dir / "cut.mp4";
+    int fragmentsAfterTheFirst = 0;
+    bool first = true;
+    for (const auto& box : topLevelBoxSpans(output)) {
+        if (box.type != "moof" || box.offset + box.size > fileSize)
+            continue;
+        if (std::exchange(first, false))
+            continue; // before it, nothing to keep
+        ++fragmentsAfterTheFirst;
+        writeStart(output, box.offset, cut);
+        const auto framesBefore = test::readAllFrames(Asset::open(cut)).size();
+        ASSERT_GT(framesBefore, 0u);
+        // Within the box's size and type, just past them, and within and at the end of its body.
+        for (const uint64_t into : {uint64_t{1}, uint64_t{7}, uint64_t{8}, uint64_t{9}, box.size / 2, box.size - 1}) {
+            SCOPED_TRACE("cut " + std::to_string(into) + " bytes into the fragment header at " + std::to_string(box.offset));
+            writeStart(output, box.offset + into, cut);
+            std::optional<Asset> asset;
+            ASSERT_NO_THROW(asset.emplace(Asset::open(cut)));
+            EXPECT_EQ(test::readAllFrames(*asset).size(), framesBefore);
+        }
+    }
+    EXPECT_GE(fragmentsAfterTheFirst, 2);
 }
 
 TEST(FragmentedWriter, AFinishedFragmentedFileReadsLikeAnyOther)

@@ -51,6 +51,15 @@ struct Flicker {
     void next() { window.fill(step++ % 2 ? 0x2040c0 : 0xc04020); }
 };
 
+// Seconds a recording still being written holds so far; 0 before its first whole fragment.
+double keptSeconds(const std::filesystem::path& file) {
+    try {
+        return media::Asset::open(file).durationSeconds();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 // A person's pause between the things they do while recording. The checks are on what the file
 // then holds (each change, the tones, the presses, its length against the stop's time), so a
 // recorder that missed something in a pause fails them; no pause lets one pass unchecked.
@@ -473,12 +482,23 @@ TEST(ScreenRecorder, AWriterThatFailsMidwayIsReportedAtOnceAndStopKeepsWhatWasWr
     test::TonePlayer speakers("vi_speakers", 440, 0.4, 6);
     ScreenRecorder recorder;
     StopReport ended(recorder);
-    recorder.start({ScreenRecorder::Source::display({0, 0, 320, 180}), true, false, std::nullopt, 30},
-                   folder / "recording.mp4");
+    const auto file = folder / "recording.mp4";
+    recorder.start({ScreenRecorder::Source::display({0, 0, 320, 180}), true, false, std::nullopt, 30}, file);
+    // The disk fills once the file holds a few half-second fragments, wherever the writer then is.
+    // A size fixed beforehand could be reached within the first fragment on a loaded machine, where
+    // the sound waits in it for a late encoder, and leave nothing to keep.
+    constexpr double minimumKeptSeconds = 0.4;
+    const bool fragmentsWritten = test::waitUntil(
+        [&] {
+            flicker.next();
+            return keptSeconds(file) > minimumKeptSeconds;
+        },
+        20s);
+    ASSERT_TRUE(fragmentsWritten) << "the recording wrote no " << minimumKeptSeconds << " s";
     {
-        // A few half-second fragments of picture and sound fit; a later one does not. Set after
-        // start, so that it meets the recording and not the sound server's shared memory.
-        test::FileSizeLimit limit(40 * 1024);
+        // Set while recording, so that it meets the recording and not the sound server's shared
+        // memory.
+        test::FileSizeLimit limit(std::filesystem::file_size(file));
         const bool reported = test::waitUntil(
             [&] {
                 flicker.next();
@@ -489,8 +509,8 @@ TEST(ScreenRecorder, AWriterThatFailsMidwayIsReportedAtOnceAndStopKeepsWhatWasWr
         EXPECT_NO_THROW(recorder.stop());
     }
     EXPECT_NE(ended.error()->find("Could not write the video"), std::string::npos) << *ended.error();
-    const auto asset = media::Asset::open(folder / "recording.mp4");
-    EXPECT_GT(asset.durationSeconds(), 0.4);
+    const auto asset = media::Asset::open(file);
+    EXPECT_GT(asset.durationSeconds(), minimumKeptSeconds);
     const auto diagnostics = recorder.diagnostics();
     EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const auto& line) {
         return line.find("kept as written") != std::string::npos;
