@@ -127,10 +127,6 @@ void ScreenStream::run() {
             if (readEvents()) noteChange(HostClock::nowNanoseconds());
             if (!ended_) lookAgain = capture(pacer, first);
             first = false;
-            // Events that came in with the grab's reply wait in the connection's queue, where a wait
-            // on its socket would not see them.
-            if (!ended_ && readEvents()) noteChange(HostClock::nowNanoseconds());
-            if (!ended_ && grabber_->takeSeenInGrab()) noteChangeBeforeGrab();
             if (!ended_ && pendingSince_ && lookAgain == 0) lookAgain = pacer.earliest();
             if (!ended_ && !pendingSince_ && lookAgain == 0 && repeatAfter_ > 0) lookAgain = lastGrab_ + repeatAfter_;
         }
@@ -142,12 +138,16 @@ void ScreenStream::run() {
     accepting_ = false;
 }
 
-bool ScreenStream::readEvents() {
+void ScreenStream::handleQueuedEvents() {
     auto* c = connection_->get();
     while (auto* event = xcb_poll_for_event(c)) {
         grabber_->handle(event);
         std::free(event);
     }
+}
+
+bool ScreenStream::readEvents() {
+    handleQueuedEvents();
     if (connection_->hasError()) {
         end("the connection to the X server was lost");
         return false;
@@ -173,11 +173,10 @@ void ScreenStream::noteChange(std::int64_t now) {
     }
 }
 
-void ScreenStream::noteChangeBeforeGrab() {
+void ScreenStream::noteChangeBeforeGrab(std::int64_t grabbedChange) {
     // The screen changed between our last look and the grab, which therefore holds a later picture
     // than the change it was meant for; that one was painted over unless both were one picture.
-    if (lastGrabbedChange_ && lastGrab_ - *lastGrabbedChange_ >= sameChangeWithin_) ++statistics_.lostPictures;
-    lastGrabbedChange_.reset();
+    if (lastGrab_ - grabbedChange >= sameChangeWithin_) ++statistics_.lostPictures;
 }
 
 std::int64_t ScreenStream::capture(FramePacer& pacer, bool first) {
@@ -201,10 +200,25 @@ std::int64_t ScreenStream::capture(FramePacer& pacer, bool first) {
     }
     pacer.taken(now);
     lastGrab_ = now;
-    lastGrabbedChange_ = pendingSince_ ? std::optional(lastChangeSeen_) : std::nullopt;
+    // Whether the grab was meant for a change, and when that change was last seen.
+    const bool grabbedForAChange = pendingSince_.has_value();
+    const std::int64_t grabbedChange = lastChangeSeen_;
     pendingSince_.reset();
-    if (!repeat) ++statistics_.frames;
-    if (delegate_.onFrame) delegate_.onFrame(pool_->publish(image, time, repeat));
+    // Events that came in with the grab's reply wait in the connection's queue, where a wait on its
+    // socket would not see them. They say whether the grab holds a newer picture than the one it was
+    // taken for, which must be known before the frame is handed on.
+    handleQueuedEvents();
+    const bool caughtAChange = grabber_->takeSeenInGrab();
+    // A still picture taken again that caught the screen changing holds a new picture, not the last
+    // one again: a consumer that let it stand in for a dropped last picture would lose that one
+    // without a word, and one that dropped it unasked would lose this one.
+    const bool sameAsLastGrab = repeat && !caughtAChange;
+    if (caughtAChange && grabbedForAChange) noteChangeBeforeGrab(grabbedChange);
+    if (!sameAsLastGrab) ++statistics_.frames;
+    if (delegate_.onFrame) delegate_.onFrame(pool_->publish(image, time, sameAsLastGrab));
+    // Drawing after the grab is a change still to grab, and an end the events told is told after
+    // the frame, so that no frame follows it.
+    if (readEvents()) noteChange(HostClock::nowNanoseconds());
     return 0;
 }
 

@@ -61,7 +61,8 @@ public:
     int queueDepth() const { return queueDepth_; }
 
     // Takes the picture again whenever the source has not changed for `interval` since the last
-    // frame, and delivers it marked `repeated`: a consumer that writes a file as it goes (a
+    // frame, and delivers it marked `repeated` (unless the source changed before the take, which
+    // then holds a new picture): a consumer that writes a file as it goes (a
     // recording that a crash must not lose) then gets a frame at least that often while nothing
     // moves. Before start(); without it a still source delivers nothing.
     void repeatStillPicture(std::chrono::nanoseconds interval);
@@ -79,10 +80,12 @@ public:
 private:
     void warmPool();
     void run();
+    // Passes the events waiting in the connection's queue to the grabber.
+    void handleQueuedEvents();
     // Reads what the X server reported; true when the source changed since the last look.
     bool readEvents();
     void noteChange(std::int64_t now);
-    void noteChangeBeforeGrab();
+    void noteChangeBeforeGrab(std::int64_t grabbedChange);
     // Grabs and delivers a frame when one is wanted and allowed; returns when to look again
     // without news from the server (0: not before there is some).
     std::int64_t capture(FramePacer& pacer, bool first);
@@ -120,9 +123,8 @@ private:
     // later change was seen.
     std::optional<std::int64_t> pendingSince_;
     std::int64_t lastChangeSeen_ = 0;
-    // When the last grab was asked for, and when the change it was meant for was last seen.
+    // When the last grab was asked for.
     std::int64_t lastGrab_ = 0;
-    std::optional<std::int64_t> lastGrabbedChange_;
     Statistics statistics_;
 };
 
