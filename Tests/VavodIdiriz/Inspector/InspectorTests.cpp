@@ -171,7 +171,10 @@ TEST(Inspector, ANewPanelArrivesWithoutHoldingBackItsControls) {
     QTest::keyClick(panel->blurSlider(), Qt::Key_End);
     EXPECT_EQ(shown.model().project().backgroundBlur, BackgroundPanel::blurLimit);
     EXPECT_TRUE(QTest::qWaitFor([&] { return arriving->graphicsEffect() == nullptr; }, 5000));
-    EXPECT_EQ(arriving->geometry().top(), 0) << "in place once arrived";
+    // The closed margin reaches the panel's geometry at the column's next layout pass, which a
+    // loaded machine may leave for after the animation's end.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arriving->geometry().top() == 0; }, 5000))
+        << "not in place once arrived: its top is at " << arriving->geometry().top();
 }
 
 // A panel shorter than the column shows no scroll bar and does not scroll, and one taller does:
