@@ -153,7 +153,7 @@ void RecordingWriter::run() {
         } catch (const media::MediaError& error) {
             failed = error.message();
         } catch (const std::exception& error) {
-            failed = error.what();
+            failed = std::string("Could not write the video: ") + error.what() + ".";
         }
         item = {};
         lock.lock();

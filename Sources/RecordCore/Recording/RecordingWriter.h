@@ -19,7 +19,8 @@ namespace vi {
 // Feeds one AssetWriter from a thread of its own ("vi.capture.enc"), so that converting and
 // encoding never hold up the capture thread's schedule. Samples are queued in the order they are
 // given; frames beyond a small backlog are dropped (the writer is "not ready"), sound never is.
-// A writer that fails is reported at once through `onFailure`; later samples are ignored.
+// A writer that fails is reported at once through `onFailure`, in a sentence a person can be
+// shown; later samples are ignored.
 class RecordingWriter {
 public:
     // Starts `writer` (tracks added, not started) on the writing thread, which runs at a lower priority

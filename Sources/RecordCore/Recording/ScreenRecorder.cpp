@@ -109,7 +109,7 @@ void ScreenRecorder::start(const Setup& setup, const std::filesystem::path& file
         // Every buffer of the capture may wait for the encoder but the one being encoded and the
         // one the capture grabs into next.
         writer = std::make_unique<RecordingWriter>(
-            std::move(assetWriter), [this](const std::string& error) { reportStop("Could not write the video: " + error); },
+            std::move(assetWriter), [this](const std::string& sentence) { reportStop(sentence); },
             stream->queueDepth() - buffersNotQueued);
     } catch (const media::MediaError& error) {
         systemTrack_ = microphoneTrack_ = -1;

@@ -508,7 +508,10 @@ TEST(ScreenRecorder, AWriterThatFailsMidwayIsReportedAtOnceAndStopKeepsWhatWasWr
         ASSERT_TRUE(reported) << "the failed writer was not reported while recording";
         EXPECT_NO_THROW(recorder.stop());
     }
-    EXPECT_NE(ended.error()->find("Could not write the video"), std::string::npos) << *ended.error();
+    const std::string said = "Could not write the video";
+    const auto saidAt = ended.error()->find(said);
+    EXPECT_NE(saidAt, std::string::npos) << *ended.error();
+    EXPECT_EQ(ended.error()->find(said, saidAt + 1), std::string::npos) << "said twice: " << *ended.error();
     const auto asset = media::Asset::open(file);
     EXPECT_GT(asset.durationSeconds(), minimumKeptSeconds);
     const auto diagnostics = recorder.diagnostics();
