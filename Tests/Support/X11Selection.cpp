@@ -17,7 +17,7 @@ struct Disconnect {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
 };
 
-xcb_atom_t intern(xcb_connection_t* c, const std::string& name) {
+xcb_atom_t internSelectionAtom(xcb_connection_t* c, const std::string& name) {
     auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()),
                                         nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -41,8 +41,8 @@ std::optional<std::string> selectionAsAnotherClient(const std::string& selection
     const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, requestor, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK, mask);
-    const xcb_atom_t into = intern(c.get(), "VI_TEST_SELECTION");
-    xcb_convert_selection(c.get(), requestor, intern(c.get(), selection), intern(c.get(), target), into,
+    const xcb_atom_t into = internSelectionAtom(c.get(), "VI_TEST_SELECTION");
+    xcb_convert_selection(c.get(), requestor, internSelectionAtom(c.get(), selection), internSelectionAtom(c.get(), target), into,
                           XCB_CURRENT_TIME);
     xcb_flush(c.get());
 

@@ -12,7 +12,7 @@
 namespace vi::test {
 
 namespace {
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
+xcb_atom_t internWindowAtom(xcb_connection_t* c, const char* name) {
     auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
                                         nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -35,14 +35,14 @@ X11TestWindow::X11TestWindow(const Options& options) {
                       static_cast<std::uint16_t>(options.rect.width), static_cast<std::uint16_t>(options.rect.height),
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
                       values);
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, intern(connection_, "_NET_WM_NAME"),
-                        intern(connection_, "UTF8_STRING"), 8, static_cast<std::uint32_t>(options.title.size()),
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, internWindowAtom(connection_, "_NET_WM_NAME"),
+                        internWindowAtom(connection_, "UTF8_STRING"), 8, static_cast<std::uint32_t>(options.title.size()),
                         options.title.data());
     const std::string wmClass = options.appClass + '\0' + options.appClass + '\0';
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
     if (options.pid != 0) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, intern(connection_, "_NET_WM_PID"),
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, internWindowAtom(connection_, "_NET_WM_PID"),
                             XCB_ATOM_CARDINAL, 32, 1, &options.pid);
     }
     // The requested place is the user's choice, so the window manager keeps it.
@@ -78,9 +78,9 @@ X11TestWindow::X11TestWindow(const Options& options) {
 // new window moves it again). So the window takes the focus first, then says it is kept above
 // until the statement has held for a while.
 void X11TestWindow::keepAbove(xcb_window_t root) {
-    const xcb_atom_t active = intern(connection_, "_NET_ACTIVE_WINDOW");
-    const xcb_atom_t state = intern(connection_, "_NET_WM_STATE");
-    const xcb_atom_t above = intern(connection_, "_NET_WM_STATE_ABOVE");
+    const xcb_atom_t active = internWindowAtom(connection_, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t state = internWindowAtom(connection_, "_NET_WM_STATE");
+    const xcb_atom_t above = internWindowAtom(connection_, "_NET_WM_STATE_ABOVE");
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

@@ -1,17 +1,15 @@
 #include "Platform/Capture/FramePacer.h"
 
+#include "Platform/Capture/HostClock.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace vi::capture {
 
-namespace {
-constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
-}
-
 FramePacer::FramePacer(int fps) {
     if (fps <= 0) throw std::invalid_argument("frame rate must be positive");
-    period_ = (nanosecondsPerSecond + fps - 1) / fps;
+    period_ = (HostClock::nanosecondsPerSecond + fps - 1) / fps;
 }
 
 std::int64_t FramePacer::earliest() const {

@@ -5,10 +5,6 @@
 
 namespace vi::capture::HostClock {
 
-namespace {
-constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
-}
-
 std::int64_t nowNanoseconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -15,6 +15,9 @@ std::int64_t nowNanoseconds();
 // Sleeps until the given nanosecond time on this clock (returns at once when it has passed).
 void sleepUntil(std::int64_t nanoseconds);
 
+// Exact, so that schedules in nanoseconds keep whole frame periods.
+inline constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
+
 inline double toSeconds(std::int64_t nanoseconds) { return static_cast<double>(nanoseconds) * 1e-9; }
 
 } // namespace HostClock

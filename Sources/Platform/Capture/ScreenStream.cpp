@@ -21,7 +21,6 @@
 namespace vi::capture {
 
 namespace {
-constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
 constexpr int fewestFramesInFlight = 6;
 constexpr int mostFramesInFlight = 12;
 constexpr std::int64_t framesInFlightBytes = 100'000'000;
@@ -229,7 +228,8 @@ void ScreenStream::waitForNews(std::int64_t until) {
     timespec* limit = nullptr;
     if (until > 0) {
         const std::int64_t left = std::max<std::int64_t>(0, until - HostClock::nowNanoseconds());
-        timeout = {static_cast<time_t>(left / nanosecondsPerSecond), static_cast<long>(left % nanosecondsPerSecond)};
+        timeout = {static_cast<time_t>(left / HostClock::nanosecondsPerSecond),
+                   static_cast<long>(left % HostClock::nanosecondsPerSecond)};
         limit = &timeout;
     }
     if (ppoll(waits, 2, limit, nullptr) > 0 && (waits[1].revents & POLLIN)) {

@@ -16,7 +16,7 @@ double softLight(double backdrop, double source) {
     return backdrop + (2.0 * source - 1.0) * (d - backdrop);
 }
 
-std::uint8_t toByte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+std::uint8_t unitToByte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 } // namespace
 
@@ -39,10 +39,10 @@ void softLightBlend(Bitmap& backdrop, const Image& source) {
                 const double cb = bc / 255.0;
                 const double straightS = cs / as;
                 const double straightB = ab > 0 ? cb / ab : 0.0;
-                return toByte(cs * (1.0 - ab) + cb * (1.0 - as) + as * ab * softLight(straightB, straightS));
+                return unitToByte(cs * (1.0 - ab) + cb * (1.0 - as) + as * ab * softLight(straightB, straightS));
             };
             d[x] = {channel(s[x].b, d[x].b), channel(s[x].g, d[x].g), channel(s[x].r, d[x].r),
-                    toByte(as + ab * (1.0 - as))};
+                    unitToByte(as + ab * (1.0 - as))};
         }
     }
 }

@@ -138,7 +138,7 @@ float* blurLine(float* line, float* scratch, int n, int lanes, const BlurPlan& p
     return scratch;
 }
 
-std::uint8_t toByte(float v) { return std::uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+std::uint8_t levelToByte(float v) { return std::uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 // Whether every pixel is black of some opacity (premultiplied, so its colour channels are 0), as
 // a shadow's shape is: blurring zeros gives zeros, so only the coverage needs blurring.
@@ -245,12 +245,12 @@ std::optional<Image> blurred(const Image& image, double sigma, Edges edges, Work
                 Pixel* dst = result.pixels(y) + x0;
                 if (channels == 1) {
                     for (int x = 0; x < columns; ++x) {
-                        dst[x] = Pixel{0, 0, 0, toByte(b[x])};
+                        dst[x] = Pixel{0, 0, 0, levelToByte(b[x])};
                     }
                     continue;
                 }
                 for (int x = 0; x < columns; ++x) {
-                    Pixel p{toByte(b[x * 4]), toByte(b[x * 4 + 1]), toByte(b[x * 4 + 2]), toByte(b[x * 4 + 3])};
+                    Pixel p{levelToByte(b[x * 4]), levelToByte(b[x * 4 + 1]), levelToByte(b[x * 4 + 2]), levelToByte(b[x * 4 + 3])};
                     // Rounding must not leave a colour above its own coverage.
                     p.b = std::min(p.b, p.a);
                     p.g = std::min(p.g, p.a);

@@ -22,7 +22,7 @@ constexpr int kDotSide = 150;
 constexpr int kEffectSide = 200;
 
 const Color kDarkInk = Color::gray(0.06);
-const Color kWhite = Color::gray(1);
+const Color kPointerWhite = Color::gray(1);
 
 QPainterPath arrowPath() {
     // From the top-left, x right and y down: the tip, down the left edge, the notch, the
@@ -55,7 +55,7 @@ raster::Image dot() {
             p.drawEllipse(disc);
         });
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(overlay::qt(kWhite), 5));
+        painter.setPen(QPen(overlay::qt(kPointerWhite), 5));
         painter.drawEllipse(disc);
     });
 }
@@ -85,12 +85,12 @@ raster::Image pointer(std::string_view style) {
         return dot();
     }
     if (style == "light") {
-        return pointerShape(kWhite, kDarkInk, false);
+        return pointerShape(kPointerWhite, kDarkInk, false);
     }
     if (style == "outline") {
-        return pointerShape(Color{0, 0, 0, 0}, kWhite, true);
+        return pointerShape(Color{0, 0, 0, 0}, kPointerWhite, true);
     }
-    return pointerShape(kDarkInk, kWhite, false);
+    return pointerShape(kDarkInk, kPointerWhite, false);
 }
 
 raster::Image ripple(bool thick) {

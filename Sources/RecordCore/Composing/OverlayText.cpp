@@ -22,7 +22,7 @@ namespace Fonts = raster::Fonts;
 // Light ink gets a shadow that lifts it off busy pictures; dark ink reads without one.
 constexpr double kLightInkThreshold = 0.5;
 
-const Color kWhite = Color::gray(1);
+const Color kTextWhite = Color::gray(1);
 const Color kHighlight{1.0, 0.82, 0.4, 1};
 
 // The end card's mark: a 3 x 3 grid of rounded cells fading in from the top-left, with a red
@@ -100,7 +100,7 @@ raster::Image textBlock(std::string_view title, std::string_view subtitle, doubl
 raster::Image endCard(std::string_view title, std::string_view subtitle, double scale, double maxHeight) {
     const double m = 96 * scale;
     const double gap = 34 * scale;
-    const raster::Image text = textBlock(title, subtitle, 900 * scale, 60 * scale, kWhite, maxHeight - m - gap);
+    const raster::Image text = textBlock(title, subtitle, 900 * scale, 60 * scale, kTextWhite, maxHeight - m - gap);
     const double tw = text.width();
     const double th = text.height();
     const raster::Image badge = mark(m);
@@ -124,7 +124,7 @@ raster::Image captionLine(const std::vector<std::string>& words, int active, std
                            -0.01 * s);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const QString word = (i == 0 ? QString() : QStringLiteral(" ")) + overlay::text(words[i]);
-        line.add(word, overlay::qt(int(i) == active ? kHighlight : kWhite));
+        line.add(word, overlay::qt(int(i) == active ? kHighlight : kTextWhite));
     }
 
     const double shadowAlpha = boxed ? 0.0 : bold ? 0.95 : 0.8;

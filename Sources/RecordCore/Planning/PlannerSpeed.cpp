@@ -17,7 +17,7 @@ using Reason = SpeedSegment::Reason;
 // The detector judges source time in quarter seconds.
 constexpr double slotLength = 0.25;
 // Below this changing fraction of the screen, a slot counts as a still screen.
-constexpr double quietEnergy = 0.0035;
+constexpr double stillSlotEnergy = 0.0035;
 // Input this close before or after a slot still counts as the user working in it.
 constexpr double inputMargin = 0.5;
 // Pointer movement below this (normalised, per axis) is hand tremor, not work.
@@ -44,7 +44,7 @@ struct Run {
 };
 
 Reason classify(double t0, double t1, double energy, const InputLog* log) {
-    const bool quiet = energy < quietEnergy;
+    const bool quiet = energy < stillSlotEnergy;
     if (log == nullptr) return quiet ? Reason::idle : Reason::normal;
     const auto active = [&] { return log->userActive(t0 - inputMargin, t1 + inputMargin, pointerMoveThreshold); };
     if (log->keysTracked.value_or(true)) {

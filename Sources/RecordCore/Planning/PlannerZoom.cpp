@@ -24,7 +24,7 @@ constexpr double clickBoxHalf = 0.1;
 constexpr double activityBefore = 0.5;
 constexpr double activityAfter = 1.0;
 // Below this changing fraction of the screen there is nothing to look at.
-constexpr double quietEnergy = 0.0035;
+constexpr double noTargetEnergy = 0.0035;
 // Focus boxes of samples this strong, relative to the window's strongest, make the target.
 constexpr double strongShare = 0.35;
 // A target box is padded by 30 % and a margin before it is framed.
@@ -72,7 +72,7 @@ std::optional<NRect> activityBox(const std::vector<ActivitySample>& samples, std
     double strongest = 0;
     std::size_t end = first;
     for (; end < samples.size() && samples[end].t < until; ++end) strongest = std::max(strongest, samples[end].energy);
-    if (strongest < quietEnergy) return std::nullopt;
+    if (strongest < noTargetEnergy) return std::nullopt;
     std::optional<NRect> box;
     for (std::size_t i = first; i < end; ++i) {
         const ActivitySample& s = samples[i];

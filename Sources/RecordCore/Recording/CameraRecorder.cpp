@@ -13,7 +13,7 @@ namespace vi {
 namespace {
 
 // A recording loses at most this much of the camera on a crash, like the screen recording.
-constexpr double fragmentSeconds = 0.5;
+constexpr double cameraFragmentSeconds = 0.5;
 // The screen recording asks for 60; a camera delivers 30 at most, usually.
 constexpr double nominalCameraRate = 30;
 
@@ -82,7 +82,7 @@ void CameraRecorder::start(const std::filesystem::path& file) {
 void CameraRecorder::openWriter(int width, int height) {
     if (file_.empty() || failed_) return;
     try {
-        auto writer = std::make_unique<media::AssetWriter>(file_, media::WriterOptions{true, fragmentSeconds});
+        auto writer = std::make_unique<media::AssetWriter>(file_, media::WriterOptions{true, cameraFragmentSeconds});
         media::VideoTrackSettings video;
         video.codec = media::VideoCodec::h264;
         video.width = width;

@@ -16,7 +16,7 @@ namespace vi {
 
 namespace {
 constexpr int stereo = 2;
-constexpr double sampleRate = 48'000;
+constexpr double soundSampleRate = 48'000;
 constexpr int nicestNiceness = 19;
 
 // Lowers the calling thread's priority; the threads it starts from now on inherit it. Any process
@@ -181,7 +181,7 @@ void RecordingWriter::write(Item& item) {
         writer_->appendAudio(item.track, item.samples, media::MediaTime::fromSeconds(item.time));
         std::lock_guard lock(mutex_);
         if (static_cast<int>(audioSeconds_.size()) <= item.track) audioSeconds_.resize(static_cast<std::size_t>(item.track) + 1);
-        audioSeconds_[static_cast<std::size_t>(item.track)] += static_cast<double>(item.samples.size()) / stereo / sampleRate;
+        audioSeconds_[static_cast<std::size_t>(item.track)] += static_cast<double>(item.samples.size()) / stereo / soundSampleRate;
         break;
     }
     }

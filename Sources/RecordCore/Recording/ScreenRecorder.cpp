@@ -30,7 +30,7 @@ constexpr const char* videoPreset = "ultrafast";
 constexpr std::int64_t minimumBitRate = 12'000'000;
 constexpr double bitsPerPixelAndFrame = 0.044;
 // Fragments cut by duration: a killed recording loses what its last fragment would have held.
-constexpr double fragmentSeconds = 0.5;
+constexpr double screenFragmentSeconds = 0.5;
 // A still screen is taken again this often. The writer gives a picture to the file only once the
 // next one tells how long it lasts, and the file holds nothing until every track has something:
 // without new pictures a killed recording of a still screen would lose everything since the last
@@ -38,9 +38,9 @@ constexpr double fragmentSeconds = 0.5;
 // that would make it longer (and that picture is itself held for the next): a killed recording of a
 // still screen then loses at most a fragment and two of these (0.75 s) and what a busy machine adds.
 // x264 writes an unchanged picture in a few dozen bytes.
-constexpr auto stillPictureRepeat = std::chrono::duration<double>(fragmentSeconds / 4);
+constexpr auto stillPictureRepeat = std::chrono::duration<double>(screenFragmentSeconds / 4);
 constexpr int buffersNotQueued = 2;
-constexpr double sampleRate = capture::AudioCapture::sampleRate;
+constexpr double captureSampleRate = capture::AudioCapture::sampleRate;
 constexpr int channels = capture::AudioCapture::channels;
 
 std::vector<std::int16_t> toSixteenBit(const capture::AudioChunk& chunk) {
@@ -102,7 +102,7 @@ void ScreenRecorder::start(const Setup& setup, const std::filesystem::path& file
     video.preset = videoPreset;
     std::unique_ptr<RecordingWriter> writer;
     try {
-        auto assetWriter = std::make_unique<media::AssetWriter>(file, media::WriterOptions{true, fragmentSeconds});
+        auto assetWriter = std::make_unique<media::AssetWriter>(file, media::WriterOptions{true, screenFragmentSeconds});
         assetWriter->addVideoTrack(video);
         if (setup.systemAudio) systemTrack_ = assetWriter->addAudioTrack();
         if (setup.microphone) microphoneTrack_ = assetWriter->addAudioTrack();
@@ -257,7 +257,7 @@ void ScreenRecorder::stop() {
         // A track that never heard anything (a missing microphone) still lasts the whole recording.
         for (int track : {systemTrack_, microphoneTrack_}) {
             if (track >= 0 && writer->audioSeconds(track) == 0) {
-                const auto frames = static_cast<std::size_t>(std::max(0.0, end - *firstFrameTime_) * sampleRate);
+                const auto frames = static_cast<std::size_t>(std::max(0.0, end - *firstFrameTime_) * captureSampleRate);
                 std::vector<std::int16_t> silence(frames * channels, 0);
                 writer->writer().appendAudio(track, silence, media::MediaTime::fromSeconds(*firstFrameTime_));
             }

@@ -14,7 +14,7 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
+constexpr double fieldCornerRadius = 12;
 constexpr int sidePadding = 14;
 
 QFont fieldFont() { return Theme::font(13, Weight::Medium); }
@@ -79,8 +79,8 @@ void Field::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    fillContinuous(painter, bounds, cornerRadius, Theme::panel.resolved());
-    strokeInside(painter, bounds, cornerRadius, Theme::line.resolved(), 1);
+    fillContinuous(painter, bounds, fieldCornerRadius, Theme::panel.resolved());
+    strokeInside(painter, bounds, fieldCornerRadius, Theme::line.resolved(), 1);
     if (edit_ == nullptr) {
         const bool empty = text_.isEmpty();
         drawText(painter, bounds.adjusted(sidePadding, 0, -sidePadding, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -12,8 +12,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double iconSide = 12;
-constexpr double iconGap = 6;
+constexpr double linkIconSide = 12;
+constexpr double linkIconGap = 6;
 constexpr double verticalPadding = 4;
 constexpr double pressedOpacity = 0.6;
 
@@ -30,16 +30,16 @@ LinkButton::LinkButton(const QString& icon, const QString& text, const ThemeColo
 
 QSize LinkButton::sizeHint() const {
     const QSizeF label = textSize(text_, linkFont());
-    return {static_cast<int>(std::ceil(iconSide + iconGap + label.width() + 2)),
-            static_cast<int>(std::ceil(std::max(label.height(), iconSide) + 2 * verticalPadding))};
+    return {static_cast<int>(std::ceil(linkIconSide + linkIconGap + label.width() + 2)),
+            static_cast<int>(std::ceil(std::max(label.height(), linkIconSide) + 2 * verticalPadding))};
 }
 
 void LinkButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double opacity = isPressed() ? pressedOpacity : 1.0;
-    drawIcon(painter, icon_, QRectF(0, (height() - iconSide) / 2, iconSide, iconSide), color_, opacity, Weight::Medium);
-    drawText(painter, QRectF(iconSide + iconGap, 0, width() - iconSide - iconGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawIcon(painter, icon_, QRectF(0, (height() - linkIconSide) / 2, linkIconSide, linkIconSide), color_, opacity, Weight::Medium);
+    drawText(painter, QRectF(linkIconSide + linkIconGap, 0, width() - linkIconSide - linkIconGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
              text_, linkFont(), color_, opacity);
     paintFocusRing(painter, rect(), 6);
 }

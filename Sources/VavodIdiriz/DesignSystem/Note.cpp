@@ -15,16 +15,16 @@ namespace vi::ui {
 namespace {
 
 constexpr double padding = 13;
-constexpr double cornerRadius = 12;
-constexpr double iconSide = 13;
-constexpr double iconGap = 10;
+constexpr double noteCornerRadius = 12;
+constexpr double noteIconSide = 13;
+constexpr double noteIconGap = 10;
 // Extra room between wrapped lines, for an easier read of a long note.
 constexpr double lineSpacing = 2;
 constexpr int preferredWidth = 280;
 
 QFont noteFont() { return Theme::font(12, Weight::Medium); }
 
-double textWidthIn(double width) { return std::max(1.0, width - 2 * padding - iconSide - iconGap); }
+double textWidthIn(double width) { return std::max(1.0, width - 2 * padding - noteIconSide - noteIconGap); }
 
 // The note's lines, each as wide as `width` allows; words longer than a line break anywhere.
 std::vector<QString> wrapped(const QString& text, double width) { return wrappedLines(text, noteFont(), width); }
@@ -44,13 +44,13 @@ int Note::heightForWidth(int width) const {
     const auto lines = wrapped(text_, textWidthIn(width));
     const double count = static_cast<double>(std::max<std::size_t>(1, lines.size()));
     const double text = count * lineHeight() + (count - 1) * lineSpacing;
-    return static_cast<int>(std::ceil(std::max(text, iconSide) + 2 * padding));
+    return static_cast<int>(std::ceil(std::max(text, noteIconSide) + 2 * padding));
 }
 
 QSize Note::sizeHint() const { return {preferredWidth, heightForWidth(preferredWidth)}; }
 
 QSize Note::minimumSizeHint() const {
-    const int narrow = static_cast<int>(2 * padding + iconSide + iconGap + 40);
+    const int narrow = static_cast<int>(2 * padding + noteIconSide + noteIconGap + 40);
     return {narrow, heightForWidth(narrow)};
 }
 
@@ -58,13 +58,13 @@ void Note::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    fillContinuous(painter, bounds, cornerRadius, Theme::accentFaint.resolved());
-    strokeInside(painter, bounds, cornerRadius, Theme::accentSoft.resolved(), 1);
+    fillContinuous(painter, bounds, noteCornerRadius, Theme::accentFaint.resolved());
+    strokeInside(painter, bounds, noteCornerRadius, Theme::accentSoft.resolved(), 1);
 
     const double firstLine = lineHeight();
-    drawIcon(painter, icon_, QRectF(padding, padding + (firstLine - iconSide) / 2, iconSide, iconSide), Theme::accentLight,
+    drawIcon(painter, icon_, QRectF(padding, padding + (firstLine - noteIconSide) / 2, noteIconSide, noteIconSide), Theme::accentLight,
              1.0, Weight::Semibold);
-    const double left = padding + iconSide + iconGap;
+    const double left = padding + noteIconSide + noteIconGap;
     const double width = textWidthIn(bounds.width());
     double y = padding;
     for (const QString& line : wrapped(text_, width)) {

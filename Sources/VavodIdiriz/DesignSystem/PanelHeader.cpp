@@ -16,11 +16,11 @@ constexpr double lineGap = 3;
 // The room kept between the texts and the close button.
 constexpr double buttonGap = 8;
 
-QFont titleFont() { return Theme::tracked(Theme::font(11, Weight::Bold), 1.3); }
+QFont headerTitleFont() { return Theme::tracked(Theme::font(11, Weight::Bold), 1.3); }
 QFont detailFont() { return Theme::mono(12, Weight::Semibold); }
 
 double textsHeight(const QString& title, const QString& detail) {
-    return textSize(title, titleFont()).height() + lineGap + textSize(detail, detailFont()).height();
+    return textSize(title, headerTitleFont()).height() + lineGap + textSize(detail, detailFont()).height();
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void PanelHeader::setDetail(const QString& detail) {
 }
 
 QSize PanelHeader::sizeHint() const {
-    const double texts = std::max(textSize(title_, titleFont()).width(), textSize(detail_, detailFont()).width());
+    const double texts = std::max(textSize(title_, headerTitleFont()).width(), textSize(detail_, detailFont()).width());
     return {static_cast<int>(std::ceil(texts + buttonGap + closeSide)),
             static_cast<int>(std::ceil(std::max(textsHeight(title_, detail_), closeSide)))};
 }
@@ -70,10 +70,10 @@ void PanelHeader::resizeEvent(QResizeEvent* event) {
 void PanelHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const double textWidth = std::max(0.0, width() - closeSide - buttonGap);
-    const double titleHeight = textSize(title_, titleFont()).height();
+    const double titleHeight = textSize(title_, headerTitleFont()).height();
     const double detailHeight = textSize(detail_, detailFont()).height();
     const double top = (height() - (titleHeight + lineGap + detailHeight)) / 2;
-    drawText(painter, QRectF(0, top, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title_, titleFont(),
+    drawText(painter, QRectF(0, top, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title_, headerTitleFont(),
              Theme::faint);
     drawText(painter, QRectF(0, top + titleHeight + lineGap, textWidth, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,
              detail_, detailFont(), Theme::text);

@@ -11,8 +11,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double sidePadding = 2;
-constexpr int preferredWidth = 280;
+constexpr double panelNoteSidePadding = 2;
+constexpr int panelNotePreferredWidth = 280;
 
 QFont noteFont() { return Theme::font(12, Weight::Medium); }
 
@@ -27,12 +27,12 @@ PanelNote::PanelNote(const QString& text, QWidget* parent) : QWidget(parent), te
 
 int PanelNote::heightForWidth(int width) const {
     return static_cast<int>(
-        std::ceil(textSize(text_, noteFont(), Qt::TextWordWrap, std::max(1.0, width - 2 * sidePadding)).height()));
+        std::ceil(textSize(text_, noteFont(), Qt::TextWordWrap, std::max(1.0, width - 2 * panelNoteSidePadding)).height()));
 }
 
 QSize PanelNote::sizeHint() const {
     const QSizeF line = textSize(text_, noteFont());
-    const int width = std::min(preferredWidth, static_cast<int>(std::ceil(line.width() + 2 * sidePadding)));
+    const int width = std::min(panelNotePreferredWidth, static_cast<int>(std::ceil(line.width() + 2 * panelNoteSidePadding)));
     return {width, heightForWidth(width)};
 }
 
@@ -40,7 +40,7 @@ QSize PanelNote::minimumSizeHint() const { return {40, heightForWidth(40)}; }
 
 void PanelNote::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    drawText(painter, QRectF(rect()).adjusted(sidePadding, 0, -sidePadding, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+    drawText(painter, QRectF(rect()).adjusted(panelNoteSidePadding, 0, -panelNoteSidePadding, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
              text_, noteFont(), Theme::faint);
 }
 

@@ -13,11 +13,11 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double sidePadding = 2;
+constexpr double panelTitleSidePadding = 2;
 constexpr double topPadding = 4;
 constexpr double bottomPadding = 10;
 
-QFont titleFont() { return Theme::tracked(Theme::font(11, Weight::Bold), 1.3); }
+QFont panelTitleFont() { return Theme::tracked(Theme::font(11, Weight::Bold), 1.3); }
 QFont resetFont() { return Theme::font(12, Weight::Semibold); }
 
 // A plain text button in the accent colour.
@@ -55,9 +55,9 @@ PanelTitle::PanelTitle(const QString& title, std::function<void()> reset, const 
 }
 
 QSize PanelTitle::sizeHint() const {
-    const QSizeF title = textSize(title_.toUpper(), titleFont());
+    const QSizeF title = textSize(title_.toUpper(), panelTitleFont());
     const QSizeF button = reset_ != nullptr ? QSizeF(reset_->sizeHint()) : QSizeF();
-    return {static_cast<int>(std::ceil(title.width() + button.width() + 8 + 2 * sidePadding)),
+    return {static_cast<int>(std::ceil(title.width() + button.width() + 8 + 2 * panelTitleSidePadding)),
             static_cast<int>(std::ceil(std::max(title.height(), button.height()) + topPadding + bottomPadding))};
 }
 
@@ -67,9 +67,9 @@ QSize PanelTitle::minimumSizeHint() const { return {0, sizeHint().height()}; }
 void PanelTitle::resizeEvent(QResizeEvent* event) {
     if (reset_ != nullptr) {
         const QSize hint = reset_->sizeHint();
-        const double titleAscent = QFontMetricsF(titleFont()).ascent();
+        const double titleAscent = QFontMetricsF(panelTitleFont()).ascent();
         const double buttonAscent = QFontMetricsF(resetFont()).ascent();
-        reset_->setGeometry(width() - static_cast<int>(sidePadding) - hint.width(),
+        reset_->setGeometry(width() - static_cast<int>(panelTitleSidePadding) - hint.width(),
                             static_cast<int>(std::lround(topPadding + titleAscent - buttonAscent)), hint.width(),
                             hint.height());
     }
@@ -80,8 +80,8 @@ void PanelTitle::paintEvent(QPaintEvent*) {
     const InactiveText inactive(!isEnabled());
     QPainter painter(this);
     const double buttonWidth = reset_ != nullptr ? reset_->width() + 8 : 0;
-    drawText(painter, QRectF(sidePadding, topPadding, width() - 2 * sidePadding - buttonWidth, height() - topPadding - bottomPadding),
-             Qt::AlignLeft | Qt::AlignTop, title_.toUpper(), titleFont(), Theme::faint);
+    drawText(painter, QRectF(panelTitleSidePadding, topPadding, width() - 2 * panelTitleSidePadding - buttonWidth, height() - topPadding - bottomPadding),
+             Qt::AlignLeft | Qt::AlignTop, title_.toUpper(), panelTitleFont(), Theme::faint);
 }
 
 } // namespace vi::ui

@@ -16,7 +16,7 @@ namespace vi::ui {
 namespace {
 
 constexpr double cellRadius = 10;
-constexpr double glyphSize = 12;
+constexpr double positionGlyphSize = 12;
 constexpr double centreDotSize = 6;
 constexpr int centreIndex = 4;
 
@@ -111,7 +111,7 @@ void PositionGrid::paintEvent(QPaintEvent*) {
         } else {
             strokeInside(painter, cell, cellRadius, Theme::line.resolved(), 1);
         }
-        const double glyph = i == centreIndex ? centreDotSize : glyphSize;
+        const double glyph = i == centreIndex ? centreDotSize : positionGlyphSize;
         const QRectF glyphRect(cell.center().x() - glyph / 2, cell.center().y() - glyph / 2, glyph, glyph);
         drawIcon(painter, QLatin1String(icons[static_cast<std::size_t>(i)]), glyphRect, on ? Theme::text : Theme::dim, 1.0,
                  Weight::Semibold);

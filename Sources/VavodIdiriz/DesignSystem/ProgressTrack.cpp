@@ -13,7 +13,7 @@ namespace vi::ui {
 
 namespace {
 
-constexpr int preferredWidth = 240;
+constexpr int trackPreferredWidth = 240;
 constexpr int smallestWidth = 40;
 // The fill never shrinks below this, so progress at 0 still reads as a bar that will grow.
 constexpr double stubWidth = 4;
@@ -63,7 +63,7 @@ void ProgressTrack::setBusy() {
     update();
 }
 
-QSize ProgressTrack::sizeHint() const { return {preferredWidth, trackHeight_}; }
+QSize ProgressTrack::sizeHint() const { return {trackPreferredWidth, trackHeight_}; }
 
 QSize ProgressTrack::minimumSizeHint() const { return {smallestWidth, trackHeight_}; }
 

@@ -17,7 +17,7 @@ namespace vi::ui {
 namespace {
 
 constexpr double faceRadius = 12;
-constexpr double glyphSize = 16;
+constexpr double railGlyphSize = 16;
 constexpr double barWidth = 3;
 constexpr double barHeight = 16;
 constexpr double barShift = 12;
@@ -93,7 +93,7 @@ void RailButton::paintEvent(QPaintEvent*) {
     }
     const QColor glyph = on_ ? Theme::accentLight.resolved()
                              : mixColors(Theme::dim.resolved(), Theme::text.resolved(), hover);
-    const QRectF glyphRect(face.center().x() - glyphSize / 2, face.center().y() - glyphSize / 2, glyphSize, glyphSize);
+    const QRectF glyphRect(face.center().x() - railGlyphSize / 2, face.center().y() - railGlyphSize / 2, railGlyphSize, railGlyphSize);
     drawIcon(painter, icon_, glyphRect, glyph);
     paintFocusRing(painter, face, faceRadius);
 }

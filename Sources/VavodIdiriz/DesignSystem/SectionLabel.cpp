@@ -12,7 +12,7 @@ namespace {
 constexpr double fontSize = 10.5;
 constexpr double tracking = 1.2;
 
-QFont labelFont() { return Theme::tracked(Theme::font(fontSize, Weight::Bold), tracking); }
+QFont sectionLabelFont() { return Theme::tracked(Theme::font(fontSize, Weight::Bold), tracking); }
 
 } // namespace
 
@@ -21,13 +21,13 @@ SectionLabel::SectionLabel(const QString& text, QWidget* parent) : QWidget(paren
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QSize SectionLabel::sizeHint() const { return textSize(text_.toUpper(), labelFont()).toSize(); }
+QSize SectionLabel::sizeHint() const { return textSize(text_.toUpper(), sectionLabelFont()).toSize(); }
 
 QSize SectionLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void SectionLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    drawText(painter, rect(), Qt::AlignLeft | Qt::AlignVCenter, text_.toUpper(), labelFont(), Theme::faint);
+    drawText(painter, rect(), Qt::AlignLeft | Qt::AlignVCenter, text_.toUpper(), sectionLabelFont(), Theme::faint);
 }
 
 } // namespace vi::ui

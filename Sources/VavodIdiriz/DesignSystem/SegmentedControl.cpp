@@ -24,7 +24,7 @@ constexpr double indicatorRadius = 9;
 constexpr double labelSize = 12.5;
 constexpr double labelPadding = 10;
 
-QFont labelFont() { return Theme::font(labelSize, Weight::Semibold); }
+QFont segmentLabelFont() { return Theme::font(labelSize, Weight::Semibold); }
 
 } // namespace
 
@@ -74,7 +74,7 @@ QRectF SegmentedControl::segmentRect(int index) const {
     double widest = 0;
     double total = 0;
     for (const auto& option : options_) {
-        natural.push_back(textSize(option.second, labelFont()).width() + 2 * labelPadding);
+        natural.push_back(textSize(option.second, segmentLabelFont()).width() + 2 * labelPadding);
         widest = std::max(widest, natural.back());
         total += natural.back();
     }
@@ -92,7 +92,7 @@ QRectF SegmentedControl::segmentRect(int index) const {
 QSize SegmentedControl::sizeHint() const {
     double widest = 0;
     for (const auto& option : options_) {
-        widest = std::max(widest, textSize(option.second, labelFont()).width());
+        widest = std::max(widest, textSize(option.second, segmentLabelFont()).width());
     }
     const auto count = static_cast<double>(options_.size());
     return {static_cast<int>(std::ceil(count * (widest + 2 * labelPadding) + (count - 1) * segmentSpacing +
@@ -169,7 +169,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     }
     for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
         drawText(painter, segmentRect(i).adjusted(4, 0, -4, 0), Qt::AlignCenter,
-                 options_[static_cast<std::size_t>(i)].second, labelFont(), i == index ? Theme::text : Theme::dim);
+                 options_[static_cast<std::size_t>(i)].second, segmentLabelFont(), i == index ? Theme::text : Theme::dim);
     }
     paintFocusRing(painter, track, trackRadius);
 }

@@ -16,8 +16,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
-constexpr double sidePadding = 14;
+constexpr double sliderFieldCornerRadius = 12;
+constexpr double sliderFieldSidePadding = 14;
 constexpr double labelValueGap = 8;
 constexpr double markerWidth = 2;
 // Below this fraction the marker hides, though a sliver of fill may show.
@@ -155,7 +155,7 @@ void SliderField::paintEvent(QPaintEvent*) {
     const QRectF bounds = rect();
     const double w = std::max(1.0, bounds.width());
     const double f = fillFraction(value_, lower_, upper_);
-    const QPainterPath shape = continuousRect(bounds, cornerRadius);
+    const QPainterPath shape = continuousRect(bounds, sliderFieldCornerRadius);
     painter.save();
     painter.setClipPath(shape);
     painter.fillRect(bounds, Theme::panel.resolved());
@@ -174,15 +174,15 @@ void SliderField::paintEvent(QPaintEvent*) {
     const QString shown = shownText();
     const QFont valueFont = Theme::mono(12.5, Weight::Semibold);
     const double valueWidth = textSize(shown, valueFont).width();
-    const QRectF inner = bounds.adjusted(sidePadding, 0, -sidePadding, 0);
+    const QRectF inner = bounds.adjusted(sliderFieldSidePadding, 0, -sliderFieldSidePadding, 0);
     drawText(painter, QRectF(inner.right() - valueWidth, inner.top(), valueWidth, inner.height()),
              Qt::AlignRight | Qt::AlignVCenter, shown, valueFont, dragging_ ? Theme::text : Theme::dim);
     drawText(painter, QRectF(inner.left(), inner.top(), inner.width() - valueWidth - labelValueGap, inner.height()),
              Qt::AlignLeft | Qt::AlignVCenter, label_, Theme::font(13, Weight::Semibold), Theme::text);
 
     const ThemeColor& border = dragging_ ? Theme::blue : (isHovered() ? Theme::line2 : Theme::line);
-    strokeInside(painter, bounds, cornerRadius, border.resolved(), dragging_ ? 1.5 : 1);
-    paintFocusRing(painter, bounds, cornerRadius);
+    strokeInside(painter, bounds, sliderFieldCornerRadius, border.resolved(), dragging_ ? 1.5 : 1);
+    paintFocusRing(painter, bounds, sliderFieldCornerRadius);
 }
 
 } // namespace vi::ui

@@ -14,12 +14,12 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double sidePadding = 14;
+constexpr double switchRowSidePadding = 14;
 constexpr double verticalPadding = 10;
 constexpr double textSwitchGap = 12 + 8; // the stack's spacing and the spacer's least width
 constexpr double titleDetailGap = 2;
-constexpr double cornerRadius = 12;
-constexpr int preferredWidth = 280;
+constexpr double switchRowCornerRadius = 12;
+constexpr int switchRowPreferredWidth = 280;
 
 QFont titleFont() { return Theme::font(13, Weight::Semibold); }
 QFont detailFont() { return Theme::font(11.5, Weight::Medium); }
@@ -53,7 +53,7 @@ void SwitchRow::setDetail(const QString& detail) {
 void SwitchRow::activate() { emit changed(!switch_->isOn()); }
 
 double SwitchRow::textWidth(int rowWidth) const {
-    return std::max(1.0, rowWidth - 2 * sidePadding - textSwitchGap - Switch::size.width());
+    return std::max(1.0, rowWidth - 2 * switchRowSidePadding - textSwitchGap - Switch::size.width());
 }
 
 int SwitchRow::heightForWidth(int width) const {
@@ -64,12 +64,12 @@ int SwitchRow::heightForWidth(int width) const {
     return std::max(minimumHeight, static_cast<int>(std::ceil(content + 2 * verticalPadding)));
 }
 
-QSize SwitchRow::sizeHint() const { return {preferredWidth, heightForWidth(preferredWidth)}; }
+QSize SwitchRow::sizeHint() const { return {switchRowPreferredWidth, heightForWidth(switchRowPreferredWidth)}; }
 
 QSize SwitchRow::minimumSizeHint() const { return {120, minimumHeight}; }
 
 void SwitchRow::resizeEvent(QResizeEvent* event) {
-    switch_->move(width() - static_cast<int>(sidePadding) - Switch::size.width(), (height() - Switch::size.height()) / 2);
+    switch_->move(width() - static_cast<int>(switchRowSidePadding) - Switch::size.width(), (height() - Switch::size.height()) / 2);
     PaintedControl::resizeEvent(event);
 }
 
@@ -77,8 +77,8 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    fillContinuous(painter, bounds, cornerRadius, Theme::panel.resolved());
-    strokeInside(painter, bounds, cornerRadius, Theme::line.resolved(), 1);
+    fillContinuous(painter, bounds, switchRowCornerRadius, Theme::panel.resolved());
+    strokeInside(painter, bounds, switchRowCornerRadius, Theme::line.resolved(), 1);
 
     const double width = textWidth(this->width());
     const double titleHeight = textSize(title_, titleFont()).height();
@@ -90,13 +90,13 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     }
     // Centred; a row squeezed below its text's height shows the text from the top.
     const double top = std::max(std::min(verticalPadding, bounds.height() / 2), (bounds.height() - block) / 2);
-    drawText(painter, QRectF(sidePadding, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title_,
+    drawText(painter, QRectF(switchRowSidePadding, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title_,
              titleFont(), Theme::text);
     if (!detail_.isEmpty()) {
-        drawText(painter, QRectF(sidePadding, top + titleHeight + titleDetailGap, width, detailHeight),
+        drawText(painter, QRectF(switchRowSidePadding, top + titleHeight + titleDetailGap, width, detailHeight),
                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, detail_, detailFont(), Theme::faint);
     }
-    paintFocusRing(painter, bounds, cornerRadius);
+    paintFocusRing(painter, bounds, switchRowCornerRadius);
 }
 
 } // namespace vi::ui

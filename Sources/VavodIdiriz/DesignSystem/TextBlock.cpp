@@ -10,7 +10,7 @@ namespace vi::ui {
 
 namespace {
 
-constexpr int preferredWidth = 320;
+constexpr int textBlockPreferredWidth = 320;
 constexpr int smallestWidth = 40;
 
 } // namespace
@@ -37,7 +37,7 @@ int TextBlock::heightForWidth(int width) const {
 }
 
 QSize TextBlock::sizeHint() const {
-    const int width = std::min(preferredWidth, static_cast<int>(std::ceil(textSize(text_, font_()).width())));
+    const int width = std::min(textBlockPreferredWidth, static_cast<int>(std::ceil(textSize(text_, font_()).width())));
     return {width, heightForWidth(width)};
 }
 

@@ -12,7 +12,7 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
+constexpr double tileCornerRadius = 12;
 constexpr double glowOpacity = 0.25;
 constexpr double glowRadius = 6;
 constexpr double onBorder = 1.5;
@@ -39,7 +39,7 @@ Tile::Tile(int height, QWidget* content, QWidget* parent) : PaintedControl(paren
                          [this](QPainter& painter) {
                              if (on_) {
                                  // The fill is nearly clear, so the glow comes from the border.
-                                 drawBorderShadow(painter, QRectF(rect()), cornerRadius, onBorder, glow());
+                                 drawBorderShadow(painter, QRectF(rect()), tileCornerRadius, onBorder, glow());
                              }
                          });
     applyForeground();
@@ -98,13 +98,13 @@ void Tile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     glow_->repaintFor(on_ ? 1 : 0);
     const QRectF face = rect();
-    fillContinuous(painter, face, cornerRadius, (on_ ? Theme::accentFaint : Theme::panel).resolved());
+    fillContinuous(painter, face, tileCornerRadius, (on_ ? Theme::accentFaint : Theme::panel).resolved());
     if (on_) {
-        strokeInside(painter, face, cornerRadius, Theme::blue.resolved(), onBorder);
+        strokeInside(painter, face, tileCornerRadius, Theme::blue.resolved(), onBorder);
     } else {
-        strokeInside(painter, face, cornerRadius, (isHovered() ? Theme::line2 : Theme::line).resolved(), 1);
+        strokeInside(painter, face, tileCornerRadius, (isHovered() ? Theme::line2 : Theme::line).resolved(), 1);
     }
-    paintFocusRing(painter, face, cornerRadius);
+    paintFocusRing(painter, face, tileCornerRadius);
 }
 
 } // namespace vi::ui

@@ -22,9 +22,9 @@ constexpr double itemGap = 6;
 constexpr double plusSide = 11.5;
 constexpr double chevronSide = 8.5;
 constexpr double cornerRadius = 10;
-const QString label = QStringLiteral("Add");
+const QString addLabel = QStringLiteral("Add");
 
-QFont labelFont() { return Theme::font(12.5, Weight::Semibold); }
+QFont addLabelFont() { return Theme::font(12.5, Weight::Semibold); }
 
 } // namespace
 
@@ -33,7 +33,7 @@ AddMenu::AddMenu(std::shared_ptr<EditorModel> model, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // A click leaves the keyboard focus where it was, so Space goes on playing.
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(label);
+    setAccessibleName(addLabel);
     setCursor(Qt::PointingHandCursor);
     styleMenu(*menu_);
     connect(menu_->addAction(QStringLiteral("Zoom in here")), &QAction::triggered, this,
@@ -59,7 +59,7 @@ void AddMenu::activate() {
 
 QSize AddMenu::sizeHint() const {
     const double width =
-        2 * sidePadding + plusSide + itemGap + textSize(label, labelFont()).width() + itemGap + chevronSide;
+        2 * sidePadding + plusSide + itemGap + textSize(addLabel, addLabelFont()).width() + itemGap + chevronSide;
     return {static_cast<int>(std::ceil(width)), buttonHeight};
 }
 
@@ -74,9 +74,9 @@ void AddMenu::paintEvent(QPaintEvent*) {
     drawIcon(painter, QStringLiteral("plus"), QRectF(x, (bounds.height() - plusSide) / 2, plusSide, plusSide),
              Theme::text, 1.0, Weight::Bold);
     x += plusSide + itemGap;
-    const double textWidth = textSize(label, labelFont()).width();
-    drawText(painter, QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, label,
-             labelFont(), Theme::text);
+    const double textWidth = textSize(addLabel, addLabelFont()).width();
+    drawText(painter, QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, addLabel,
+             addLabelFont(), Theme::text);
     x += textWidth + itemGap;
     drawIcon(painter, QStringLiteral("chevron.down"),
              QRectF(x, (bounds.height() - chevronSide) / 2, chevronSide, chevronSide), Theme::faint, 1.0, Weight::Bold);

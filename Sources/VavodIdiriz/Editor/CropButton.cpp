@@ -12,21 +12,21 @@ namespace vi::ui {
 
 namespace {
 
-QFont labelFont() { return Theme::font(CropButton::labelSize, Weight::Semibold); }
-const QString label = QStringLiteral("Crop");
+QFont cropLabelFont() { return Theme::font(CropButton::labelSize, Weight::Semibold); }
+const QString cropLabel = QStringLiteral("Crop");
 
 } // namespace
 
 CropButton::CropButton(QWidget* parent) : PaintedControl(parent) {
     setObjectName(QStringLiteral("crop"));
     setToolTip(QStringLiteral("Crop the recording (Frame panel)"));
-    setAccessibleName(label);
+    setAccessibleName(cropLabel);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
 }
 
 QSize CropButton::sizeHint() const {
-    const double width = margin + iconSide + gap + textSize(label, labelFont()).width() + margin;
+    const double width = margin + iconSide + gap + textSize(cropLabel, cropLabelFont()).width() + margin;
     return {int(std::ceil(width)), int(height)};
 }
 
@@ -38,7 +38,7 @@ void CropButton::paintEvent(QPaintEvent*) {
     drawIcon(painter, QStringLiteral("crop"), QRectF(margin, (height - iconSide) / 2, iconSide, iconSide), Theme::dim,
              opacity, Weight::Semibold);
     drawText(painter, QRectF(margin + iconSide + gap, 0, width() - margin - iconSide - gap, height),
-             Qt::AlignLeft | Qt::AlignVCenter, label, labelFont(), Theme::dim, opacity);
+             Qt::AlignLeft | Qt::AlignVCenter, cropLabel, cropLabelFont(), Theme::dim, opacity);
 }
 
 } // namespace vi::ui

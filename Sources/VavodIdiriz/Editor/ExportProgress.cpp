@@ -18,7 +18,7 @@ constexpr int itemSpacing = 10;
 constexpr int leadingSpace = 6;
 constexpr double percentNudge = 1e-9;
 
-QFont labelFont() { return Theme::font(12, Weight::Semibold); }
+QFont progressLabelFont() { return Theme::font(12, Weight::Semibold); }
 QFont percentFont() { return Theme::mono(11.5, Weight::Semibold); }
 
 } // namespace
@@ -58,7 +58,7 @@ private:
 };
 
 ExportProgress::ExportProgress(QWidget* parent)
-    : QWidget(parent), label_(new Text(labelFont, Theme::dim, Qt::AlignLeft)), track_(new ProgressTrack(trackHeight, nullptr)),
+    : QWidget(parent), label_(new Text(progressLabelFont, Theme::dim, Qt::AlignLeft)), track_(new ProgressTrack(trackHeight, nullptr)),
       percent_(new Text(percentFont, Theme::text, Qt::AlignRight)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);

@@ -13,7 +13,7 @@ namespace vi::ui {
 
 namespace {
 
-QFont labelFont() { return Theme::font(FormatPill::labelSize, Weight::Semibold); }
+QFont formatPillLabelFont() { return Theme::font(FormatPill::labelSize, Weight::Semibold); }
 QFont ratioFont() { return Theme::mono(FormatPill::ratioSize, Weight::Semibold); }
 QString labelOf(OutputFormat format) { return QString::fromUtf8(format.label().data(), qsizetype(format.label().size())); }
 QString ratioOf(OutputFormat format) {
@@ -43,7 +43,7 @@ QSizeF FormatPill::iconSize(OutputFormat format) {
 }
 
 QSize FormatPill::sizeHint() const {
-    const double width = margin + iconSize(format_).width() + gap + textSize(labelOf(format_), labelFont()).width() +
+    const double width = margin + iconSize(format_).width() + gap + textSize(labelOf(format_), formatPillLabelFont()).width() +
                          gap + textSize(ratioOf(format_), ratioFont()).width() + margin;
     return {int(std::ceil(width)), int(height)};
 }
@@ -59,8 +59,8 @@ void FormatPill::paintEvent(QPaintEvent*) {
                  iconStroke);
     x += icon.width() + gap;
     const QString label = labelOf(format_);
-    const double labelWidth = textSize(label, labelFont()).width();
-    drawText(painter, QRectF(x, 0, labelWidth + 1, height), Qt::AlignLeft | Qt::AlignVCenter, label, labelFont(),
+    const double labelWidth = textSize(label, formatPillLabelFont()).width();
+    drawText(painter, QRectF(x, 0, labelWidth + 1, height), Qt::AlignLeft | Qt::AlignVCenter, label, formatPillLabelFont(),
              foreground);
     x += labelWidth + gap;
     const QString ratio = ratioOf(format_);

@@ -15,8 +15,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double sidePadding = 12;
-constexpr double itemGap = 10;
+constexpr double formatRowSidePadding = 12;
+constexpr double formatRowItemGap = 10;
 constexpr double rowRadius = 11;
 constexpr double shapeSlot = 18;
 // The longer side of the format's shape.
@@ -28,7 +28,7 @@ constexpr double boxRadius = 5;
 constexpr double boxStroke = 1.5;
 constexpr double checkSide = 10.5;
 
-QFont labelFont() { return Theme::font(13, Weight::Semibold); }
+QFont formatRowLabelFont() { return Theme::font(13, Weight::Semibold); }
 QFont sizeFont() { return Theme::mono(11, Weight::Medium); }
 
 } // namespace
@@ -80,19 +80,19 @@ void FormatRow::paintEvent(QPaintEvent*) {
     const CanvasSize canvas = format_.canvas();
     const double k = shapeSide / std::max(canvas.width, canvas.height);
     const QSizeF shape(canvas.width * k, canvas.height * k);
-    double x = sidePadding;
+    double x = formatRowSidePadding;
     const QRectF slot(x, 0, shapeSlot, bounds.height());
     strokeInside(painter, QRectF(slot.center() - QPointF(shape.width() / 2, shape.height() / 2), shape), shapeRadius,
                  (on_ ? Theme::accentLight : Theme::faint).resolved(), shapeStroke);
-    x += shapeSlot + itemGap;
+    x += shapeSlot + formatRowItemGap;
 
-    const QRectF box(bounds.width() - sidePadding - boxSide, (bounds.height() - boxSide) / 2, boxSide, boxSide);
+    const QRectF box(bounds.width() - formatRowSidePadding - boxSide, (bounds.height() - boxSide) / 2, boxSide, boxSide);
     const QString size = sizeText();
     const double sizeWidth = textSize(size, sizeFont()).width() + 1;
-    const double sizeLeft = box.left() - itemGap - sizeWidth;
+    const double sizeLeft = box.left() - formatRowItemGap - sizeWidth;
     const QString label = accessibleName();
-    drawText(painter, QRectF(x, 0, std::max(0.0, sizeLeft - itemGap - x), bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             label, labelFont(), Theme::text);
+    drawText(painter, QRectF(x, 0, std::max(0.0, sizeLeft - formatRowItemGap - x), bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             label, formatRowLabelFont(), Theme::text);
     drawText(painter, QRectF(sizeLeft, 0, sizeWidth, bounds.height()), Qt::AlignRight | Qt::AlignVCenter, size, sizeFont(),
              Theme::faint);
 

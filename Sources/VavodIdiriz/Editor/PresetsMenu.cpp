@@ -21,14 +21,14 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double sidePadding = 11;
-constexpr double itemGap = 6;
+constexpr double presetsSidePadding = 11;
+constexpr double presetsItemGap = 6;
 constexpr double bookmarkSide = 10.5;
 constexpr double chevronSide = 8.5;
 // A faint veil of the text colour, so the capsule shows on dark and light title bars.
 constexpr ThemeColor capsuleFill{"presetsFill", 0xFFFFFF, 0x1F2937, 0.07, 0.06};
 
-QFont labelFont() { return Theme::font(12, Weight::Semibold); }
+QFont presetsLabelFont() { return Theme::font(12, Weight::Semibold); }
 const QString label = QStringLiteral("Presets");
 
 // A section title of the menu: a disabled item, since the application's style draws no
@@ -96,7 +96,7 @@ QString PresetsMenu::saveNamed(const QString& typed) {
 void PresetsMenu::activate() { menu_->popup(mapToGlobal(QPoint(0, buttonHeight))); }
 
 QSize PresetsMenu::sizeHint() const {
-    const double width = 2 * sidePadding + bookmarkSide + itemGap + textSize(label, labelFont()).width() + itemGap + chevronSide;
+    const double width = 2 * presetsSidePadding + bookmarkSide + presetsItemGap + textSize(label, presetsLabelFont()).width() + presetsItemGap + chevronSide;
     return {static_cast<int>(std::ceil(width)), buttonHeight};
 }
 
@@ -107,14 +107,14 @@ void PresetsMenu::paintEvent(QPaintEvent*) {
     QColor fill = capsuleFill.resolved();
     if (isPressed() || menu_->isVisible()) fill.setAlphaF(std::min(1.0f, fill.alphaF() * 2));
     fillContinuous(painter, bounds, bounds.height() / 2, fill);
-    double x = sidePadding;
+    double x = presetsSidePadding;
     drawIcon(painter, QStringLiteral("bookmark.fill"), QRectF(x, (bounds.height() - bookmarkSide) / 2, bookmarkSide, bookmarkSide),
              Theme::text);
-    x += bookmarkSide + itemGap;
-    const double textWidth = textSize(label, labelFont()).width();
-    drawText(painter, QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, label, labelFont(),
+    x += bookmarkSide + presetsItemGap;
+    const double textWidth = textSize(label, presetsLabelFont()).width();
+    drawText(painter, QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, label, presetsLabelFont(),
              Theme::text);
-    x += textWidth + itemGap;
+    x += textWidth + presetsItemGap;
     drawIcon(painter, QStringLiteral("chevron.down"), QRectF(x, (bounds.height() - chevronSide) / 2, chevronSide, chevronSide),
              Theme::faint, 1.0, Weight::Bold);
     paintFocusRing(painter, bounds, bounds.height() / 2);

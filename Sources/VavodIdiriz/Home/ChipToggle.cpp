@@ -22,7 +22,7 @@ constexpr double chipTextSize = 12.5;
 QFont chipFont() { return Theme::font(chipTextSize, Weight::Medium); }
 
 // A symbol set in the chip's font stands a little taller than the font's size.
-constexpr double iconSide = 14;
+constexpr double chipIconSide = 14;
 
 const ThemeColor& foreground(bool on) { return on ? Theme::text : Theme::faint; }
 
@@ -49,7 +49,7 @@ QString ChipToggle::shownIcon() const {
 QString ChipToggle::foregroundName() const { return QString::fromLatin1(foreground(on_).name); }
 
 QSize ChipToggle::sizeHint() const {
-    const double content = iconSide + chipSpacing + textSize(label_, chipFont()).width();
+    const double content = chipIconSide + chipSpacing + textSize(label_, chipFont()).width();
     return {static_cast<int>(std::ceil(content + 2 * chipPadding)), static_cast<int>(chipHeight)};
 }
 
@@ -65,7 +65,7 @@ void ChipToggle::paintEvent(QPaintEvent*) {
     const QRectF face(rect());
     drawGlass(painter, face, chipRadius);
     const ThemeColor& color = foreground(on_);
-    const QRectF icon(chipPadding, (face.height() - iconSide) / 2, iconSide, iconSide);
+    const QRectF icon(chipPadding, (face.height() - chipIconSide) / 2, chipIconSide, chipIconSide);
     drawIcon(painter, shownIcon(), icon, color, 1.0, Weight::Medium);
     const QRectF text(icon.right() + chipSpacing, 0, face.width() - icon.right() - chipSpacing - chipPadding,
                       face.height());

@@ -14,16 +14,16 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double pillHeight = 36;
-constexpr double pillPadding = 12;
+constexpr double glassPillHeight = 36;
+constexpr double glassPillPadding = 12;
 constexpr double pillRadius = 10;
 constexpr double pillTextSize = 12.5;
 // A symbol set in the pill's font stands a little taller than the font's size.
-constexpr double iconSide = 14;
+constexpr double glassPillIconSide = 14;
 // The chevron is set in a 9-point bold font: it is a hint, not a symbol to read.
 constexpr double chevronSide = 9;
 
-QFont pillFont() { return Theme::font(pillTextSize, Weight::Medium); }
+QFont glassPillFont() { return Theme::font(pillTextSize, Weight::Medium); }
 
 } // namespace
 
@@ -41,14 +41,14 @@ void GlassPill::setLook(Look look) {
 }
 
 double GlassPill::textWidth() const {
-    const double whole = std::ceil(textSize(look_.text, pillFont()).width());
+    const double whole = std::ceil(textSize(look_.text, glassPillFont()).width());
     return look_.maxTextWidth > 0 ? std::min(whole, look_.maxTextWidth) : whole;
 }
 
 QSize GlassPill::sizeHint() const {
-    double content = iconSide + look_.spacing + textWidth();
+    double content = glassPillIconSide + look_.spacing + textWidth();
     if (look_.chevron) content += look_.spacing + chevronSide;
-    return {static_cast<int>(std::ceil(content + 2 * pillPadding)), static_cast<int>(pillHeight)};
+    return {static_cast<int>(std::ceil(content + 2 * glassPillPadding)), static_cast<int>(glassPillHeight)};
 }
 
 void GlassPill::paintEvent(QPaintEvent*) {
@@ -58,9 +58,9 @@ void GlassPill::paintEvent(QPaintEvent*) {
     drawGlass(painter, face, pillRadius);
     const ThemeColor& textColor = look_.textColor != nullptr ? *look_.textColor : Theme::text;
     const ThemeColor& iconColor = look_.iconColor != nullptr ? *look_.iconColor : textColor;
-    const QRectF icon(pillPadding, (face.height() - iconSide) / 2, iconSide, iconSide);
+    const QRectF icon(glassPillPadding, (face.height() - glassPillIconSide) / 2, glassPillIconSide, glassPillIconSide);
     drawIcon(painter, look_.icon, icon, iconColor, 1.0, Weight::Medium);
-    double right = face.width() - pillPadding;
+    double right = face.width() - glassPillPadding;
     if (look_.chevron) {
         const QRectF chevron(right - chevronSide, (face.height() - chevronSide) / 2, chevronSide, chevronSide);
         drawIcon(painter, QStringLiteral("chevron.down"), chevron, Theme::faint, 1.0, Weight::Bold);
@@ -68,7 +68,7 @@ void GlassPill::paintEvent(QPaintEvent*) {
     }
     const double left = icon.right() + look_.spacing;
     drawText(painter, QRectF(left, 0, std::max(0.0, right - left), face.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             look_.text, pillFont(), textColor);
+             look_.text, glassPillFont(), textColor);
     paintFocusRing(painter, face, pillRadius);
 }
 

@@ -14,14 +14,14 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double pillHeight = 34;
-constexpr double pillPadding = 16;
+constexpr double pillButtonHeight = 34;
+constexpr double pillButtonPadding = 16;
 constexpr double fillRest = 0.9;
 constexpr double fillPressed = 0.7;
 constexpr double glow = 0.4;
 constexpr double glowRadius = 12;
 
-QFont pillFont() { return Theme::font(13, Weight::Semibold); }
+QFont pillButtonFont() { return Theme::font(13, Weight::Semibold); }
 
 } // namespace
 
@@ -37,8 +37,8 @@ PillButton::PillButton(const QString& label, const ThemeColor& color, QWidget* p
 }
 
 QSize PillButton::sizeHint() const {
-    return {static_cast<int>(std::ceil(textSize(label_, pillFont()).width() + 2 * pillPadding)),
-            static_cast<int>(pillHeight)};
+    return {static_cast<int>(std::ceil(textSize(label_, pillButtonFont()).width() + 2 * pillButtonPadding)),
+            static_cast<int>(pillButtonHeight)};
 }
 
 double PillButton::fillOpacity() const { return isPressed() ? fillPressed : fillRest; }
@@ -51,7 +51,7 @@ void PillButton::paintEvent(QPaintEvent*) {
     glow_->repaintFor(0);
     const QRectF capsule(rect());
     fillContinuous(painter, capsule, capsule.height() / 2, color_.withOpacity(fillOpacity()));
-    drawText(painter, capsule.adjusted(pillPadding, 0, -pillPadding, 0), Qt::AlignCenter, label_, pillFont(),
+    drawText(painter, capsule.adjusted(pillButtonPadding, 0, -pillButtonPadding, 0), Qt::AlignCenter, label_, pillButtonFont(),
              Theme::white);
     paintFocusRing(painter, capsule, capsule.height() / 2);
 }

@@ -21,13 +21,13 @@ namespace {
 
 constexpr double rowPadding = 8;
 constexpr double rowRadius = 10;
-constexpr double rowSpacing = 12;
+constexpr double rowItemSpacing = 12;
 constexpr double thumbWidth = 72;
 constexpr double thumbHeight = 45;
 constexpr double thumbRadius = 6;
 constexpr double textSpacing = 3;
 
-QFont titleFont() { return Theme::font(12.5, Weight::Medium); }
+QFont recentTitleFont() { return Theme::font(12.5, Weight::Medium); }
 QFont clockFont() { return Theme::mono(11, Weight::Medium); }
 
 // The folders the library names after their moment start so.
@@ -94,13 +94,13 @@ void RecentRow::setDuration(double seconds) {
 }
 
 QSize RecentRow::sizeHint() const {
-    return {static_cast<int>(2 * rowPadding + thumbWidth + rowSpacing + 120),
+    return {static_cast<int>(2 * rowPadding + thumbWidth + rowItemSpacing + 120),
             static_cast<int>(2 * rowPadding + thumbHeight)};
 }
 
 // A long title is cut to one line rather than widening the column.
 QSize RecentRow::minimumSizeHint() const {
-    return {static_cast<int>(2 * rowPadding + thumbWidth + rowSpacing), sizeHint().height()};
+    return {static_cast<int>(2 * rowPadding + thumbWidth + rowItemSpacing), sizeHint().height()};
 }
 
 void RecentRow::keyPressEvent(QKeyEvent* event) {
@@ -161,14 +161,14 @@ void RecentRow::paintEvent(QPaintEvent*) {
     }
     strokeInside(painter, thumb, thumbRadius, Theme::line.resolved(), 1);
 
-    const double textLeft = thumb.right() + rowSpacing;
+    const double textLeft = thumb.right() + rowItemSpacing;
     const double textWidth = std::max(0.0, face.width() - textLeft - rowPadding);
     const QString& shownTitle = title_;
-    const double titleHeight = textSize(shownTitle, titleFont()).height();
+    const double titleHeight = textSize(shownTitle, recentTitleFont()).height();
     const double clockHeight = textSize(clock(duration_), clockFont()).height();
     const double top = (face.height() - titleHeight - textSpacing - clockHeight) / 2;
     drawText(painter, QRectF(textLeft, top, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, shownTitle,
-             titleFont(), Theme::text);
+             recentTitleFont(), Theme::text);
     drawText(painter, QRectF(textLeft, top + titleHeight + textSpacing, textWidth, clockHeight),
              Qt::AlignLeft | Qt::AlignVCenter, clock(duration_), clockFont(), Theme::faint);
     paintFocusRing(painter, face, rowRadius);

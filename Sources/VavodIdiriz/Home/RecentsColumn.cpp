@@ -25,7 +25,7 @@ constexpr int columnPadding = 20;
 constexpr int columnSpacing = 12;
 constexpr int emptySpacing = 14;
 constexpr int emptyTopPadding = 6;
-constexpr int rowSpacing = 4;
+constexpr int spacingBetweenRows = 4;
 constexpr double wellOpacity = 0.35;
 // On the light backdrop the glows darken the column enough to take its faint texts (the heading,
 // the lengths) below their contrast floor; a denser well keeps them legible.
@@ -68,7 +68,7 @@ RecentsColumn::RecentsColumn(RecordingListModel* model, std::filesystem::path ro
     auto* rows = new QWidget;
     rows->setLayout(list_);
     list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(rowSpacing);
+    list_->setSpacing(spacingBetweenRows);
     list_->addStretch(1);
     scroll_->setWidget(rows);
     scroll_->setWidgetResizable(true);

@@ -38,7 +38,7 @@ constexpr double glowRest = 0.25;
 constexpr double glowHover = 0.45;
 constexpr double glowRadius = 16;
 
-QFont titleFont() { return Theme::font(14, Weight::Semibold); }
+QFont recordTitleFont() { return Theme::font(14, Weight::Semibold); }
 QFont hintFont() { return Theme::font(11, Weight::Medium); }
 // The hint is the label's colour, quieter. The faint and dim colours on the red tint (light
 // appearance, hovered) stay below a readable contrast.
@@ -72,7 +72,7 @@ RecordButton::RecordButton(QWidget* parent) : PaintedControl(parent) {
 }
 
 QSize RecordButton::sizeHint() const {
-    const double content = haloSide + spacing + textSize(title, titleFont()).width() + spacing +
+    const double content = haloSide + spacing + textSize(title, recordTitleFont()).width() + spacing +
                            textSize(hotKeyHint(), hintFont()).width();
     return {static_cast<int>(std::ceil(leadingPadding + content + trailingPadding)), static_cast<int>(buttonHeight)};
 }
@@ -140,9 +140,9 @@ void RecordButton::paintEvent(QPaintEvent*) {
     painter.drawEllipse(core);
 
     const double titleLeft = leadingPadding + haloSide + spacing;
-    const double titleWidth = textSize(title, titleFont()).width();
+    const double titleWidth = textSize(title, recordTitleFont()).width();
     drawText(painter, QRectF(titleLeft, 0, titleWidth + 1, capsule.height()), Qt::AlignLeft | Qt::AlignVCenter, title,
-             titleFont(), Theme::text);
+             recordTitleFont(), Theme::text);
     const double hintLeft = titleLeft + titleWidth + spacing;
     drawText(painter, QRectF(hintLeft, 0, capsule.width() - hintLeft, capsule.height()),
              Qt::AlignLeft | Qt::AlignVCenter, hotKeyHint(), hintFont(), Theme::text, hintOpacity);

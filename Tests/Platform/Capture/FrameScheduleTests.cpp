@@ -7,15 +7,15 @@
 using vi::capture::FrameSchedule;
 
 namespace {
-constexpr std::int64_t second = 1'000'000'000;
+constexpr std::int64_t oneSecond = 1'000'000'000;
 }
 
 TEST(FrameSchedule, DeadlinesStayOnTheAbsoluteGridWithoutDrift) {
-    FrameSchedule schedule(5 * second, 60);
+    FrameSchedule schedule(5 * oneSecond, 60);
     // Advancing on time for an hour of frames lands exactly on start + n/fps.
     for (int i = 0; i < 60 * 3600; ++i) schedule.advance(schedule.due());
     EXPECT_EQ(schedule.tick(), 60 * 3600);
-    EXPECT_EQ(schedule.due(), 5 * second + 3600 * second);
+    EXPECT_EQ(schedule.due(), 5 * oneSecond + 3600 * oneSecond);
 }
 
 TEST(FrameSchedule, ATickLateByLessThanAPeriodIsTakenAtOnceOlderOnesAreSkipped) {
@@ -33,7 +33,7 @@ TEST(FrameSchedule, ATickLateByLessThanAPeriodIsTakenAtOnceOlderOnesAreSkipped) 
         {66'666'665, 1, 0, true},          // late by almost a period: still taken
         {66'666'666, 2, 1, true},          // a whole period late: the newest due tick instead
         {100 * 1'000'000, 3, 2, true},     // three periods late: no burst of the missed ones
-        {10 * second + 1, 300, 299, true},
+        {10 * oneSecond + 1, 300, 299, true},
     };
     for (const auto& c : cases) {
         FrameSchedule schedule(0, 30);
@@ -42,7 +42,7 @@ TEST(FrameSchedule, ATickLateByLessThanAPeriodIsTakenAtOnceOlderOnesAreSkipped) 
         EXPECT_EQ(schedule.due() <= c.now, c.atOnce) << c.now;
         // Whatever was taken, the tick after it is still ahead: a late thread takes one tick now
         // and then waits again.
-        EXPECT_GT(schedule.due() + second / 30, c.now) << c.now;
+        EXPECT_GT(schedule.due() + oneSecond / 30, c.now) << c.now;
     }
 }
 

@@ -22,12 +22,12 @@
 namespace vi {
 namespace {
 
-constexpr int kSourceWidth = 640, kSourceHeight = 360;
+constexpr int kPlanarSourceWidth = 640, kPlanarSourceHeight = 360;
 constexpr double kLumaFloor = 45, kChromaFloor = 42;
 
 raster::Image checkerboardAndBars()
 {
-    return std::move(test::checkerboardAndBars(kSourceWidth, kSourceHeight)).freeze();
+    return std::move(test::checkerboardAndBars(kPlanarSourceWidth, kPlanarSourceHeight)).freeze();
 }
 
 raster::Image toBgra(const media::PixelBuffer& yuv, media::ColorConverter& converter)

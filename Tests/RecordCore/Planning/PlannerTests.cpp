@@ -16,7 +16,7 @@ using Reason = SpeedSegment::Reason;
 
 const SourceInfo tenSeconds{1920, 1080, 10, 60, true};
 constexpr double wide = 16.0 / 9;
-const NRect fullBase{0, 0, 1, 1};
+const NRect fullSourceBase{0, 0, 1, 1};
 
 // What every plan must be, whatever it was made from: segments from 0 covering the source in
 // order with positive finite speeds, a finite output, shots ordered from the base view at 0.
@@ -125,18 +125,18 @@ TEST(PlanAssembly, ZoomSources) {
     ASSERT_EQ(followed.shots.size(), 3u);
     EXPECT_NEAR(followed.shots[1].start, 7.9, 1e-9);
     test::expectRectNear(followed.shots[1].view, {0, 0.0059, 0.5882, 0.5882});
-    EXPECT_EQ(followed.shots[2], (Shot{12.75, fullBase}));
+    EXPECT_EQ(followed.shots[2], (Shot{12.75, fullSourceBase}));
 
     Project still = automatic;
     still.followAction = false;
-    EXPECT_EQ(Planner::plan(twenty, {}, clicks, still, wide).shots, std::vector<Shot>{(Shot{0, fullBase})});
+    EXPECT_EQ(Planner::plan(twenty, {}, clicks, still, wide).shots, std::vector<Shot>{(Shot{0, fullSourceBase})});
 
     Project own = automatic;
     own.zoomBlocks = std::vector<ZoomBlock>{ZoomBlock(2, 5, 0.45, 0.45, 2)};
     const Plan manual = Planner::plan(twenty, {}, clicks, own, wide);
     ASSERT_EQ(manual.shots.size(), 3u);
     EXPECT_EQ(manual.shots[1], (Shot{2, NRect{0.2, 0.2, 0.5, 0.5}}));
-    EXPECT_EQ(manual.shots[2], (Shot{5, fullBase}));
+    EXPECT_EQ(manual.shots[2], (Shot{5, fullSourceBase}));
 
     Project capped = automatic;
     capped.maxZoom = 1.5;
@@ -167,19 +167,19 @@ TEST(PlanAssembly, WithoutAProject) {
     EXPECT_FALSE(plan.crop.has_value());
     EXPECT_EQ(plan.shots.size(), 3u);
     // The shot finder's own shots: the return to base is the finder's, at 12.75.
-    EXPECT_EQ(plan.shots.back(), (Shot{12.75, fullBase}));
+    EXPECT_EQ(plan.shots.back(), (Shot{12.75, fullSourceBase}));
     expectValidPlan(plan);
 
     const Plan plain = Planner::plan(twenty, {}, clicks, PlanOptions(wide, false, false));
     test::expectSegments(plain.segments, {{0, 20, 1, Reason::normal}});
-    EXPECT_EQ(plain.shots, std::vector<Shot>{(Shot{0, fullBase})});
+    EXPECT_EQ(plain.shots, std::vector<Shot>{(Shot{0, fullSourceBase})});
 }
 
 TEST(PlanAssembly, EmptyRecordingGivesAnEmptyPlan) {
     const Plan plan = Planner::plan({1920, 1080, 0, 60, false}, {}, std::nullopt, Project{}, wide);
     EXPECT_TRUE(plan.segments.empty());
     EXPECT_EQ(plan.outputDuration(), 0);
-    EXPECT_EQ(plan.shots, std::vector<Shot>{(Shot{0, fullBase})});
+    EXPECT_EQ(plan.shots, std::vector<Shot>{(Shot{0, fullSourceBase})});
 }
 
 // Inputs only a broken file or a careless caller holds still give a plan every renderer can follow.

@@ -11,8 +11,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
-constexpr double sidePadding = 14;
+constexpr double anyColorRowCornerRadius = 12;
+constexpr double anyColorRowSidePadding = 14;
 constexpr double wellSize = 24;
 constexpr double wellRadius = 7;
 
@@ -66,16 +66,16 @@ void AnyColorRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    fillContinuous(painter, bounds, cornerRadius, Theme::panel.resolved());
-    strokeInside(painter, bounds, cornerRadius, (isHovered() ? Theme::line2 : Theme::line).resolved(), 1);
-    const QRectF inner = bounds.adjusted(sidePadding, 0, -sidePadding, 0);
+    fillContinuous(painter, bounds, anyColorRowCornerRadius, Theme::panel.resolved());
+    strokeInside(painter, bounds, anyColorRowCornerRadius, (isHovered() ? Theme::line2 : Theme::line).resolved(), 1);
+    const QRectF inner = bounds.adjusted(anyColorRowSidePadding, 0, -anyColorRowSidePadding, 0);
     const QRectF well(inner.right() - wellSize, bounds.center().y() - wellSize / 2, wellSize, wellSize);
-    drawText(painter, QRectF(inner.left(), inner.top(), inner.width() - wellSize - sidePadding, inner.height()),
+    drawText(painter, QRectF(inner.left(), inner.top(), inner.width() - wellSize - anyColorRowSidePadding, inner.height()),
              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Any color"), Theme::font(13, Weight::Semibold),
              Theme::text);
     fillContinuous(painter, well, wellRadius, color_);
     strokeInside(painter, well, wellRadius, Theme::line2.resolved(), 1);
-    paintFocusRing(painter, bounds, cornerRadius);
+    paintFocusRing(painter, bounds, anyColorRowCornerRadius);
 }
 
 } // namespace vi::ui

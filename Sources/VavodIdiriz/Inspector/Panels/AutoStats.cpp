@@ -14,8 +14,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
-constexpr double sidePadding = 14;
+constexpr double statsCornerRadius = 12;
+constexpr double statsSidePadding = 14;
 constexpr double topPadding = 10;
 constexpr double spacing = 8;
 constexpr double arrowSide = 10;
@@ -50,10 +50,10 @@ void AutoStats::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    fillContinuous(painter, box, cornerRadius, Theme::panel.resolved());
-    strokeInside(painter, box, cornerRadius, Theme::line.resolved(), 1);
+    fillContinuous(painter, box, statsCornerRadius, Theme::panel.resolved());
+    strokeInside(painter, box, statsCornerRadius, Theme::line.resolved(), 1);
 
-    const QRectF inner = box.adjusted(sidePadding, topPadding, -sidePadding, -topPadding);
+    const QRectF inner = box.adjusted(statsSidePadding, topPadding, -statsSidePadding, -topPadding);
     const double valueHeight = textSize(QStringLiteral("0:00"), valueFont()).height();
     const double captionHeight = textSize(QStringLiteral("video"), captionFont()).height();
     const double columnTop = inner.center().y() - (valueHeight + valueGap + captionHeight) / 2;

@@ -18,7 +18,7 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
+constexpr double generateCornerRadius = 12;
 constexpr int sidePadding = 14;
 constexpr int ringGap = 10;
 constexpr int messageGap = 8;
@@ -40,8 +40,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF face = rect();
-        fillContinuous(painter, face, cornerRadius, Theme::accentFaint.resolved());
-        strokeInside(painter, face, cornerRadius, Theme::accentSoft.resolved(), 1);
+        fillContinuous(painter, face, generateCornerRadius, Theme::accentFaint.resolved());
+        strokeInside(painter, face, generateCornerRadius, Theme::accentSoft.resolved(), 1);
         const double left = sidePadding + ProgressRing::side + ringGap;
         drawText(painter, QRectF(left, 0, face.width() - left - sidePadding, face.height()), Qt::AlignLeft | Qt::AlignVCenter, *text_,
                  listeningFont(), Theme::text);

@@ -17,7 +17,7 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
+constexpr double dropTileCornerRadius = 12;
 constexpr double previewRadius = 10;
 constexpr double sideInset = 14;
 constexpr double dash = 5;
@@ -79,12 +79,12 @@ void ImageDropTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds = rect();
-    fillContinuous(painter, bounds, cornerRadius, Theme::panel.resolved());
+    fillContinuous(painter, bounds, dropTileCornerRadius, Theme::panel.resolved());
     QPen border(Theme::line2.resolved(), 1);
     border.setDashPattern({dash, gap});
     painter.setPen(border);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+    painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), dropTileCornerRadius));
 
     double top = verticalPadding;
     if (showsPreview()) {
@@ -106,7 +106,7 @@ void ImageDropTile::paintEvent(QPaintEvent*) {
     const ThemeColor& captionColor = showsPreview() && !copying_ ? Theme::accentLight : Theme::dim;
     drawText(painter, QRectF(sideInset, top, bounds.width() - 2 * sideInset, bounds.height() - top),
              Qt::AlignHCenter | Qt::AlignTop, caption(), captionFont(), captionColor);
-    paintFocusRing(painter, bounds, cornerRadius);
+    paintFocusRing(painter, bounds, dropTileCornerRadius);
 }
 
 void ImageDropTile::dragEnterEvent(QDragEnterEvent* event) {

@@ -12,12 +12,12 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 12;
-constexpr double sidePadding = 14;
+constexpr double languageRowCornerRadius = 12;
+constexpr double languageRowSidePadding = 14;
 constexpr double chevronSide = 9;
 constexpr double chevronGap = 6;
 
-QFont titleFont() { return Theme::font(13, Weight::Semibold); }
+QFont languageRowTitleFont() { return Theme::font(13, Weight::Semibold); }
 QFont choiceFont() { return Theme::font(12.5, Weight::Medium); }
 
 } // namespace
@@ -58,18 +58,18 @@ void LanguageRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = rect();
-    fillContinuous(painter, face, cornerRadius, Theme::panel.resolved());
-    strokeInside(painter, face, cornerRadius, Theme::line.resolved(), 1);
-    const QRectF inner = face.adjusted(sidePadding, 0, -sidePadding, 0);
+    fillContinuous(painter, face, languageRowCornerRadius, Theme::panel.resolved());
+    strokeInside(painter, face, languageRowCornerRadius, Theme::line.resolved(), 1);
+    const QRectF inner = face.adjusted(languageRowSidePadding, 0, -languageRowSidePadding, 0);
     const QRectF chevron(inner.right() - chevronSide, inner.center().y() - chevronSide / 2, chevronSide, chevronSide);
     drawIcon(painter, QStringLiteral("chevron.up.chevron.down"), chevron, Theme::faint, 1.0, Weight::Bold);
-    const double titleWidth = textSize(QStringLiteral("Language"), titleFont()).width() + 1;
+    const double titleWidth = textSize(QStringLiteral("Language"), languageRowTitleFont()).width() + 1;
     drawText(painter, QRectF(inner.left(), 0, titleWidth, face.height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Language"),
-             titleFont(), Theme::text);
+             languageRowTitleFont(), Theme::text);
     const QRectF choice(inner.left() + titleWidth + chevronGap, 0, chevron.left() - chevronGap - inner.left() - titleWidth - chevronGap,
                         face.height());
     drawText(painter, choice, Qt::AlignRight | Qt::AlignVCenter, current_, choiceFont(), Theme::dim);
-    paintFocusRing(painter, face, cornerRadius);
+    paintFocusRing(painter, face, languageRowCornerRadius);
 }
 
 } // namespace vi::ui

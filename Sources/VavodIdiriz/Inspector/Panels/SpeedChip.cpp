@@ -12,7 +12,7 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double cornerRadius = 8;
+constexpr double speedChipCornerRadius = 8;
 constexpr double litOpacity = 0.6;
 // The resting fill: a faint veil of the text colour, so it shows on dark and light panels.
 constexpr ThemeColor restFill{"chip", 0xFFFFFF, 0x1F2937, 0.06, 0.06};
@@ -51,9 +51,9 @@ void SpeedChip::paintEvent(QPaintEvent*) {
     QColor fill = lit_ ? Theme::violet.resolved() : restFill.resolved();
     if (lit_) fill.setAlphaF(static_cast<float>(litOpacity));
     if (isPressed()) fill = fill.darker(115);
-    fillContinuous(painter, bounds, cornerRadius, fill);
+    fillContinuous(painter, bounds, speedChipCornerRadius, fill);
     drawText(painter, bounds, Qt::AlignCenter, label(), chipFont(), lit_ ? Theme::white : Theme::dim);
-    paintFocusRing(painter, bounds, cornerRadius);
+    paintFocusRing(painter, bounds, speedChipCornerRadius);
 }
 
 } // namespace vi::ui

@@ -12,8 +12,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr double padding = 12;
-constexpr double spacing = 4;
+constexpr double tileFacePadding = 12;
+constexpr double tileFaceSpacing = 4;
 
 QFont labelFont() { return Theme::font(13, Weight::Bold); }
 QFont detailFont() { return Theme::font(11.5, Weight::Medium); }
@@ -28,20 +28,20 @@ TileFace::TileFace(const QString& label, const QString& detail, QWidget* parent)
 QSize TileFace::sizeHint() const { return {120, 80}; }
 
 int TileFace::neededHeight(int width) const {
-    const double inner = std::max(1.0, width - 2 * padding);
-    const double words = textSize(label_, labelFont()).height() + spacing +
+    const double inner = std::max(1.0, width - 2 * tileFacePadding);
+    const double words = textSize(label_, labelFont()).height() + tileFaceSpacing +
                          textSize(detail_, detailFont(), Qt::TextWordWrap, inner).height();
-    return int(std::ceil(words + 2 * padding));
+    return int(std::ceil(words + 2 * tileFacePadding));
 }
 
 void TileFace::paintEvent(QPaintEvent*) {
     const InactiveText inactive(!isEnabled());
     QPainter painter(this);
-    const QRectF inner = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
+    const QRectF inner = QRectF(rect()).adjusted(tileFacePadding, tileFacePadding, -tileFacePadding, -tileFacePadding);
     const double labelHeight = textSize(label_, labelFont()).height();
     drawText(painter, QRectF(inner.left(), inner.top(), inner.width(), labelHeight), Qt::AlignLeft | Qt::AlignTop, label_,
              labelFont(), Theme::text);
-    const QRectF detail(inner.left(), inner.top() + labelHeight + spacing, inner.width(), inner.bottom() - inner.top() - labelHeight - spacing);
+    const QRectF detail(inner.left(), inner.top() + labelHeight + tileFaceSpacing, inner.width(), inner.bottom() - inner.top() - labelHeight - tileFaceSpacing);
     drawText(painter, detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, detail_, detailFont(), Theme::faint);
 }
 

@@ -24,8 +24,8 @@ namespace vi::ui {
 
 namespace {
 
-constexpr int padding = 20;
-constexpr int spacing = 18;
+constexpr int zoomPanelPadding = 20;
+constexpr int zoomPanelSpacing = 18;
 constexpr int groupSpacing = 8;
 
 // A still of the recording at `seconds`, uncropped; null when it cannot be read. Off the GUI thread.
@@ -61,8 +61,8 @@ ZoomPanel::ZoomPanel(std::shared_ptr<EditorModel> model, const Uuid& block, QWid
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
+    column->setContentsMargins(zoomPanelPadding, zoomPanelPadding, zoomPanelPadding, zoomPanelPadding);
+    column->setSpacing(zoomPanelSpacing);
 
     header_ = new PanelHeader(QStringLiteral("Zoom"), QString(),
                               [model = model_.get()] { model->setSelection(EditorModel::Selection::none()); });
