@@ -1,3 +1,5 @@
+#include "Platform/Capture/AudioCapture.h"
+#include "Platform/Capture/AudioDevices.h"
 #include "Platform/Capture/Displays.h"
 #include "Platform/Capture/HostClock.h"
 #include "Platform/Capture/XConnection.h"
@@ -9,6 +11,7 @@
 #include "RecordedMedia.h"
 #include "Support/FakeInput.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/HeardLevel.h"
 #include "Support/SchedulingProbe.h"
 #include "Support/TestOutput.h"
 #include "Support/TonePlayer.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -89,21 +93,29 @@ private:
 };
 
 // The real capture of the screen, with its frames withheld from the recorder until release():
-// a display that has not produced a frame yet, while the sound goes on.
+// a display that has not produced a frame yet, while the sound goes on. A frame read before the
+// release stays withheld even when the capture thread hands it on after it: the recording's first
+// frame is then never older than the moment release() returns.
 class HeldFrames {
 public:
     ScreenRecorder::StreamFactory factory() const {
-        return [held = held_](const ScreenRecorder::Source& source, int fps, capture::ScreenStream::Delegate delegate) {
-            delegate.onFrame = [held, deliver = std::move(delegate.onFrame)](capture::ScreenFramePtr frame) {
-                if (!held->load()) deliver(std::move(frame));
+        return [releasedAt = releasedAt_](const ScreenRecorder::Source& source, int fps, capture::ScreenStream::Delegate delegate) {
+            delegate.onFrame = [releasedAt, deliver = std::move(delegate.onFrame)](capture::ScreenFramePtr frame) {
+                if (frame->time >= releasedAt->load()) deliver(std::move(frame));
             };
             return std::make_unique<capture::ScreenStream>(source, fps, std::move(delegate));
         };
     }
-    void release() { held_->store(false); }
+    // The host-clock second from which frames reach the recorder.
+    double release() {
+        const double now = HostClock::now();
+        releasedAt_->store(now);
+        return now;
+    }
 
 private:
-    std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<std::atomic<double>> releasedAt_ =
+        std::make_shared<std::atomic<double>>(std::numeric_limits<double>::infinity());
 };
 
 // The nice value of each of this process's threads that has the given name.
@@ -391,26 +403,41 @@ TEST(ScreenRecorder, SoundBeforeTheFirstFrameIsLeftOut) {
     ScreenRecorder recorder(held.factory());
     recorder.start({ScreenRecorder::Source::display({0, 0, 320, 180}), true, false, std::nullopt, 30}, file);
     {
-        // Heard in full by its end and a margin (the server is slow to report a drained stream).
-        // On a busy machine the server may take the first sample well after it was sent, and the
-        // tone then ends that much later: it ends by the later of the two, plus its length.
+        // The frames come once the speakers' monitor has been heard silent for a while after the
+        // tone, however late a busy server played it: a time worked out from when the server took
+        // the tone can fall before its end, and the capture's stamps wobble by a few milliseconds.
+        test::HeardLevel heard;
+        capture::AudioCapture listening(capture::systemSoundSource, heard.delegate());
+        listening.start();
         test::TonePlayer speakers("vi_speakers", 440, 0.5, 0.5);
         speakers.wait();
-        const double heard = std::max(speakers.startedAt(), speakers.serverHadItBy()) + 0.5 + 0.3;
-        pauseFor(std::chrono::milliseconds(static_cast<long>(std::max(0.0, heard - HostClock::now()) * 1000)));
+        constexpr double kQuietStretch = 0.3;
+        heard.resetFrom(HostClock::now());
+        const auto quietSinceTheTone = [&] {
+            if (heard.heardSeconds() < kQuietStretch) return false;
+            if (heard.peak() < test::HeardLevel::kSilent) return true;
+            heard.resetFrom(HostClock::now());
+            return false;
+        };
+        ASSERT_TRUE(test::waitUntil(quietSinceTheTone, 20s)) << "the speakers never fell silent";
     }
-    const double released = HostClock::now();
-    held.release();
+    const double released = held.release();
     for (int i = 0; i < 8; ++i) {
         flicker.next();
         pauseFor(80ms);
     }
-    const double stoppedAt = HostClock::now();
+    // The file ends where the recording stopped: somewhere between the call and its return, which
+    // a busy machine can hold apart.
+    const double stopAsked = HostClock::now();
     recorder.stop();
+    const double stopReturned = HostClock::now();
     ASSERT_TRUE(recorder.firstFrameTime());
     EXPECT_GE(*recorder.firstFrameTime(), released);
     const auto asset = media::Asset::open(file);
-    EXPECT_NEAR(asset.durationSeconds(), stoppedAt - *recorder.firstFrameTime(), 0.1);
+    // A frame's or a sound block's length past either end.
+    constexpr double kLastBlock = 0.1;
+    EXPECT_GE(asset.durationSeconds(), stopAsked - *recorder.firstFrameTime() - kLastBlock);
+    EXPECT_LE(asset.durationSeconds(), stopReturned - *recorder.firstFrameTime() + kLastBlock);
     EXPECT_LT(test::measure(test::soundOf(asset, 0), 0, asset.durationSeconds()).level, 0.01);
 }
 
