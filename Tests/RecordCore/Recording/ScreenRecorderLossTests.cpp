@@ -172,10 +172,17 @@ TEST(RecordingWriterLosses, ADroppedPictureIsLostUnlessItsRepeatReachesTheFile) 
         RecordingWriter writer(std::move(file), nullptr, 2);
         writer.startSession(0);
         // Given back to back, far faster than pictures of this size encode: the queue fills, and
-        // the last pictures are dropped.
+        // pictures are dropped. A busy machine's encoder can make room in between, so the burst goes
+        // on until the last picture given was dropped: only that one can a repeat show late.
+        constexpr int kBurst = 8;
+        constexpr int kLongestBurst = 240;
         int dropped = 0;
-        for (int i = 0; i < 8; ++i) dropped += writer.appendVideo(0, frame(false)) ? 0 : 1;
-        ASSERT_GT(dropped, 0) << "the writer kept up with pictures given back to back";
+        bool lastDropped = false;
+        for (int i = 0; i < kLongestBurst && (i < kBurst || !lastDropped); ++i) {
+            lastDropped = !writer.appendVideo(0, frame(false));
+            if (lastDropped) ++dropped;
+        }
+        ASSERT_TRUE(lastDropped) << "the writer kept up with pictures given back to back";
         // The next frame is given again, as the capture would give later ones, until there is room.
         const auto giveUpAt = std::chrono::steady_clock::now() + captureGuard;
         bool queued = false;
