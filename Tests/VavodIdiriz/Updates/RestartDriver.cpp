@@ -79,8 +79,10 @@ void click(UpdateDialog& dialog, const QString& text) {
     if (button == nullptr || !button->isVisible()) {
         fail(QStringLiteral("no button \"%1\"").arg(text));
     }
-    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, button->mapTo(&dialog, button->rect().center()));
+    // Said first: the click's own turn of the event loop may already run what it starts (a
+    // question's loop, for one), and what that says comes after the click.
     say(QStringLiteral("clicked: ") + text);
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, button->mapTo(&dialog, button->rect().center()));
 }
 
 // A visible widget of the type `Widget` (and `also`, when given), in any window.
@@ -185,8 +187,11 @@ void drive() {
         QCoreApplication::quit(); // as Ctrl+Q: whatever is staged would install now
         return;
     }
-    click(waitForStep(QStringLiteral("Vavod Idiriz 1.1 is ready to install.")), QStringLiteral("Install and Restart"));
+    UpdateDialog& ready = waitForStep(QStringLiteral("Vavod Idiriz 1.1 is ready to install."));
+    // Looked for before the click: the question may come while the click is still being handled,
+    // and then the click returns only once it is answered.
     if (scenario == u"unsaved") keepEditingWhenAsked(inTheWay);
+    click(ready, QStringLiteral("Install and Restart"));
 }
 
 // Runs when the application object is made: the drive starts at the event loop's first turn,
