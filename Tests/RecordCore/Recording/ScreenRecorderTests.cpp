@@ -23,17 +23,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace vi;
 using namespace std::chrono_literals;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
 
 namespace vi::ui {
@@ -192,8 +193,10 @@ TEST(WallpaperStore, AQuitGivesUpTheFullSizeRenderUnderWayAndWritesNoPart) {
     test::TempDir home;
     test::ScopedEnvironment environment;
     environment.set("XDG_DATA_HOME", home.path().string());
-    std::atomic<bool> quitting{false};
-    WallpaperStore store(WallpaperSource::builtIn([&] { return quitting.load(); }));
+    // Shared with the work, not taken from this stack: if a wait below runs out, the test returns
+    // while the fill may still be running and asking whether to stop.
+    const auto quitting = std::make_shared<std::atomic<bool>>(false);
+    WallpaperStore store(WallpaperSource::builtIn([quitting] { return quitting->load(); }));
     store.load();
     const std::filesystem::path folder = Wallpapers::folder();
     const auto fullSizeFiles = [&] {
@@ -208,7 +211,7 @@ TEST(WallpaperStore, AQuitGivesUpTheFullSizeRenderUnderWayAndWritesNoPart) {
     // The first file is in: the second is being rendered.
     constexpr int fillWaitMs = 180000; // 18 thumbnails and a full-size render on a loaded sanitizer build
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fullSizeFiles().empty(); }, fillWaitMs));
-    quitting = true;
+    quitting->store(true);
     ASSERT_TRUE(finishes(store));
 
     const auto made = fullSizeFiles();
