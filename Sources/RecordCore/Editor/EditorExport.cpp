@@ -62,7 +62,7 @@ std::string EditorModel::exportFileName(const std::string& title, OutputFormat f
 
 void EditorModel::exportVideos() {
     if (exportProgress_ || exportFormats_.empty()) return;
-    player_->pause();
+    pausePlayback();
     setPlaying(false);
     // Each file would be a single still frame without sound.
     if (project_.kept(info_.duration).empty()) {

@@ -393,6 +393,9 @@ private:
     }
     void setTime(double time);
     void setPlaying(bool playing);
+    // Every pause the model asks for (Space, a step, an export) goes through here, so a build
+    // begun while playing can tell whether the user has paused since.
+    void pausePlayback();
     void setFrozenFrame(raster::Image frame);
     // Tells where a save set the damaged project aside, once it has.
     void tellSetAside();
@@ -515,6 +518,7 @@ private:
     bool rendering_ = false;
     bool renderAgain_ = false;
     uint64_t stillGeneration_ = 0; // one per still, so an old clearing call leaves a newer still alone
+    uint64_t pauses_ = 0;          // one per pause the model asked for
     std::unique_ptr<EditorClock::Timer> rebuildDelay_;
     std::unique_ptr<EditorClock::Timer> stillTimer_; // a newer still replaces it
 

@@ -101,10 +101,11 @@ void EditorModel::reusePreview(std::function<void()> done) {
 void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<void()> done) {
     freeze();
     const uint64_t still = ++stillGeneration_;
+    const uint64_t pauses = pauses_;
     auto self = shared_from_this();
     // The worker reads the model's constants (source, input log) through `self`.
     editorwork::inBackground([self, plan = plan_, project = project_, camera = cameraURL(), renderer = renderer_,
-                              wasPlaying, hasCamera, still, done = std::move(done)]() mutable {
+                              wasPlaying, hasCamera, still, pauses, done = std::move(done)]() mutable {
         std::optional<Preview::Built> built;
         std::string failure;
         try {
@@ -114,7 +115,7 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
         }
         auto* context = self.get();
         editorwork::onGuiThread(context, [self = std::move(self), built = std::move(built), plan = std::move(plan),
-                                          failure = std::move(failure), wasPlaying, hasCamera, still,
+                                          failure = std::move(failure), wasPlaying, hasCamera, still, pauses,
                                           done = std::move(done)]() mutable {
             EditorModel& model = *self;
             if (!built) {
@@ -128,7 +129,9 @@ void EditorModel::rebuildPreview(bool wasPlaying, bool hasCamera, std::function<
             model.installItem(std::move(*built), std::move(plan), hasCamera, [weak, still] {
                 if (auto alive = weak.lock(); alive && alive->stillGeneration_ == still) alive->setFrozenFrame({});
             });
-            if (wasPlaying) model.player_->play();
+            // An old item that played to its end under the still goes on in the new one; a pause
+            // the user made meanwhile holds.
+            if (wasPlaying && model.pauses_ == pauses) model.player_->play();
             model.stillTimer_ = model.environment_.clock->after(stillTimeout, [&model, still] {
                 if (model.stillGeneration_ == still) model.setFrozenFrame({});
             });

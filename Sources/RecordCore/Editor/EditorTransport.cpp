@@ -34,9 +34,14 @@ void EditorModel::togglePlay() {
         if (time_ >= plan_.outputDuration() - endMargin) seek(0);
         player_->play();
     } else {
-        player_->pause();
+        pausePlayback();
     }
     setPlaying(player_->rate() != 0);
+}
+
+void EditorModel::pausePlayback() {
+    ++pauses_;
+    player_->pause();
 }
 
 void EditorModel::seek(double output) {
@@ -47,7 +52,7 @@ void EditorModel::seek(double output) {
 }
 
 void EditorModel::step(int frames, double seconds) {
-    player_->pause();
+    pausePlayback();
     setPlaying(false);
     const double moment = plan_.sourceTime(time_);
     const double fps = info_.fps >= 1 ? info_.fps : 1; // below 1 (or unknown): whole seconds a frame

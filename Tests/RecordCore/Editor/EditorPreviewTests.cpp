@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <functional>
+#include <utility>
 
 namespace vi {
 namespace {
@@ -83,6 +84,12 @@ struct PreviewFixture {
         test::release(std::move(model));
     }
 
+    // Plays from `seconds` at the slow rate of the tests that edit while playing.
+    void playSlowlyFrom(double seconds) {
+        model->seek(seconds);
+        model->player().setRate(kSlowRate);
+        model->togglePlay();
+    }
     // Waits until nothing of the model runs in the background (its rebuilds have come back).
     bool idle() {
         return waitUntil([this] { return model.use_count() == 1; });
@@ -230,9 +237,7 @@ TEST(EditorPreview, ACutShowsTheSameSourceFrameAtItsNewTimeAndKeepsThePlayState)
 TEST(EditorPreview, ACutWhilePlayingKeepsThePlayheadGoingForwardThroughTheRebuild) {
     PreviewFixture f;
     auto& m = *f.model;
-    m.seek(1.5);
-    m.player().setRate(kSlowRate);
-    m.togglePlay();
+    f.playSlowlyFrom(1.5);
     ASSERT_TRUE(m.playing());
     // The source moment under the published playhead, each time the time or the plan is told.
     std::vector<double> moments;
@@ -261,6 +266,36 @@ TEST(EditorPreview, ACutWhilePlayingKeepsThePlayheadGoingForwardThroughTheRebuil
     for (size_t i = 1; i < moments.size(); ++i)
         EXPECT_GE(moments[i], moments[i - 1] - 1e-9) << "told " << i << " of " << moments.size();
     EXPECT_NEAR(m.plan().sourceTime(m.time()) - m.time(), 0.5, 1e-6) << "on the timeline without the cut";
+}
+
+// A build begun while playing resumes the new item only if nobody paused meanwhile: the user's
+// Space, a step or an export that came while it was built holds when the item comes.
+TEST(EditorPreview, APauseWhileANewItemIsBuiltHoldsWhenItComes) {
+    const std::pair<const char*, std::function<void(EditorModel&)>> pauses[] = {
+        {"Space", [](EditorModel& m) { m.togglePlay(); }},
+        {"a step", [](EditorModel& m) { m.step(1, 0); }},
+    };
+    for (const auto& [name, pause] : pauses) {
+        SCOPED_TRACE(name);
+        PreviewFixture f;
+        auto& m = *f.model;
+        f.playSlowlyFrom(1.5);
+        ASSERT_TRUE(m.playing());
+        m.update(std::nullopt, [](Project& p) { p.cuts.edit().push_back({0.5, 1.0}); });
+        {
+            // The build begins while playing and waits behind the held workers.
+            HeldWorkers held;
+            test::waitForPlan(m);
+            ASSERT_TRUE(m.player().isPlaying());
+            pause(m);
+            ASSERT_FALSE(m.player().isPlaying());
+            ASSERT_EQ(f.items, 0) << "the new item came before the workers were let go";
+        }
+        ASSERT_TRUE(f.idle());
+        ASSERT_EQ(f.items, 1);
+        // The item is installed on the GUI thread, where a resume would have been asked at once.
+        EXPECT_FALSE(m.player().isPlaying()) << "the new item played after the pause";
+    }
 }
 
 TEST(EditorPreview, ACameraFileThatAppearsForcesANewItem) {

@@ -74,6 +74,9 @@ using namespace std::chrono_literals;
 
 using namespace test; // the keysyms and the probe
 constexpr auto patience = 10s;
+// The player plays this slowly, so the recording lasts far longer than the patience: a player
+// that stopped within it was paused by the key, not stopped at its end by itself.
+constexpr double slowPlay = 0.05;
 
 // Counts the mouse releases the application receives, so a test knows a click has been handled.
 struct ReleaseCounter : QObject {
@@ -97,6 +100,7 @@ struct ShownWindow {
         window.resize(1280, 800);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        loaded.model->player().setRate(slowPlay);
         input.focus(static_cast<xcb_window_t>(window.winId()));
         EXPECT_TRUE(test::spinUntil([&] { return QApplication::activeWindow() == &window; }, patience));
     }
