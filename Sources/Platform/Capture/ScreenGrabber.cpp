@@ -9,6 +9,8 @@
 
 #include <xcb/composite.h>
 
+#include <cstdlib>
+
 namespace vi::capture {
 
 namespace {
@@ -125,8 +127,21 @@ bool ScreenGrabber::grab(ShmImage& image) {
     }
     if (!image.grab(connection_->root(), size_)) return false;
     damage_->grabbed(image.lastRequest());
-    if (excluded_) excluded_->paint(image);
+    if (excluded_) {
+        // A window of ours shown, moved or raised just before the grab is in its picture, and the
+        // news of it came in with the grab's reply: taken first, so the parts composed again are
+        // where our windows are in this picture, not where they were at the last look.
+        handleQueuedEvents();
+        excluded_->paint(image);
+    }
     return true;
+}
+
+void ScreenGrabber::handleQueuedEvents() {
+    while (auto* event = xcb_poll_for_queued_event(connection_->get())) {
+        handle(event);
+        std::free(event);
+    }
 }
 
 } // namespace vi::capture

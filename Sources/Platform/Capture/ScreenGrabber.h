@@ -44,6 +44,8 @@ public:
 
 private:
     void nameWindowPixmap();
+    // Takes the events already read from the connection, without waiting for more.
+    void handleQueuedEvents();
 
     std::shared_ptr<XConnection> connection_;
     ScreenSource source_;

@@ -1,6 +1,8 @@
 #include "Platform/Capture/CaptureError.h"
 #include "Platform/Capture/HostClock.h"
+#include "Platform/Capture/ScreenGrabber.h"
 #include "Platform/Capture/ScreenStream.h"
+#include "Platform/Capture/ShmImage.h"
 #include "Platform/Capture/Windows.h"
 #include "Platform/Capture/XConnection.h"
 #include "Support/X11TestWindow.h"
@@ -263,6 +265,26 @@ TEST(ScreenStream, ADisplayRecordingLeavesOurOwnWindowsOut) {
     document.fill(blue);
     EXPECT_TRUE(frames.waitForPixel(panelAt.x + 20, panelAt.y + 20, blue));
     stream.stop();
+}
+
+// A panel of ours shown after the last look at the stacking and before the grab: the grab's
+// reply brings the news with it, and the panel is left out of that very picture.
+TEST(ScreenStream, OurWindowShownJustBeforeAGrabIsLeftOutOfIt) {
+    const auto ownPid = static_cast<std::uint32_t>(getpid());
+    X11TestWindow document({{50, 50, 700, 500}, cyan, "Document", "Doc", 1111});
+    auto connection = std::make_shared<XConnection>();
+    ScreenGrabber grabber(connection, ScreenSource::display(wholeScreen(), {ownPid}));
+    ShmImage image(connection, grabber.width(), grabber.height());
+    ASSERT_TRUE(grabber.grab(image)); // the stacking is read: nothing of ours is shown
+    const int stride = grabber.width() * 4;
+
+    // No event is handled in between, as when the panel maps while the capture thread is about
+    // to grab.
+    X11TestWindow panel({{200, 200, 240, 120}, red, "Recording", "Us", ownPid});
+    const auto panelAt = boundsOf(panel);
+    ASSERT_TRUE(grabber.grab(image));
+    EXPECT_EQ(vi::test::pixelAt(image.data(), stride, panelAt.x + 20, panelAt.y + 20), cyan)
+        << std::hex << vi::test::pixelAt(image.data(), stride, panelAt.x + 20, panelAt.y + 20);
 }
 
 TEST(ScreenStream, PostedWorkRunsOnTheCaptureThreadInOrderAndStopDrainsIt) {

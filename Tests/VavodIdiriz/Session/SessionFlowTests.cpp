@@ -24,6 +24,7 @@
 #include "VavodIdiriz/Session/SessionPanels.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -248,6 +249,9 @@ TEST_F(SessionFlow, TheKeyCountsDownRecordsUnderThePanelAndStopSavesTheFolder) {
             return std::nullopt;
         }();
         if (panelPixel) {
+            // The frame as recorded, for a look at what showed there.
+            QImage(picture.data(0), picture.width(), picture.height(), picture.stride(0), QImage::Format_RGB32)
+                .save(QString::fromStdString((outputDirectory() / "session-flow-frame-with-a-panel.png").string()));
             ADD_FAILURE() << "frame " << frames << " shows " << std::hex
                           << pixelAt(picture.data(0), picture.stride(0), panelPixel->x(), panelPixel->y()) << " instead of "
                           << checkerAt(panelPixel->x(), panelPixel->y(), backdrop) << std::dec << " at "
