@@ -276,15 +276,15 @@ TEST(ScreenStream, OurWindowShownJustBeforeAGrabIsLeftOutOfIt) {
     ScreenGrabber grabber(connection, ScreenSource::display(wholeScreen(), {ownPid}));
     ShmImage image(connection, grabber.width(), grabber.height());
     ASSERT_TRUE(grabber.grab(image)); // the stacking is read: nothing of ours is shown
-    const int stride = grabber.width() * 4;
+    const int stride = grabber.width() * 4; // a grab's rows are packed, four bytes a pixel
 
     // No event is handled in between, as when the panel maps while the capture thread is about
     // to grab.
     X11TestWindow panel({{200, 200, 240, 120}, red, "Recording", "Us", ownPid});
     const auto panelAt = boundsOf(panel);
     ASSERT_TRUE(grabber.grab(image));
-    EXPECT_EQ(vi::test::pixelAt(image.data(), stride, panelAt.x + 20, panelAt.y + 20), cyan)
-        << std::hex << vi::test::pixelAt(image.data(), stride, panelAt.x + 20, panelAt.y + 20);
+    const std::uint32_t shown = vi::test::pixelAt(image.data(), stride, panelAt.x + 20, panelAt.y + 20);
+    EXPECT_EQ(shown, cyan) << std::hex << shown;
 }
 
 TEST(ScreenStream, PostedWorkRunsOnTheCaptureThreadInOrderAndStopDrainsIt) {

@@ -24,8 +24,8 @@
 #include "VavodIdiriz/Session/SessionPanels.h"
 
 #include <QAbstractButton>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
