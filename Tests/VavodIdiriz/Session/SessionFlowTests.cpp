@@ -314,7 +314,15 @@ TEST_F(SessionFlow, KeepRecordingChangesNothingAndDiscardThrowsTheRecordingAway)
     answer(QStringLiteral("Discard"));
     EXPECT_FALSE(session.model.isRecording());
     EXPECT_EQ(panels.recordingPanel(), nullptr);
-    ASSERT_TRUE(spinUntil([&] { return mainWindow.isVisible(); }, sessionTimeout));
+    // The window comes back once the recorders have stopped, which takes as long as the encoder
+    // needs for what it still holds: on a loaded machine longer than any patience given here. So
+    // the wait is for that work itself, then for the window.
+    session.model.waitForWorker();
+    ASSERT_TRUE(spinUntil([&] { return mainWindow.isVisible(); }, sessionTimeout)) << [&] {
+        std::string log;
+        for (const auto& line : session.lines) log += "\n  " + line;
+        return "the session's log:" + log;
+    }();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     ASSERT_TRUE(waitForWindowManager(mainWindow.winId(), [&] { return mainWindow.geometry(); }, 5s))
         << "the window manager never placed it";
