@@ -23,6 +23,11 @@ constexpr const char* exportThreadName = "vi.export";
 
 // Between the title and the format's label.
 constexpr std::string_view nameSeparator = " \u2013 ";
+// What a title may not begin a file name with: a dot hides the file from file managers, and a
+// blank makes a name that seems to begin with nothing.
+constexpr std::string_view hiddenOrBlankStart = ". ";
+// The title of a file whose own title leaves nothing to show: what recordings are called anyway.
+constexpr std::string_view untitledName = "Recording";
 
 // Bytes of `text` to keep so that at most `limit` remain and no UTF-8 character is cut.
 std::size_t characterBoundary(const std::string& text, std::size_t limit) {
@@ -52,9 +57,10 @@ struct ExportRun {
 
 std::string EditorModel::exportFileName(const std::string& title, OutputFormat format, double scale) {
     std::string suffix = std::string(nameSeparator) + std::string(format.label()) + (scale > 1.0 ? " 4K" : "") + ".mp4";
-    // A name that begins with a dot is a hidden file, which file managers do not show: a title
-    // taken from such a folder's name loses its leading dots.
-    const std::string shown = title.substr(std::min(title.find_first_not_of('.'), title.size()));
+    // A title taken from a hidden folder's name loses its leading dots; one of only dots and
+    // blanks would leave a name that starts with the separator and names nothing.
+    std::string shown = title.substr(std::min(title.find_first_not_of(hiddenOrBlankStart), title.size()));
+    if (shown.empty()) shown = untitledName;
     // The file is written under a longer temporary name first: that one must fit too.
     const std::size_t room = longestFileName - media::temporaryNameExtra - suffix.size();
     return shown.substr(0, characterBoundary(shown, room)) + suffix;

@@ -302,8 +302,9 @@ public:
     // Puts the files of `exported` on the clipboard; nothing when there are none.
     void copyExported();
     // "<title> – <format label>[ 4K].mp4", the title without leading dots (they would hide the
-    // file) and shortened at a character boundary when the name, or the temporary name the file is
-    // written under first, would not fit in a file system's name.
+    // file) or blanks, "Recording" when that leaves nothing, and shortened at a character
+    // boundary when the name, or the temporary name the file is written under first, would not
+    // fit in a file system's name.
     static std::string exportFileName(const std::string& title, OutputFormat format, double scale);
     // The longest file name, in bytes, that common Linux file systems take.
     static constexpr std::size_t longestFileName = 255;

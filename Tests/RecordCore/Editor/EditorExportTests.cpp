@@ -327,7 +327,19 @@ TEST(ExportDriver, FileNames) {
     // A title from a folder whose name begins with a dot would make hidden files.
     EXPECT_EQ(EditorModel::exportFileName(".hidden rec", OutputFormat::youtube, 1), "hidden rec \u2013 YouTube.mp4");
     EXPECT_EQ(EditorModel::exportFileName("..a.b.", OutputFormat::square, 2), "a.b. \u2013 Square 4K.mp4");
-    EXPECT_EQ(EditorModel::exportFileName("...", OutputFormat::x, 1), " \u2013 X.mp4");
+    // Whatever the title, the name begins with something a file manager shows.
+    const struct {
+        const char* title;
+        const char* name;
+    } shown[] = {
+        {"...", "Recording \u2013 X.mp4"},
+        {".", "Recording \u2013 X.mp4"},
+        {" . ", "Recording \u2013 X.mp4"},
+        {"   ", "Recording \u2013 X.mp4"},
+        {"", "Recording \u2013 X.mp4"},
+        {". .hidden", "hidden \u2013 X.mp4"},
+    };
+    for (const auto& c : shown) EXPECT_EQ(EditorModel::exportFileName(c.title, OutputFormat::x, 1), c.name) << '"' << c.title << '"';
     const std::size_t longest = EditorModel::longestFileName - media::temporaryNameExtra;
     for (const LongTitle& title : longTitles()) {
         for (const OutputFormat format : OutputFormat::allCases()) {
