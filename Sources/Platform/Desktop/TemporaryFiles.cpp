@@ -1,5 +1,7 @@
 #include "Platform/Desktop/TemporaryFiles.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <ctime>
@@ -17,7 +19,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view writingSuffix = ".writing";
+// The only files written under a temporary name and renamed when whole are the exported videos.
+constexpr std::string_view videoSuffix = ".mp4";
 constexpr std::string_view documentSuffix = ".tmp";
+// The documents our writers replace whole in a recording's folder: the editor's project and the
+// copy it keeps of the one it replaces, the claim of the video it serves, the analysis it keeps,
+// and the recorder's pointer and activity logs. A user's own hidden files of such a shape are
+// none of ours, so a document written there through AtomicFile must be named here too.
+constexpr std::array<std::string_view, 6> replacedDocuments = {
+    "project.json", "project.json.bak", "source.json", "analysis.json", "input.json", "activity.json",
+};
 // The document writer's random part: a dot and eight lower-case hexadecimal digits.
 constexpr std::size_t randomDigits = 8;
 // New files get the usual document permissions; the kernel narrows them by the process umask.
@@ -98,13 +109,20 @@ bool lockUnlessStopped(int fd, const OtherWriterWait& wait) {
 } // namespace
 
 bool isTemporaryName(std::string_view name) {
-    if (name.size() < 2 || name.front() != '.') return false;
-    if (name.ends_with(writingSuffix)) return name.size() > 1 + writingSuffix.size();
-    if (!name.ends_with(documentSuffix)) return false;
+    if (!name.starts_with('.')) return false;
+    name.remove_prefix(1);
+    // "." + the video's name + ".writing"
+    if (name.ends_with(writingSuffix)) {
+        name.remove_suffix(writingSuffix.size());
+        return name.size() > videoSuffix.size() && name.ends_with(videoSuffix);
+    }
     // "." + the document's name + "." + the random digits + ".tmp"
-    if (name.size() < 1 + 1 + 1 + randomDigits + documentSuffix.size()) return false;
-    const std::size_t digits = name.size() - documentSuffix.size() - randomDigits;
-    return name[digits - 1] == '.' && hexDigits(name.substr(digits, randomDigits));
+    if (!name.ends_with(documentSuffix)) return false;
+    name.remove_suffix(documentSuffix.size());
+    if (name.size() <= randomDigits || name[name.size() - randomDigits - 1] != '.') return false;
+    const std::string_view document = name.substr(0, name.size() - randomDigits - 1);
+    return hexDigits(name.substr(name.size() - randomDigits)) &&
+           std::ranges::find(replacedDocuments, document) != replacedDocuments.end();
 }
 
 bool lockWhileWriting(int fd, const fs::path& path) {

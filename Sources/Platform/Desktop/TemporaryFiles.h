@@ -8,12 +8,12 @@
 #include <vector>
 
 // The temporary files our writers leave beside what they write: ".<name>.<8 hex digits>.tmp" while
-// a document is replaced (AtomicFile) and ".<name>.writing" while a video is written (the media
-// writer). A writer holds an advisory lock (flock) on its temporary file from its creation until it
-// is renamed into place or removed; the lock goes with the process, so a killed writer's file is
-// left unlocked. That is how an opening of the folder tells a temporary that some process (this
-// one, another copy of the application, another user's) is still filling from one a kill left
-// behind, without any shared bookkeeping.
+// one of our documents is replaced (AtomicFile) and ".<name>.mp4.writing" while a video is written
+// (the media writer). A writer holds an advisory lock (flock) on its temporary file from its
+// creation until it is renamed into place or removed; the lock goes with the process, so a killed
+// writer's file is left unlocked. That is how an opening of the folder tells a temporary that some
+// process (this one, another copy of the application, another user's) is still filling from one a
+// kill left behind, without any shared bookkeeping.
 namespace vi::platform {
 
 // Whether `name` is one of our temporary files' names.

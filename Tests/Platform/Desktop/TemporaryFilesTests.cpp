@@ -49,9 +49,20 @@ TEST(TemporaryFiles, OurTemporaryNamesAndNoOthers) {
         bool ours;
     } cases[] = {
         {".project.json.1a2b3c4d.tmp", true},
+        {".project.json.bak.1a2b3c4d.tmp", true},
+        {".source.json.1a2b3c4d.tmp", true},
+        {".analysis.json.1a2b3c4d.tmp", true},
         {".input.json.00000000.tmp", true},
+        {".activity.json.ffffffff.tmp", true},
         {".Demo \u2013 YouTube.mp4.writing", true},
-        {".x.writing", true},
+        {".Demo \u2013 Shorts 4K.mp4.writing", true},
+        {".x.mp4.writing", true},
+        // A user's hidden files of the same shape, which none of our writers makes.
+        {".chapter.json.cafebabe.tmp", false},
+        {".my notes.writing", false},
+        {".x.writing", false},
+        {".notes.mp4.txt.writing", false},
+        {".mp4.writing", false},
         {"project.json.1a2b3c4d.tmp", false},  // not hidden
         {".project.json.1A2B3C4D.tmp", false}, // our digits are lower case
         {".project.json.1a2b3c4.tmp", false},  // seven digits
@@ -133,8 +144,14 @@ TEST(SetAside, TheNextFreeNameAndNothingKeptEarlierIsReplaced) {
 TEST(TemporaryFiles, OnlyStaleFilesOfOursAreRemovedAndNeverOneAnotherProcessHolds) {
     test::TempDir dir;
     const std::vector<std::string> stale = {".project.json.1a2b3c4d.tmp", ".Demo \u2013 YouTube.mp4.writing"};
-    const std::vector<std::string> users = {"notes.txt", ".notes.tmp", "project.json", "Demo.mp4.writing",
-                                            ".project.json.1A2B3C4D.tmp"};
+    const std::vector<std::string> users = {"notes.txt",
+                                            ".notes.tmp",
+                                            "project.json",
+                                            "Demo.mp4.writing",
+                                            ".project.json.1A2B3C4D.tmp",
+                                            ".my notes.writing",
+                                            ".chapter.json.cafebabe.tmp",
+                                            ".notes.mp4.txt.writing"};
     for (const auto& name : stale) write(dir / name, "left by a killed writer");
     for (const auto& name : users) write(dir / name, "the user's");
     write(dir / ".input.json.0badf00d.tmp", "just written"); // too young to tell
