@@ -10,17 +10,43 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace vi::app::Entry {
 
 namespace {
 
+// The folder's name as the system gives it, bytes and all: a name that is not valid UTF-8 must
+// not be re-encoded on its way to a relative path.
 std::filesystem::path workingDirectory() {
     std::error_code error;
     auto folder = std::filesystem::current_path(error);
     return error ? std::filesystem::path("/") : folder;
 }
+
+// The argument vector Qt's application object is made with: it keeps a reference to the count
+// and the words for its whole life, and they end with a null pointer as a process's do.
+class QtArguments {
+public:
+    explicit QtArguments(std::vector<std::string> words) : words_(std::move(words)) {
+        for (std::string& word : words_) pointers_.push_back(word.data());
+        pointers_.push_back(nullptr);
+        count_ = static_cast<int>(words_.size());
+    }
+    QtArguments(const QtArguments&) = delete;
+    QtArguments& operator=(const QtArguments&) = delete;
+
+    int& count() { return count_; }
+    char** values() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+    int count_ = 0;
+};
 
 // The offscreen platform writes "This plugin does not support propagateSizeHints()" to standard
 // error whenever a drawn view's layout sets its window's size limits, which matter only to a
@@ -39,9 +65,12 @@ void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext& context, con
 
 int main(int& argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);
-    const Launch launch = dispatch(arguments, workingDirectory());
+    const std::filesystem::path folder = workingDirectory();
+    const Launch launch = dispatch(arguments, folder);
+    // Qt sees its own options only, so that it takes none of the words after "--".
+    QtArguments qt(partWords(arguments).forQt);
     if (const auto* request = std::get_if<ToolRequest>(&launch)) {
-        return headless(argc, argv, *request);
+        return headless(qt.count(), qt.values(), *request);
     }
     // Answered before anything needs a display.
     if (std::holds_alternative<HelpRequest>(launch)) {
@@ -53,7 +82,7 @@ int main(int& argc, char** argv) {
                      unknown->word.c_str());
         return usageStatus;
     }
-    return runWindowed(argc, argv);
+    return runWindowed(qt.count(), qt.values(), fileToOpen(arguments, folder));
 }
 
 int headless(int& argc, char** argv, const ToolRequest& request) {

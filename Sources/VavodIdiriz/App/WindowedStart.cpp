@@ -6,7 +6,6 @@
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Desktop/XDisplay.h"
 #include "RecordCore/Session/ProcessEnd.h"
-#include "VavodIdiriz/App/CommandLine.h"
 #include "VavodIdiriz/App/SettingsNotice.h"
 #include "VavodIdiriz/App/Shell.h"
 #include "VavodIdiriz/App/SilentCopyNotice.h"
@@ -16,7 +15,6 @@
 #include "VavodIdiriz/Updates/Updater.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <chrono>
 #include <cstdio>
@@ -33,17 +31,14 @@ constexpr std::chrono::milliseconds stuckAfter{2000};
 
 // What this launch asks of a copy that runs already: to open its file (the path's bytes as they
 // are), or to come forward.
-QByteArray requestFor(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv, argv + argc);
-    if (const auto file = fileToOpen(arguments, QDir::currentPath().toStdString())) {
-        return Shell::openRequest + QByteArray::fromStdString(file->string());
-    }
+QByteArray requestFor(const std::optional<std::filesystem::path>& file) {
+    if (file) return Shell::openRequest + QByteArray::fromStdString(file->string());
     return Shell::reopenRequest;
 }
 
 } // namespace
 
-int runWindowed(int& argc, char** argv) {
+int runWindowed(int& argc, char** argv, const std::optional<std::filesystem::path>& file) {
     // The global key, the capture and the window all live on X11; checked before Qt connects,
     // which would abort the process.
     if (!platform::xDisplayAnswers()) {
@@ -61,7 +56,7 @@ int runWindowed(int& argc, char** argv) {
 
         Shell* shell = nullptr;
         platform::SingleInstance instance(platform::SingleInstance::defaultSocketPath());
-        const QByteArray request = requestFor(argc, argv);
+        const QByteArray request = requestFor(file);
         const auto role = instance.claim(request, [&shell](const QByteArray& message) {
             if (shell != nullptr) {
                 shell->receive(message);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace vi::app {
@@ -88,10 +89,75 @@ TEST(CommandLineTests, DispatchFollowsTheFlagTable) {
     for (const DispatchCase& c : cases) {
         Launch launch = dispatch(c.arguments, cwd);
         if (auto* request = std::get_if<ToolRequest>(&launch)) {
-            EXPECT_EQ(request->arguments, c.arguments) << c.what << ": every tool sees the whole list";
+            EXPECT_EQ(request->arguments, c.arguments) << c.what << ": every tool sees all of its words";
             request->arguments.clear();
         }
         EXPECT_EQ(launch, c.expected) << c.what;
+    }
+}
+
+// Qt's options are Qt's, as Qt's own reading takes them (a session manager starts the application
+// again with "-session ID"); "--" ends the options, so a file may begin with "-"; what is left is
+// read as before.
+TEST(CommandLineTests, QtTakesItsOptionsAndDashDashEndsTheOptions) {
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* what;
+        Words arguments;
+        Launch expected;
+        std::optional<std::filesystem::path> file;
+        Words forQt;
+    } cases[] = {
+        {"a session restored", {"vavod-idiriz", "-session", "1234abcd"}, WindowedStart{}, std::nullopt,
+         {"vavod-idiriz", "-session", "1234abcd"}},
+        {"a style and a file", {"vavod-idiriz", "-style", "fusion", "demo.mp4"}, WindowedStart{}, cwd / "demo.mp4",
+         {"vavod-idiriz", "-style", "fusion"}},
+        {"a platform and a reversed layout", {"vavod-idiriz", "-platform", "xcb", "-reverse", "demo.mp4"},
+         WindowedStart{}, cwd / "demo.mp4", {"vavod-idiriz", "-platform", "xcb", "-reverse"}},
+        {"a double dash and a joined value", {"vavod-idiriz", "--style=fusion", "--session", "s1", "demo.mp4"},
+         WindowedStart{}, cwd / "demo.mp4", {"vavod-idiriz", "--style=fusion", "--session", "s1"}},
+        {"a style without its name is not Qt's", {"vavod-idiriz", "-style"}, UnknownOption{"-style"}, std::nullopt,
+         {"vavod-idiriz"}},
+        {"a platform without its name is Qt's still", {"vavod-idiriz", "-platform"}, WindowedStart{}, std::nullopt,
+         {"vavod-idiriz", "-platform"}},
+        {"a file that begins with a dash", {"vavod-idiriz", "--", "-demo.mp4"}, WindowedStart{}, cwd / "-demo.mp4",
+         {"vavod-idiriz"}},
+        {"Qt sees nothing after the double dash", {"vavod-idiriz", "-reverse", "--", "-reverse"}, WindowedStart{},
+         cwd / "-reverse", {"vavod-idiriz", "-reverse"}},
+        {"help after the double dash is a file", {"vavod-idiriz", "--", "--help"}, WindowedStart{}, cwd / "--help",
+         {"vavod-idiriz"}},
+        {"a tool's flag after the double dash is a file", {"vavod-idiriz", "--", "--selftest", "out"}, WindowedStart{},
+         cwd / "--selftest", {"vavod-idiriz"}},
+        {"a file before the double dash comes first", {"vavod-idiriz", "a.mp4", "--", "-b.mp4"}, WindowedStart{},
+         cwd / "a.mp4", {"vavod-idiriz"}},
+        {"an unknown option beside Qt's", {"vavod-idiriz", "-session", "s1", "--verbose"}, UnknownOption{"--verbose"},
+         std::nullopt, {"vavod-idiriz", "-session", "s1"}},
+        {"three dashes are not Qt's", {"vavod-idiriz", "---reverse"}, UnknownOption{"---reverse"}, std::nullopt,
+         {"vavod-idiriz"}},
+        {"a value joined to a lone option is not Qt's", {"vavod-idiriz", "-reverse=1"}, UnknownOption{"-reverse=1"},
+         std::nullopt, {"vavod-idiriz"}},
+        {"a tool after Qt's options", {"vavod-idiriz", "-style", "fusion", "--selftest", "out"},
+         tool(Tool::SelfTest, "--selftest", {cwd / "out"}), std::nullopt, {"vavod-idiriz", "-style", "fusion"}},
+        {"Qt's words are not a tool's", {"vavod-idiriz", "--film", "out", "-platform", "offscreen", "v.mp4"},
+         tool(Tool::Film, "--film", {cwd / "out", cwd / "v.mp4"}), std::nullopt,
+         {"vavod-idiriz", "-platform", "offscreen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Launch launch = dispatch(c.arguments, cwd);
+        if (auto* request = std::get_if<ToolRequest>(&launch)) {
+            for (const std::string& word : c.forQt) {
+                if (word != "vavod-idiriz") {
+                    EXPECT_EQ(std::ranges::count(request->arguments, word), 0) << "the tool was given Qt's " << word;
+                }
+            }
+            request->arguments.clear();
+        }
+        EXPECT_EQ(launch, c.expected);
+        if (std::holds_alternative<WindowedStart>(launch)) {
+            EXPECT_EQ(fileToOpen(c.arguments, cwd), c.file);
+        }
+        EXPECT_EQ(partWords(c.arguments).forQt, c.forQt);
     }
 }
 

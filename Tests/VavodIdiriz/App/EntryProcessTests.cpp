@@ -14,6 +14,8 @@
 namespace vi {
 namespace {
 
+constexpr const char* noDisplay = "Vavod Idiriz needs an X11 display (DISPLAY is not set or does not answer).\n";
+
 TEST(EntryProcessTests, HelpPrintsTheUsageAndAnUnknownOptionIsSaid) {
     const struct {
         QStringList arguments;
@@ -21,9 +23,16 @@ TEST(EntryProcessTests, HelpPrintsTheUsageAndAnUnknownOptionIsSaid) {
         const char* output;
         const char* errors;
     } cases[] = {
-        {{"--help"}, 0, "usage: vavod-idiriz [FILE]\n", ""},
-        {{"-h", "movie.mp4"}, 0, "usage: vavod-idiriz [FILE]\n", ""},
+        {{"--help"}, 0, "usage: vavod-idiriz [QT OPTIONS] [--] [FILE]\n", ""},
+        {{"-h", "movie.mp4"}, 0, "usage: vavod-idiriz [QT OPTIONS] [--] [FILE]\n", ""},
         {{"--verbose"}, 2, "", "vavod-idiriz: unknown option '--verbose'\nTry 'vavod-idiriz --help' for the usage.\n"},
+        {{"-session", "1234abcd", "-x"}, 2, "", "vavod-idiriz: unknown option '-x'\nTry 'vavod-idiriz --help' for the usage.\n"},
+        // Qt's options and a file after "--" start the application, which needs the display.
+        {{"-session", "1234abcd"}, 1, "", noDisplay},
+        {{"-style", "fusion", "movie.mp4"}, 1, "", noDisplay},
+        {{"-platform", "xcb"}, 1, "", noDisplay},
+        {{"-reverse"}, 1, "", noDisplay},
+        {{"--", "-demo.mp4"}, 1, "", noDisplay},
     };
     QProcessEnvironment withoutDisplay = QProcessEnvironment::systemEnvironment();
     withoutDisplay.remove(QStringLiteral("DISPLAY"));
@@ -35,6 +44,7 @@ TEST(EntryProcessTests, HelpPrintsTheUsageAndAnUnknownOptionIsSaid) {
         EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
         if (c.status == 0) {
             EXPECT_NE(run.output.find("-h, --help"), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("ends the options"), std::string::npos) << run.output;
         }
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "it wrote into the folder it was started in";

@@ -585,6 +585,41 @@ TEST(ShellProcessTests, AnyPathCrossesTheHandOverWhole) {
     EXPECT_TRUE(running.running());
 }
 
+// A person in a terminal in a folder whose name is not UTF-8 names a video by its relative path:
+// the launch that starts the application (with Qt's own options, as a session manager restores
+// it, and a file whose name begins with "-" after "--") and a later launch handed over to it
+// both open the file whose path holds the folder's very bytes.
+TEST(ShellProcessTests, ARelativePathFromAFolderOfAnyNameOpensWithOrWithoutARunningCopy) {
+    test::ProcessWindows windows;
+    Home home;
+    test::TempDir videos;
+    const fs::path folder = videos / "bad\xff\xfe dir";
+    fs::create_directories(folder);
+    const fs::path first = test::makeRecording(folder / "-demo.mp4", {}).path;
+    const fs::path second = test::makeRecording(folder / "later.mp4", {}).path;
+    const std::string where = folder.string();
+    const auto inFolder = [where] { (void)::chdir(where.c_str()); };
+
+    App running(home, {"-session", "1234abcd", "-style", "fusion", "--", "-demo.mp4"}, inFolder);
+    ASSERT_NE(running.mainWindow(windows), XCB_WINDOW_NONE) << running.output();
+    ASSERT_TRUE(openingSettles(home)) << "the file given at launch never opened";
+    ASSERT_TRUE(test::waitUntil([&] { return countOf(logMessages(home), "editor: open") == 1; }, launchTimeout))
+        << logText(home);
+
+    App later(home, {"later.mp4"}, inFolder);
+    EXPECT_EQ(later.finish(), 0) << later.output();
+    ASSERT_TRUE(test::waitUntil([&] { return countOf(logMessages(home), "editor: open") == 2; }, launchTimeout))
+        << logText(home);
+
+    const std::string log = logText(home);
+    const fs::path seen = fs::canonical(folder);
+    EXPECT_NE(log.find("open: " + (seen / first.filename()).string() + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("open: " + (seen / second.filename()).string() + "\n"), std::string::npos) << log;
+    EXPECT_EQ(countOf(logMessages(home), "editor: failed"), 0u) << log;
+    EXPECT_TRUE(running.running());
+    saveShot(windows, running.mainWindow(windows), "shell-relative-path-from-a-folder-of-any-name.png");
+}
+
 // Tells when some process has closed a file that it had opened for reading.
 class ReadingWatch {
 public:
