@@ -466,10 +466,16 @@ TEST(EditorWindowKeys, ABarThatGoesWithTheFocusLeavesItAtThePlayer) {
 TEST(EditorWindowKeys, NothingButTextFieldsAndThePlayerTakesTheFocusFromAClick) {
     ShownWindow w;
     EditorModel& m = w.model();
+    // The visible parts the last look went through: a look that saw none of a panel's controls
+    // says nothing about them.
+    QList<QWidget*> lookedAt;
     const auto takers = [&] {
         QStringList found;
+        lookedAt.clear();
         for (QWidget* part : w.view->findChildren<QWidget*>()) {
-            if (!part->isVisible() || (part->focusPolicy() & Qt::ClickFocus) == 0) continue;
+            if (!part->isVisible()) continue;
+            lookedAt << part;
+            if ((part->focusPolicy() & Qt::ClickFocus) == 0) continue;
             if (part == w.player() || takesText(part)) continue;
             found << QString::fromLatin1(part->metaObject()->className()) + QStringLiteral(" ") + part->accessibleName();
         }
@@ -483,8 +489,20 @@ TEST(EditorWindowKeys, NothingButTextFieldsAndThePlayerTakesTheFocusFromAClick) 
     m.setSelection(EditorSelection::range(TimeRange(0.5, 1.0)));
     EXPECT_EQ(takers(), "") << "with the action bar";
     m.addZoom(TimeRange(0.5, 1.5));
-    ASSERT_TRUE(test::spinUntil([&] { return w.zoomPanel() != nullptr; }, patience));
+    // The panel exists as soon as the zoom is selected, but a hidden panel's controls are not looked at.
+    ZoomPanel* zoom = nullptr;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            zoom = w.zoomPanel();
+            return zoom != nullptr && zoom->isVisible() && !zoom->visibleRegion().isEmpty();
+        },
+        patience))
+        << "the zoom panel never showed";
     EXPECT_EQ(takers(), "") << "with the zoom panel";
+    QWidget* const controls[] = {zoom->removeButton(), zoom->zoomSlider(), zoom->aimView()};
+    for (QWidget* control : controls) {
+        EXPECT_TRUE(lookedAt.contains(control)) << control->metaObject()->className() << " of the zoom panel was not looked at";
+    }
     m.setSpeed(TimeRange(2, 2.5), 4);
     m.setSelection(EditorSelection::speed(m.speedBlocks().back().id));
     ASSERT_TRUE(test::spinUntil(
