@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,21 @@ const char* nameOf(Way way) {
 }
 
 QPoint centreOf(const QWidget* widget, const QRect& part) { return widget->mapToGlobal(part.center()); }
+
+// Sees the application receive a mouse release at one place on the screen: that a click there
+// has come, and a release from an earlier click elsewhere is not taken for it.
+struct ReleaseAt : QObject {
+    explicit ReleaseAt(QPoint global) : at(global) {}
+    QPoint at;
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            (static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - at).manhattanLength() <= 1) {
+            seen = true;
+        }
+        return false;
+    }
+};
 
 struct ComingBack : testing::Test {
     TempDir home;
@@ -105,19 +121,44 @@ struct ComingBack : testing::Test {
         }
     }
 
-    // Opens a menu with `openMenu` and clicks its item `text`, again until the recording stops.
-    bool chooseFrom(const std::function<QMenu*()>& openMenu, const QString& text) {
-        return spinUntil(
+    // Opens a menu with `openMenu` and clicks its item `text`. A click the menu did not take, as
+    // one that comes before the menu is ready, is tried again; once the item has been triggered
+    // there is no second click, so the one choice has to stop the recording by itself.
+    testing::AssertionResult chooseFrom(const std::function<QMenu*()>& openMenu, const QString& text) {
+        int triggers = 0;
+        QObject counting; // the counting connections go with it
+        QList<QAction*> counted;
+        const bool triggered = spinUntil(
             [&] {
                 QMenu* menu = openMenu();
                 if (menu == nullptr) return false;
                 if (!QTest::qWaitForWindowExposed(menu)) return false;
+                QAction* item = nullptr;
                 for (QAction* action : menu->actions()) {
-                    if (action->text() == text && action->isVisible()) click(centreOf(menu, menu->actionGeometry(action)));
+                    if (action->text() == text && action->isVisible()) item = action;
                 }
-                return spinUntil([&] { return !model().isRecording(); }, menuShows);
+                if (item == nullptr) return false;
+                if (!counted.contains(item)) {
+                    counted << item;
+                    QObject::connect(item, &QAction::triggered, &counting, [&triggers] { ++triggers; });
+                }
+                // The item triggers while the release is handled: a release handled without a
+                // trigger was a click the menu did not take.
+                ReleaseAt release(centreOf(menu, menu->actionGeometry(item)));
+                qApp->installEventFilter(&release);
+                click(release.at);
+                spinUntil([&] { return release.seen || triggers > 0; }, menuShows);
+                qApp->removeEventFilter(&release);
+                deliverPosted();
+                return triggers > 0;
             },
             patience);
+        if (!triggered) return testing::AssertionFailure() << "no click on \"" << text.toStdString() << "\" was taken";
+        if (!spinUntil([&] { return !model().isRecording(); }, patience)) {
+            return testing::AssertionFailure() << "\"" << text.toStdString() << "\" was triggered " << triggers
+                                               << " time(s) and the recording went on";
+        }
+        return testing::AssertionSuccess();
     }
 
     QMenu* trayMenu() {
