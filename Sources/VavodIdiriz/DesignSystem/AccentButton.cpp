@@ -20,7 +20,6 @@ constexpr double pressSeconds = 0.1;
 
 constexpr double accentPadding = 16;
 constexpr double accentRadius = 10;
-constexpr double accentDisabledOpacity = 0.45;
 constexpr double accentEdgeOpacity = 0.14;
 constexpr double accentPressedScale = 0.97;
 constexpr double accentPressedDarkening = 0.04;
@@ -90,7 +89,7 @@ QSize AccentButton::sizeHint() const {
 
 QRectF AccentButton::face() const { return QRectF(rect()); }
 
-double AccentButton::fillOpacity() const { return isEnabled() ? 1.0 : accentDisabledOpacity; }
+double AccentButton::fillOpacity() const { return isEnabled() ? 1.0 : Theme::disabledOpacity; }
 
 void AccentButton::pressedChanged() { press_->easeOutTo(isPressed() ? 1 : 0, pressSeconds); }
 
@@ -116,7 +115,7 @@ void AccentButton::paintEvent(QPaintEvent*) {
                                            width() - 2 * accentPadding - accentIconSide - accentIconGap);
         const double left = (width() - accentIconSide - accentIconGap - labelWidth) / 2;
         drawIcon(painter, icon_, QRectF(left, (height() - accentIconSide) / 2, accentIconSide, accentIconSide),
-                 Theme::white, isEnabled() ? 1.0 : accentDisabledOpacity, Weight::Bold);
+                 Theme::white, isEnabled() ? 1.0 : Theme::disabledOpacity, Weight::Bold);
         drawText(painter, QRectF(left + accentIconSide + accentIconGap, 0, labelWidth, height()),
                  Qt::AlignLeft | Qt::AlignVCenter, label_, accentFont(), Theme::white);
     }
@@ -143,7 +142,7 @@ void QuietButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // An action that cannot run now is drawn faded, as disabled controls are everywhere.
-    if (!isEnabled()) painter.setOpacity(accentDisabledOpacity);
+    if (!isEnabled()) painter.setOpacity(Theme::disabledOpacity);
     const InactiveText inactive(!isEnabled());
     const QRectF shape = scaled(QRectF(rect()), 1 - (1 - quietPressedScale) * press_->value());
     fillContinuous(painter, shape, quietRadius, Theme::raised.resolved());

@@ -50,6 +50,8 @@ void Switch::paint(QPainter& painter, QPointF topLeft, double knob) {
 void Switch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Faded as other disabled controls are; it still shows which way it stands.
+    if (!isEnabled()) painter.setOpacity(Theme::disabledOpacity);
     paint(painter, QPointF(0, 0), knob_->value());
     paintFocusRing(painter, rect(), height() / 2.0);
 }

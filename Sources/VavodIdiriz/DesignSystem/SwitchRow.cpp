@@ -79,6 +79,9 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     const QRectF bounds = rect();
     fillContinuous(painter, bounds, switchRowCornerRadius, Theme::panel.resolved());
     strokeInside(painter, bounds, switchRowCornerRadius, Theme::line.resolved(), 1);
+    // A row that takes no click fades its words (its switch fades itself); the card stays, so
+    // the group keeps its shape.
+    if (!isEnabled()) painter.setOpacity(Theme::disabledOpacity);
 
     const double width = textWidth(this->width());
     const double titleHeight = textSize(title_, titleFont()).height();

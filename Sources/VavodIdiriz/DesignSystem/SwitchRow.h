@@ -8,7 +8,8 @@ class Switch;
 
 // A card row with a title, an optional explanation under it and a switch at the trailing end.
 // A click anywhere on the row, the switch included, asks once for the other value with
-// changed(); the caller hands the value back with setOn().
+// changed(); the caller hands the value back with setOn(). Disabled, it is drawn faded and
+// takes neither clicks nor focus.
 class SwitchRow : public PaintedControl {
     Q_OBJECT
 

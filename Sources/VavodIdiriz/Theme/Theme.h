@@ -43,6 +43,9 @@ public:
     // Plain white and black, the same in both appearances (labels on the accent, shadows).
     static constexpr ThemeColor white{"white", 0xFFFFFF, 0xFFFFFF};
     static constexpr ThemeColor black{"black", 0x000000, 0x000000};
+    // A control that cannot be used now is drawn at this opacity, in both appearances: still
+    // readable, plainly not at hand.
+    static constexpr double disabledOpacity = 0.45;
 
     // The space before the logo in the header row of the main window's screens (the home
     // screen's header and the editor's title bar), so the mark stays put from one screen to the

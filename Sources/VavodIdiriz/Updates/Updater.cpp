@@ -95,7 +95,7 @@ void Updater::notUpdating(const QString& why) {
 }
 
 void Updater::setAutomatic(bool on) {
-    if (on == automatic_) {
+    if (on == automatic_ || !choicesApply()) {
         return;
     }
     automatic_ = on;
@@ -111,7 +111,7 @@ void Updater::setAutomatic(bool on) {
 }
 
 void Updater::setEarly(bool on) {
-    if (on == early_) {
+    if (on == early_ || !choicesApply()) {
         return;
     }
     early_ = on;

@@ -45,8 +45,16 @@ public:
     // started since.
     bool lastCheckFailed() const { return lastCheckFailed_; }
     const QString& status() const { return status_; }
+    // The user's two choices, as stored; a copy that does not update keeps them untouched for
+    // a copy that does (the same settings file may serve both).
     bool automatic() const { return automatic_; }
     bool early() const { return early_; }
+    // Whether the choices mean anything here: in a copy that does not update they take no
+    // change and the settings show them off, since nothing will check or download.
+    bool choicesApply() const { return !doesNotUpdate_; }
+    bool automaticInEffect() const { return automatic_ && choicesApply(); }
+    bool earlyInEffect() const { return early_ && choicesApply(); }
+    // Ignored while the choices do not apply.
     void setAutomatic(bool on);
     void setEarly(bool on);
     // "Check for updates now": busy, "Checking…", and a check the user started.

@@ -125,6 +125,51 @@ TEST(SwitchRowBehaviour, AClickOnTheRowOrOnItsSwitchTogglesOnce) {
     EXPECT_FALSE(row->isOn());
 }
 
+// How much a picture of a card stands out from the card's own colour: the sum over its pixels of
+// the largest difference of a channel.
+long inkOn(const QImage& picture, const QColor& card) {
+    long ink = 0;
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor pixel = pixels.pixelColor(x, y);
+            ink += std::max({std::abs(pixel.red() - card.red()), std::abs(pixel.green() - card.green()),
+                             std::abs(pixel.blue() - card.blue())});
+        }
+    }
+    return ink;
+}
+
+// A disabled row asks for nothing, whether clicked on its words or its switch (disabled with it)
+// or given Space, and is drawn faded on the same card, in both appearances.
+TEST(SwitchRowBehaviour, ADisabledRowAsksNothingAndIsDrawnFaded) {
+    // Faded words and switch leave well under this share of the ink on the card.
+    constexpr double mostFadedInk = 0.75;
+    Stage stage;
+    auto* row = new SwitchRow(QStringLiteral("Click ripples"), QStringLiteral("Rings where you click."), stage.window());
+    row->setGeometry(10, 10, 300, row->heightForWidth(300));
+    row->show();
+    QSignalSpy asked(row, &SwitchRow::changed);
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        SCOPED_TRACE(appearance == Appearance::Dark ? "dark" : "light");
+        Theme::setAppearance(appearance);
+        row->setEnabled(true);
+        const long enabledInk = inkOn(row->grab().toImage(), Theme::panel.resolved());
+        row->setEnabled(false);
+        EXPECT_FALSE(row->toggle()->isEnabled());
+        const long disabledInk = inkOn(row->grab().toImage(), Theme::panel.resolved());
+        EXPECT_LT(static_cast<double>(disabledInk), mostFadedInk * static_cast<double>(enabledInk));
+        EXPECT_GT(disabledInk, 0) << "still there to read";
+
+        stage.clickAt(row, QPoint(20, row->height() / 2));
+        stage.clickCentre(row->toggle());
+        QTest::keyClick(row, Qt::Key_Space);
+        EXPECT_EQ(asked.count(), 0);
+        EXPECT_FALSE(row->isOn());
+    }
+    Theme::setAppearance(Appearance::Dark);
+}
+
 TEST(SwitchRowBehaviour, IsAtLeast44HighAndGrowsWithItsDetail) {
     SwitchRow plain(QStringLiteral("Smooth"));
     EXPECT_EQ(plain.heightForWidth(300), SwitchRow::minimumHeight);

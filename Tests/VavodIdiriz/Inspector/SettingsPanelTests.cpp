@@ -15,6 +15,7 @@
 #include "VavodIdiriz/App/Shell.h"
 #include "VavodIdiriz/DesignSystem/AccentButton.h"
 #include "VavodIdiriz/DesignSystem/SegmentedControl.h"
+#include "VavodIdiriz/DesignSystem/Switch.h"
 #include "VavodIdiriz/DesignSystem/SwitchRow.h"
 #include "VavodIdiriz/Inspector/Panels/ShortcutRow.h"
 #include "VavodIdiriz/Inspector/Panels/UpdateStatusCard.h"
@@ -82,6 +83,19 @@ struct Feed {
     StoredUpdateSettings* stored = nullptr;
 };
 
+// The copy under test: whether it updates, and what its settings file holds.
+struct Copy {
+    bool feed = false;
+    const char* appearance = nullptr; // stored
+    bool stallFeed = false;
+    // A feed is declared, but the engine refuses this copy with this text.
+    std::optional<std::string> refusal = std::nullopt;
+    // The stored update choices. Automatic is off by default so that neither hourly checks
+    // nor downloads start by themselves during a test; a copy with a feed keeps it off.
+    bool automatic = false;
+    bool early = false;
+};
+
 struct Harness {
     test::TempDir dir;
     QSettings settings{QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat};
@@ -94,22 +108,22 @@ struct Harness {
     std::unique_ptr<app::Updater> updater;
     std::unique_ptr<SettingsPanel> panel;
 
-    // `refusal`: a feed is declared, but the engine refuses this copy with that text.
-    explicit Harness(bool withFeed, const char* storedAppearance = nullptr, bool stallFeed = false,
-                     std::optional<std::string> refusal = std::nullopt) {
-        // Neither hourly checks nor downloads start by themselves during a test.
+    explicit Harness(Copy copy = {}) {
         settings.setValue(automaticChecksKey, false);
-        settings.setValue(automaticallyUpdateKey, false);
-        if (storedAppearance != nullptr) settings.setValue(AppearanceSetting::settingsKey, storedAppearance);
+        settings.setValue(automaticallyUpdateKey, copy.automatic);
+        settings.setValue(app::earlyUpdatesKey, copy.early);
+        if (copy.appearance != nullptr) settings.setValue(AppearanceSetting::settingsKey, copy.appearance);
+        const bool withFeed = copy.feed;
         if (withFeed) {
-            feed = std::make_unique<Feed>(stallFeed);
+            feed = std::make_unique<Feed>(copy.stallFeed);
             feed->stored = &stored;
         }
         updater = std::make_unique<app::Updater>(
-            stored, [withFeed, refused = refusal.has_value()] { return withFeed || refused; },
+            stored, [withFeed, refused = copy.refusal.has_value()] { return withFeed || refused; },
             withFeed ? feed->factory()
                      : app::Updater::EngineFactory(
-                           [refusal](UpdateDelegate&) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
+                           [refusal = copy.refusal](
+                               UpdateDelegate&) -> std::variant<std::unique_ptr<UpdateController>, std::string> {
                                return refusal.value_or("no feed");
                            }));
         updater->start();
@@ -120,7 +134,7 @@ struct Harness {
 };
 
 TEST(SettingsPanel, APickChangesTheLookAtOnceAndIsStoredAndAnUnknownWordSelectsNothing) {
-    Harness h(false, "Purple");
+    Harness h({.appearance = "Purple"});
     EXPECT_FALSE(h.panel->appearancePicker()->showsIndicator());
     clickSegment(h.panel->appearancePicker(), 0);
     EXPECT_EQ(Theme::appearance(), Appearance::Light);
@@ -130,23 +144,68 @@ TEST(SettingsPanel, APickChangesTheLookAtOnceAndIsStoredAndAnUnknownWordSelectsN
     EXPECT_EQ(Theme::appearance(), Appearance::Dark);
     EXPECT_EQ(h.settings.value("appearance").toString(), "Dark");
 
-    Harness fresh(false);
+    Harness fresh;
     EXPECT_EQ(fresh.panel->appearancePicker()->selected().toString(), "Dark") << "the default";
     EXPECT_TRUE(fresh.panel->appearancePicker()->showsIndicator());
 }
 
-TEST(SettingsPanel, TheUpdateSwitchesReachTheUpdaterAndEarlyIsStored) {
-    Harness h(false);
-    EXPECT_FALSE(h.panel->automaticRow()->isOn());
-    click(h.panel->automaticRow());
+// In a copy that updates, the switches show the stored choices and a click changes them.
+TEST(SettingsPanel, TheUpdateSwitchesShowTheStoredChoicesAndAClickChangesThem) {
+    Harness h({.feed = true, .early = true});
+    ASSERT_NE(h.updater->controller(), nullptr);
+    SwitchRow* automatic = h.panel->automaticRow();
+    SwitchRow* early = h.panel->earlyRow();
+    EXPECT_TRUE(automatic->isEnabled());
+    EXPECT_TRUE(early->isEnabled());
+    EXPECT_FALSE(automatic->isOn());
+    EXPECT_TRUE(early->isOn());
+
+    click(automatic);
     EXPECT_TRUE(h.updater->automatic());
-    EXPECT_TRUE(h.panel->automaticRow()->isOn());
-    click(h.panel->earlyRow());
-    EXPECT_TRUE(h.updater->early());
-    EXPECT_TRUE(h.panel->earlyRow()->isOn());
-    EXPECT_EQ(h.settings.value(app::earlyUpdatesKey).toString(), "true");
-    click(h.panel->earlyRow());
+    EXPECT_TRUE(automatic->isOn());
+    EXPECT_EQ(h.settings.value(automaticallyUpdateKey).toString(), "true");
+    click(automatic->toggle()); // the switch itself, as well as the row around it
+    EXPECT_FALSE(automatic->isOn());
+    EXPECT_EQ(h.settings.value(automaticallyUpdateKey).toString(), "false");
+
+    click(early);
+    EXPECT_FALSE(h.updater->early());
+    EXPECT_FALSE(early->isOn());
     EXPECT_EQ(h.settings.value(app::earlyUpdatesKey).toString(), "false");
+    click(early->toggle());
+    EXPECT_TRUE(early->isOn());
+    EXPECT_EQ(h.settings.value(app::earlyUpdatesKey).toString(), "true");
+}
+
+// A copy that does not update shows both choices off and disabled whatever is stored, and a click
+// on them changes nothing: the stored choices stay as they were for a copy that can update.
+TEST(SettingsPanel, ACopyThatCannotUpdateShowsItsSwitchesOffAndKeepsTheStoredChoices) {
+    const std::pair<const char*, std::optional<std::string>> copies[] = {
+        {"no update feed", std::nullopt},
+        {"runs from where updates cannot replace it", "This copy runs from /opt/vi, which updates cannot replace."},
+    };
+    for (const auto& [name, refusal] : copies) {
+        SCOPED_TRACE(name);
+        Harness h({.refusal = refusal, .automatic = true, .early = true});
+        ASSERT_TRUE(h.updater->doesNotUpdate());
+        for (SwitchRow* row : {h.panel->automaticRow(), h.panel->earlyRow()}) {
+            EXPECT_FALSE(row->isOn());
+            EXPECT_FALSE(row->isEnabled());
+        }
+        // Each click checked on its own: a second one would undo what a first one changed.
+        SwitchRow* automatic = h.panel->automaticRow();
+        SwitchRow* early = h.panel->earlyRow();
+        for (QWidget* target : std::initializer_list<QWidget*>{automatic, automatic->toggle(), early, early->toggle()}) {
+            SCOPED_TRACE(target->metaObject()->className() + (" " + target->accessibleName().toStdString()));
+            click(target);
+            EXPECT_FALSE(automatic->isOn());
+            EXPECT_FALSE(early->isOn());
+            EXPECT_TRUE(h.updater->automatic());
+            EXPECT_TRUE(h.updater->early());
+            EXPECT_EQ(h.settings.value(automaticallyUpdateKey).toString(), "true");
+            EXPECT_EQ(h.settings.value(app::earlyUpdatesKey).toString(), "true");
+        }
+    }
 }
 
 // A copy that does not update itself has its check disabled, and its card says why (all of it,
@@ -157,7 +216,7 @@ TEST(SettingsPanel, ACopyThatCannotUpdateSaysWhyOnTheCardAndCannotCheck) {
         "cannot replace.";
     struct Case {
         const char* name;
-        std::optional<std::string> refusal; // none: no feed
+        std::optional<std::string> refusal = std::nullopt; // none: no feed
         QString status;
     };
     const Case cases[] = {
@@ -166,7 +225,7 @@ TEST(SettingsPanel, ACopyThatCannotUpdateSaysWhyOnTheCardAndCannotCheck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h(false, nullptr, false, c.refusal);
+        Harness h({.refusal = c.refusal});
         ASSERT_EQ(h.updater->controller(), nullptr);
         EXPECT_FALSE(h.panel->checkButton()->isEnabled());
         click(h.panel->checkButton());
@@ -180,12 +239,12 @@ TEST(SettingsPanel, ACopyThatCannotUpdateSaysWhyOnTheCardAndCannotCheck) {
         EXPECT_GE(card->height(), card->heightForWidth(card->width()));
         EXPECT_GT(card->heightForWidth(card->width()), card->heightForWidth(4000)) << "the status wraps";
     }
-    Harness updating(true);
+    Harness updating({.feed = true});
     EXPECT_EQ(updating.panel->statusCard()->badgeSymbol().toStdString(), "checkmark");
 }
 
 TEST(SettingsPanel, ACheckShowsCheckingAtOnceThenTheFeedsAnswer) {
-    Harness h(true);
+    Harness h({.feed = true});
     ASSERT_NE(h.updater->controller(), nullptr);
     ASSERT_TRUE(h.panel->checkButton()->isEnabled());
     click(h.panel->checkButton());
@@ -211,7 +270,7 @@ void checkAnswered(Harness& h, LoopbackResponse answer) {
 // A check whose feed fails says so in words and in its badge; the next check that succeeds
 // brings the check mark back.
 TEST(SettingsPanel, AFailedCheckIsNotMarkedAsASuccess) {
-    Harness h(true);
+    Harness h({.feed = true});
     UpdateStatusCard* card = h.panel->statusCard();
     checkAnswered(h, LoopbackResponse::withStatus(503));
     EXPECT_TRUE(card->statusLine().startsWith(QStringLiteral("Couldn't update"))) << card->statusLine().toStdString();
@@ -222,7 +281,7 @@ TEST(SettingsPanel, AFailedCheckIsNotMarkedAsASuccess) {
 }
 
 TEST(SettingsPanel, AgentModeTurnsOnWhenKeysAreSeenAndStaysOffAfterSixtyReadings) {
-    Harness h(false);
+    Harness h;
     SwitchRow* agent = h.panel->agentRow();
     EXPECT_FALSE(agent->isOn());
     EXPECT_EQ(agent->detail(), SettingsPanel::agentDetail(false));
@@ -247,23 +306,31 @@ TEST(SettingsPanel, AgentModeTurnsOnWhenKeysAreSeenAndStaysOffAfterSixtyReadings
 
 TEST(SettingsPanel, TheVersionLineIsTheBuildsAndTheShortcutTheHotKeys) {
     app::adoptBundleVersion();
-    Harness h(false);
+    Harness h;
     EXPECT_EQ(h.panel->statusCard()->versionLine(),
               QStringLiteral("Vavod Idiriz ") + QString::fromStdString(platform::shortVersion(platform::infoFile())));
     EXPECT_EQ(ShortcutRow::keys(), "Ctrl+Alt+R");
 }
 
+// Down the panel as it reads; the update controls a copy without a feed cannot use take no focus.
 TEST(SettingsPanel, TabGoesThroughTheControlsInVisualOrder) {
-    Harness h(false);
-    QApplication::setActiveWindow(h.panel.get());
-    h.panel->appearancePicker()->setFocus(Qt::TabFocusReason);
-    const std::vector<QWidget*> order = {h.panel->automaticRow(), h.panel->earlyRow(), h.panel->agentRow()};
-    // The check button cannot take focus while it is disabled (no feed); the rest follow down the panel.
-    for (QWidget* expected : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->accessibleName().toStdString();
+    for (const bool withFeed : {true, false}) {
+        SCOPED_TRACE(withFeed ? "with a feed" : "without a feed");
+        Harness h({.feed = withFeed});
+        SettingsPanel& p = *h.panel;
+        QApplication::setActiveWindow(&p);
+        p.appearancePicker()->setFocus(Qt::TabFocusReason);
+        const std::vector<QWidget*> order =
+            withFeed ? std::vector<QWidget*>{p.automaticRow(), p.earlyRow(), p.checkButton(), p.agentRow()}
+                     : std::vector<QWidget*>{p.agentRow()};
+        for (QWidget* expected : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), expected) << expected->accessibleName().toStdString();
+        }
     }
     // Space on a focused row works as a click.
+    Harness h({.feed = true});
+    QApplication::setActiveWindow(h.panel.get());
     h.panel->earlyRow()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(h.panel->earlyRow(), Qt::Key_Space);
     EXPECT_TRUE(h.updater->early());
@@ -273,10 +340,13 @@ TEST(SettingsPanel, TabGoesThroughTheControlsInVisualOrder) {
 
 TEST(SettingsPanel, Snapshots) {
     std::vector<std::unique_ptr<Harness>> kept; // the panels' models outlive the pictures
-    auto make = [&kept](std::function<void(Harness&)> state, bool withFeed = false,
-                        std::optional<std::string> refusal = std::nullopt) {
-        return [&kept, state, withFeed, refusal]() -> std::unique_ptr<QWidget> {
-            auto h = std::make_unique<Harness>(withFeed, nullptr, withFeed, refusal);
+    // A copy with a feed stalls it, so a check stays under way for its picture.
+    const Copy updating{.feed = true, .stallFeed = true};
+    // Choices stored on: a copy that does not update still shows them off.
+    const Copy notUpdating{.automatic = true, .early = true};
+    auto make = [&kept](std::function<void(Harness&)> state, Copy copy) {
+        return [&kept, state, copy]() -> std::unique_ptr<QWidget> {
+            auto h = std::make_unique<Harness>(copy);
             if (state) state(*h);
             auto* panel = h->panel.release();
             panel->hide();
@@ -287,19 +357,20 @@ TEST(SettingsPanel, Snapshots) {
     // Each as the panel opens in its column: as wide as the column, and as tall as its rows need
     // once the status card's lines are wrapped (the inspector scrolls it).
     test::renderSnapshotCases(QStringLiteral("settings-panel"),
-                              {{QStringLiteral("settings"), QSize(), make({})},
+                              {{QStringLiteral("settings"), QSize(), make({}, notUpdating)},
                                {QStringLiteral("settings-keys-seen"), QSize(), make([](Harness& h) {
                                     h.granted = true;
                                     h.keys.request();
                                     test::spinUntil([&] { return h.keys.seesKeys(); }, hangGuard);
-                                })},
+                                }, notUpdating)},
                                {QStringLiteral("settings-checking"), QSize(),
-                                make([](Harness& h) { h.updater->checkNow(); }, true)},
-                               {QStringLiteral("settings-updating"), QSize(), make({}, true)},
+                                make([](Harness& h) { h.updater->checkNow(); }, updating)},
+                               {QStringLiteral("settings-updating"), QSize(), make({}, updating)},
                                {QStringLiteral("settings-up-to-date"), QSize(),
-                                make([](Harness& h) { checkAnswered(h, LoopbackResponse::ok(h.feed->noUpdate)); }, true)},
+                                make([](Harness& h) { checkAnswered(h, LoopbackResponse::ok(h.feed->noUpdate)); },
+                                     updating)},
                                {QStringLiteral("settings-check-failed"), QSize(),
-                                make([](Harness& h) { checkAnswered(h, LoopbackResponse::withStatus(503)); }, true)},
+                                make([](Harness& h) { checkAnswered(h, LoopbackResponse::withStatus(503)); }, updating)},
                                {QStringLiteral("settings-update-ready"), QSize(), make([](Harness& h) {
                                     // As the engine reports a newer version it has downloaded and staged.
                                     UpdateItem item;
@@ -308,11 +379,13 @@ TEST(SettingsPanel, Snapshots) {
                                     h.updater->didFindValidUpdate(item, SignatureStatus::valid);
                                     h.updater->willInstallUpdateOnQuit(item);
                                     h.updater->didFinishUpdateCycle(false, std::nullopt);
-                                }, true)},
+                                }, updating)},
                                {QStringLiteral("settings-runs-from"), QSize(),
-                                make({}, false,
-                                     "This copy of Vavod Idiriz runs from /home/ada/src/vavod-idiriz/build/release, "
-                                     "which updates cannot replace.")}});
+                                make({}, {.refusal = "This copy of Vavod Idiriz runs from "
+                                                     "/home/ada/src/vavod-idiriz/build/release, which updates cannot "
+                                                     "replace.",
+                                          .automatic = true,
+                                          .early = true})}});
 }
 
 } // namespace

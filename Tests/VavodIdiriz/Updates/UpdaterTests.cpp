@@ -68,10 +68,13 @@ TEST(Updater, StartsOnlyOnceAndOnlyWithAFeed) {
     EXPECT_EQ(h.controller->calls, (std::vector<std::string>{"checks on", "downloads on"}));
     EXPECT_EQ(updater->status(), UpdaterText::automaticOn);
     EXPECT_FALSE(updater->doesNotUpdate());
+    EXPECT_TRUE(updater->choicesApply());
+    EXPECT_TRUE(updater->automaticInEffect());
 }
 
 // A copy that will never check (built without a feed, or running where updates cannot replace
-// it) says why for the whole run, and promises no checks.
+// it) says why for the whole run, and promises no checks. Its choices are in effect off and take
+// no change, while the stored ones stay for a copy that updates.
 TEST(Updater, ACopyThatCannotUpdateSaysWhyInsteadOfPromisingChecks) {
     const std::string runsFrom = "This copy of Vavod Idiriz runs from /opt/vavod-idiriz, which updates cannot replace.";
     struct Case {
@@ -90,15 +93,23 @@ TEST(Updater, ACopyThatCannotUpdateSaysWhyInsteadOfPromisingChecks) {
         Harness h;
         h.feed = c.feed;
         h.refusal = c.refusal;
+        h.settings.setBool(earlyUpdatesKey, true);
         auto updater = h.make();
+        EXPECT_TRUE(updater->earlyInEffect()) << "until the start finds out";
         updater->start();
         EXPECT_EQ(updater->controller(), nullptr);
         EXPECT_TRUE(updater->doesNotUpdate());
+        EXPECT_FALSE(updater->choicesApply());
+        EXPECT_FALSE(updater->automaticInEffect());
+        EXPECT_FALSE(updater->earlyInEffect());
         EXPECT_EQ(updater->status().toStdString(), c.status.toStdString());
         updater->start();
         updater->checkNow();
         updater->setAutomatic(false);
-        updater->setAutomatic(true);
+        updater->setEarly(false);
+        EXPECT_TRUE(updater->automatic());
+        EXPECT_TRUE(updater->early());
+        EXPECT_EQ(h.settings.boolValue(earlyUpdatesKey), true);
         EXPECT_EQ(h.made, c.made) << "asked once";
         EXPECT_FALSE(updater->checking());
         EXPECT_EQ(updater->status().toStdString(), c.status.toStdString()) << "for the whole run";

@@ -75,6 +75,7 @@ QWidget* SettingsPanel::updatesGroup() {
     for (auto signal : {&app::Updater::checkingChanged, &app::Updater::automaticChanged, &app::Updater::earlyChanged}) {
         connect(&updater_, signal, this, &SettingsPanel::followUpdater);
     }
+    // Also how the panel learns that this copy does not update: the status then says why.
     connect(&updater_, &app::Updater::statusChanged, this, &SettingsPanel::followUpdater);
     connect(&updater_, &app::Updater::cycleFinished, this, &SettingsPanel::followUpdater);
     followUpdater();
@@ -104,8 +105,11 @@ void SettingsPanel::pickAppearance(const QVariant& word) {
 }
 
 void SettingsPanel::followUpdater() {
-    automatic_->setOn(updater_.automatic());
-    early_->setOn(updater_.early());
+    // A copy that does not update shows its choices off and fixed; the card says why.
+    automatic_->setOn(updater_.automaticInEffect());
+    early_->setOn(updater_.earlyInEffect());
+    automatic_->setEnabled(updater_.choicesApply());
+    early_->setEnabled(updater_.choicesApply());
     // No engine (no feed declared, or the film runs), or one busy with a check: nothing to start.
     const auto* controller = updater_.controller();
     check_->setEnabled(controller != nullptr && controller->canCheckForUpdates());
